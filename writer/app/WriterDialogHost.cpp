@@ -1,15 +1,22 @@
 #include "writer/app/WriterDialogHost.h"
 
+#include "edit/uVekTextEdit.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyVisual.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/WriterCommandHandlers.h"
+#include "writer/app/WriterFileCommands.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3MainFormTools.h"
 #include "writer/app/uDialogJoin.h"
 #include "writer/app/uEditingUi.h"
+#include "writer/app/uObjectCommandsUi.h"
+#include "writer/dialogs/links/LinkDialogs.h"
+#include "writer/dialogs/media/MediaDialogs.h"
 #include "writer/dialogs/pages/PageDialogs.h"
 #include "writer/dialogs/parts/DialogControls.h"
+#include "writer/dialogs/pictures/AlbumView.h"
+#include "writer/dialogs/pictures/PictureDialogs.h"
 #include "writer/dialogs/styles/StyleDialogs.h"
 #include "writer/dialogs/tables/TableDialogs.h"
 
@@ -87,11 +94,75 @@ void TWriterDialogHost::PickReference(int kind, std::int32_t &ref)
     PickReferenceObject(form_, kind, ref);
 }
 
+void TWriterDialogHost::ShowPage(TVekoggetto &page)
+{
+    if (TInsiemeCornici *host = form_.EditorHost())
+        host->SetMainPageNumber(NumberOfId(page.Id()));
+}
+
+TVekoggetto *TWriterDialogHost::ChooseObject(int mode, int tab, TVekoggetto *start)
+{
+    return ::ChooseWithLink(*this, mode, tab, start);
+}
+
+void TWriterDialogHost::ShowPasswords()
+{
+    ShowDocumentOptions(form_, true);
+}
+
+void TWriterDialogHost::SaveAs()
+{
+    form_.Files->FileSaveAs();
+}
+
+void TWriterDialogHost::AddRecentPage(TVekoggetto &page)
+{
+    form_.Editing().AddRecentPageItem(NumberOfId(page.Id()));
+}
+
+void TWriterDialogHost::InsertPageCopy(const std::string &text, const std::string &background, bool caretToStart)
+{
+    TInsiemeCornici *host = form_.EditorHost();
+    auto *box = host ? qobject_cast<TVekbox *>(host->CurrentBox()) : nullptr;
+    if (!box)
+        return;
+    if (!TVekTextEditor(box->Model()).InsertPageCopy(text, background, "Copio pagina da preesistente"))
+        return;
+    box->update();
+    if (caretToStart)
+        box->CaretToStartNoFocus();
+    // The bars follow the caret and selection the insertion left.
+    if (TVekFrameSetLink *frameSet = box->GetFrameSet())
+        frameSet->SelectionChanged(box);
+    form_.SetModified(true);
+}
+
+void TWriterDialogHost::EditFileInAlbum(TVekoggetto &file)
+{
+    if (form_.Objects && form_.Objects->Dialogs.AlbumOn)
+        form_.Objects->Dialogs.AlbumOn(&file, TFalbumModel::Files);
+}
+
+TVekset *TWriterDialogHost::ComponentLibrary()
+{
+    return &form_.VeksetLib();
+}
+
+// The custom tab follows the window's own custom-component command.
+bool TWriterDialogHost::OffersCustomComponents()
+{
+    return form_.Objects && form_.Objects->Componentepersonalizzato1 &&
+           form_.Objects->Componentepersonalizzato1->isVisible();
+}
+
 void RegisterWriterDialogs(TDialogFactory &factory)
 {
     RegisterStyleDialogs(factory);
     RegisterTableDialogs(factory);
     RegisterPageDialogs(factory);
+    RegisterLinkDialogs(factory);
+    RegisterPictureDialogs(factory);
+    RegisterMediaDialogs(factory);
 }
 
 } // namespace writerapp

@@ -24,6 +24,15 @@ public:
     std::optional<std::string> FindFile() override;
     std::optional<TVekPictureResult> PickPicture(TVekoggetto *current) override;
     void PickReference(int kind, std::int32_t &ref) override;
+    void ShowPage(TVekoggetto &page) override;
+    TVekoggetto *ChooseObject(int mode, int tab, TVekoggetto *start) override;
+    void ShowPasswords() override;
+    void SaveAs() override;
+    void AddRecentPage(TVekoggetto &page) override;
+    void InsertPageCopy(const std::string &text, const std::string &background, bool caretToStart) override;
+    void EditFileInAlbum(TVekoggetto &file) override;
+    TVekset *ComponentLibrary() override;
+    bool OffersCustomComponents() override;
 
 private:
     TMainForm &form_;

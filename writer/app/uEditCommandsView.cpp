@@ -287,10 +287,9 @@ void TEditingUi::EditorEditStart(QObject *control)
     for (QAction *a : {PasteFromItem, FontItem, FontButton, Stileparagrafo1, SuperSubMenu, Nuovostile1, Riformatta1})
         a->setEnabled(row.textItems);
     showObjectMenu(row.menu);
-    if (auto *box = qobject_cast<TVekbox *>(control);
-        box && Dialogs.KeywordsShown && Dialogs.KeywordsPageText && Dialogs.KeywordsShown())
+    if (auto *box = qobject_cast<TVekbox *>(control); box)
         if (TVekpage *view = PageViewOfBox(box); view && view->WorkingCopy())
-            Dialogs.KeywordsPageText(*view->WorkingCopy());
+            KeywordsFollowPage(form_, *view->WorkingCopy());
     switch (row.refresh) {
     case TRefresh::Image: UpdateImageControls(); break;
     case TRefresh::Text: UpdateTextControls(); break;

@@ -41,32 +41,11 @@ namespace plat {
 class Timer;
 }
 
-// The dialogs the editing commands open. Unset, their commands are disabled.
-struct TEditingDialogs {
-    // The link dialog showing the pages, from a start page: the page chosen, nothing when cancelled.
-    std::function<std::optional<int>(int startPage)> PickPage;
-    // The keyword window: whether it is open and shown, and the page whose keywords it is to show.
-    std::function<bool()> KeywordsShown;
-    std::function<void(TVektesto &page)> KeywordsPageText;
-};
-
-// Commands of the link side the editing side's items lead to. Unset, the items do nothing.
-struct TEditingHandlers {
-    // A recent page chosen in a "&Quick special link to" submenu, and the submenus' "Cover".
-    std::function<void(int page)> QuickSpecialLink;
-    std::function<void()> QuickSpecialLinkCover;
-    // The picture's link button ("Link for image") pressed.
-    std::function<void()> LinkImage;
-};
-
 class TEditingUi : public QObject {
     Q_OBJECT
 public:
     explicit TEditingUi(TMainForm &form);
     ~TEditingUi() override;
-
-    TEditingDialogs Dialogs;
-    TEditingHandlers Handlers;
 
     // ---- edit and preview mode
     QAction *EditButton = nullptr;   // checked = edit mode

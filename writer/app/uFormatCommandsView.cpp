@@ -25,6 +25,7 @@
 #include "write/UndoEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
+#include "writer/app/uLinkCommandsUi.h"
 #include "writer/dialogs/styles/StyleDialogs.h"
 
 #include <QAction>
@@ -183,8 +184,8 @@ void TEditingUi::buildFormatting()
     LinkImmagine = item("toolbar-image.link-for-image", [this] {
         // The button shows whether the picture has a link: the command decides whether that changes.
         LinkImmagine->setChecked(!LinkImmagine->isChecked());
-        if (Handlers.LinkImage)
-            Handlers.LinkImage();
+        if (form_.Links)
+            form_.Links->LinkImmagineClick();
     });
     LinkImmagine->setObjectName("LinkImmagine");
     LinkImmagine->setCheckable(true);

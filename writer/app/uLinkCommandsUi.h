@@ -85,7 +85,8 @@ private:
     // The current zone; without one the problem box (nothing in help mode).
     TMyyZona *zoneOrProblem(const char *problem) const;
     void focusAndRefresh();
-    TObjectDialogs *dialogs() const;
+    // The special-links dialog in a mode on a link (nil: a new one) whose link goes on the selection: True on OK.
+    bool specialLink(int mode, TVekoggetto *link);
     TVekbox *currentTextBox() const;
     // The picture of the current control (a zone stands for its picture).
     TMyyImage *linkPicture() const;

@@ -16,7 +16,6 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommands.h"
-#include "writer/app/uObjectDialogs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -137,14 +136,13 @@ TMyyZona *TLinkCommands::zoneOrProblem(const char *problem) const
 void TLinkCommands::DefCollSpecZoneClick()
 {
     TMyyZona *zone = zoneOrProblem(ZoneProblem2Text);
-    TObjectDialogs *d = dialogs();
-    if (!zone || !d || !d->SpecialLink)
+    if (!zone)
         return;
     TVekoggetto *link = zone->LinkObject();
     if (link && link->Kind == speclink)
-        d->SpecialLink(2, link);
+        specialLink(2, link);
     else
-        d->SpecialLink(0, nullptr);
+        specialLink(0, nullptr);
 }
 
 void TLinkCommands::Definiscicollancora1Click()

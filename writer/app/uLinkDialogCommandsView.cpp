@@ -8,6 +8,7 @@
 #include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "edit/uVekTextEdit.h"
 #include "foundation/u3LowResources.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyImage.h"
@@ -16,11 +17,11 @@
 #include "platform/Prompter.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekTextEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommands.h"
 #include "writer/app/uObjectCommandsUi.h"
+#include "writer/dialogs/links/LinkDialogs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -61,13 +62,10 @@ void TLinkCommands::buildDialogCommands()
     add("image.define-link", PM_CALLS(LinkImmagineClick));
     add("image.define-special-link", PM_CALLS(DefCollSpecImageClick));
     add("image.follow-link", PM_CALLS(Segui1Click));
-    add(
-        "toolbar-image.link-zone", PM_CALLS(LinkZoneClick),
-        [this] {
-            TInsiemeCornici *host = form_.EditorHost();
-            return plat::CommandState{form_.EditMode() && host && qobject_cast<TMyyZona *>(host->CurrentControl())};
-        })
-        ->setToolTip("Link for click area / hot spot");
+    add("toolbar-image.link-zone", PM_CALLS(LinkZoneClick), [this] {
+        TInsiemeCornici *host = form_.EditorHost();
+        return plat::CommandState{form_.EditMode() && host && qobject_cast<TMyyZona *>(host->CurrentControl())};
+    })->setToolTip("Link for click area / hot spot");
     Collegamentospeciale1 = add("insert.special-link", PM_CALLS(SpecialLinkSelection, false));
     Linktoshoppingcart1 = add("insert.link-to-shopping-cart", PM_CALLS(SpecialLinkSelection, true));
     const auto linkOnTab = [this](int tab) {
@@ -79,13 +77,13 @@ void TLinkCommands::buildDialogCommands()
     // "Cover" of the Insert menu's quick special links, which runs Copertina2Click through the editing handlers.
     Copertina2 = ui.QuickLinkMenus[0] ? ui.QuickLinkMenus[0]->actions().value(0) : nullptr;
     Proprietcollegamento2 = add("format.link-properties", PM_CALLS(Proprietcollegamento2Click));
-    Seguicollegamentodoppioclic1 =
-        add("format.follow-link-double-click", PM_CALLS(Seguicollegamentodoppioclic1Click));
+    Seguicollegamentodoppioclic1 = add("format.follow-link-double-click", PM_CALLS(Seguicollegamentodoppioclic1Click));
 }
 
-TObjectDialogs *TLinkCommands::dialogs() const
+bool TLinkCommands::specialLink(int mode, TVekoggetto *link)
 {
-    return form_.Objects ? &form_.Objects->Dialogs : nullptr;
+    return OpenDialog<SpecialLinkDialog>(*form_.DialogHost,
+                                         {mode, link, [this](TVekoggetto &made) { ApplyLink(&made); }});
 }
 
 TVekbox *TLinkCommands::currentTextBox() const
@@ -115,11 +113,11 @@ bool TLinkCommands::LinkSelection(int tab)
         ApplyLink(nullptr);
         setDown(button, false);
         result = true;
-    } else if (TObjectDialogs *d = dialogs(); d && d->Link && !CheckLowResources(true)) {
-        TLinkDialogRequest request;
+    } else if (!CheckLowResources(true)) {
+        TLinkRequest request;
         request.InitialTab = tab;
         request.OnLink = [this](TVekoggetto *target) { ApplyLink(target); };
-        const TLinkDialogAnswer answer = d->Link(request);
+        const TLinkDialogAnswer answer = OpenDialog<LinkDialog>(*form_.DialogHost, request);
         result = answer.Ok;
         // After a jump the new page refreshes every control itself.
         if (answer.Ok && answer.Jump == 0)
@@ -157,7 +155,6 @@ bool TLinkCommands::SpecialLinkSelection(bool cart)
 {
     if (form_.HelpMode())
         return false;
-    TObjectDialogs *d = dialogs();
     bool result = false;
     form_.setEnabled(false);
     form_.Command([&] {
@@ -171,9 +168,9 @@ bool TLinkCommands::SpecialLinkSelection(bool cart)
         if (button && button->isChecked()) {
             ApplyLink(nullptr);
             result = true;
-        } else if (d && d->SpecialLink && !CheckLowResources(true)) {
+        } else if (!CheckLowResources(true)) {
             form_.setEnabled(true);
-            result = d->SpecialLink(cart ? 5 : 0, nullptr);
+            result = specialLink(cart ? 5 : 0, nullptr);
         }
         // No dialog showed a page meanwhile: the button follows the new state here.
         if (result && button)
@@ -193,13 +190,12 @@ TClickedLink TLinkCommands::takeClickedLink()
 
 void TLinkCommands::editSpecialLink(TVekoggetto *link)
 {
-    TObjectDialogs *d = dialogs();
-    if (!link || !d || !d->SpecialLink || form_.HelpMode() || CheckLowResources(true))
+    if (!link || form_.HelpMode() || CheckLowResources(true))
         return;
     TInsiemeCornici *host = form_.EditorHost();
     form_.Command([&] {
         // The dialog writes into the page's copy of the link: the page is stored with it when it is left.
-        if (d->SpecialLink(2, link)) {
+        if (specialLink(2, link)) {
             if (host)
                 host->SetModified();
             form_.SetModified(true);
@@ -254,7 +250,7 @@ void TLinkCommands::SeguicollegamentoClick()
 void TLinkCommands::EditFileClick()
 {
     const TClickedLink clicked = takeClickedLink();
-    TObjectDialogs *d = dialogs();
+    TObjectDialogs *d = form_.Objects ? &form_.Objects->Dialogs : nullptr;
     if (!d || !d->AlbumOn || form_.HelpMode() || CheckLowResources(true))
         return;
     // The identifier, not the object: storing the page below replaces the page's copies of its links.
@@ -312,8 +308,7 @@ void TLinkCommands::LinkImmagineClick()
 
 void TLinkCommands::DefCollSpecImageClick()
 {
-    TObjectDialogs *d = dialogs();
-    if (!d || !d->SpecialLink || form_.HelpMode())
+    if (form_.HelpMode())
         return;
     TMyyImage *image = linkPicture();
     if (!image)
@@ -324,9 +319,9 @@ void TLinkCommands::DefCollSpecImageClick()
         if (!selectInBox(image))
             return;
         if (link && link->Kind == speclink)
-            d->SpecialLink(2, link);
+            specialLink(2, link);
         else
-            setDown(LinkImmagine, d->SpecialLink(0, nullptr));
+            setDown(LinkImmagine, specialLink(0, nullptr));
         if (guard) {
             try {
                 guard->UpdateView();
@@ -348,17 +343,16 @@ void TLinkCommands::Segui1Click()
 
 void TLinkCommands::LinkZoneClick()
 {
-    TObjectDialogs *d = dialogs();
     TMyyZona *zone = currentZone();
-    if (!zone || !d || !d->Link || form_.HelpMode() || CheckLowResources(true))
+    if (!zone || form_.HelpMode() || CheckLowResources(true))
         return;
     form_.Command([&] {
-        TLinkDialogRequest request;
+        TLinkRequest request;
         TVekoggetto *link = zone->LinkObject();
         if (link && link->Kind != speclink)
             request.StartObject = link;
         request.OnLink = [this](TVekoggetto *target) { ApplyLink(target); };
-        d->Link(request);
+        OpenDialog<LinkDialog>(*form_.DialogHost, request);
     });
 }
 

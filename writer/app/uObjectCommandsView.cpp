@@ -17,6 +17,8 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
+#include "writer/dialogs/links/LinkDialogs.h"
+#include "writer/dialogs/media/MediaDialogs.h"
 #include "writer/dialogs/pages/PageDialogs.h"
 #include "writer/dialogs/tables/TableDialogs.h"
 
@@ -173,11 +175,9 @@ void TObjectCommands::TableButtonClick()
 
 void TObjectCommands::AniButtonClick()
 {
-    if (!Dialogs.Multimedia)
-        return;
     int result = 0;
     inserting(true, [&](TVekbox &box) {
-        TMultimediaAnswer answer = Dialogs.Multimedia(false);
+        TMultimediaAnswer answer = OpenDialog<MultimediaDialog>(*form_.DialogHost, false);
         result = answer.Result;
         insertObject(box, std::move(answer.Made));
     });
@@ -188,23 +188,22 @@ void TObjectCommands::AniButtonClick()
 
 void TObjectCommands::Componentepersonalizzato1Click()
 {
-    if (!Dialogs.Multimedia)
-        return;
-    inserting(true, [this](TVekbox &box) { insertObject(box, Dialogs.Multimedia(true).Made); });
+    inserting(true,
+              [this](TVekbox &box) { insertObject(box, OpenDialog<MultimediaDialog>(*form_.DialogHost, true).Made); });
 }
 
 void TObjectCommands::FloatingButtonClick()
 {
-    if (!Dialogs.FloatingFrame)
-        return;
-    inserting(true, [this](TVekbox &box) { insertObject(box, Dialogs.FloatingFrame()); });
+    inserting(true,
+              [this](TVekbox &box) { insertObject(box, OpenDialog<FloatingFrameDialog>(*form_.DialogHost, {})); });
 }
 
 void TObjectCommands::InMezzoAlTestoClick(int tag)
 {
-    if (!Dialogs.InsertObject || tag < 0 || tag > 2)
+    if (tag < 0 || tag > 2)
         return;
-    inserting(true, [this, tag](TVekbox &box) { insertObject(box, Dialogs.InsertObject(tag)); });
+    inserting(true,
+              [this, tag](TVekbox &box) { insertObject(box, OpenDialog<InsertObjectDialog>(*form_.DialogHost, tag)); });
 }
 
 void TObjectCommands::Indice1Click()
@@ -242,24 +241,24 @@ void TObjectCommands::Ancora1Click()
 
 void TObjectCommands::NuovaPaginaClick()
 {
-    if (!Dialogs.Link || form_.HelpMode() || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
     form_.Command([this] {
         form_.Editing().RefreshCurrentPage();
-        TLinkDialogRequest request;
+        TLinkRequest request;
         request.Mode = 9;
-        Dialogs.Link(request);
+        OpenDialog<LinkDialog>(*form_.DialogHost, request);
     });
 }
 
 void TObjectCommands::Incollapaginada1Click()
 {
-    if (!Dialogs.Link || form_.HelpMode() || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
     form_.Command([this] {
-        TLinkDialogRequest request;
+        TLinkRequest request;
         request.Mode = 10;
-        Dialogs.Link(request);
+        OpenDialog<LinkDialog>(*form_.DialogHost, request);
     });
 }
 

@@ -21,6 +21,8 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uObjectCommands.h"
+#include "writer/dialogs/links/LinkDialogs.h"
+#include "writer/dialogs/media/MediaDialogs.h"
 #include "writer/dialogs/pages/PageDialogs.h"
 #include "writer/dialogs/tables/TableDialogs.h"
 
@@ -165,8 +167,7 @@ void TObjectCommands::EditObjectProperties(TVekoggetto *object)
             const int subtype = object->Subtype();
             if (subtype >= static_cast<int>(vek::ElementType::TextElement) &&
                 subtype <= static_cast<int>(vek::ElementType::Reference)) {
-                if (Dialogs.EditInsertedObject)
-                    Dialogs.EditInsertedObject(object);
+                OpenDialog<EditInsertedObjectDialog>(*form_.DialogHost, object);
             } else if (subtype == static_cast<int>(vek::ElementType::Anchor)) {
                 if (std::optional<int> number =
                         OpenDialog<AnchorDialog>(*form_.DialogHost, vek::Element(*object).Subject())) {
@@ -183,8 +184,8 @@ void TObjectCommands::EditObjectProperties(TVekoggetto *object)
             // The library item that edits custom components is never shown in this program.
             if (object->Subtype() == 6)
                 ShowInfoBox(CustomComponentUnsupportedText());
-            else if (Dialogs.EditMultimedia)
-                Dialogs.EditMultimedia(object);
+            else
+                OpenDialog<EditMultimediaDialog>(*form_.DialogHost, object);
             break;
         default: break;
         }
@@ -221,12 +222,12 @@ void TObjectCommands::PrecedenteFloatClick()
 
 void TObjectCommands::ProprietaFloatingClick()
 {
-    if (form_.HelpMode() || !Dialogs.FloatingProperties)
+    if (form_.HelpMode())
         return;
     TMyyFloating *floating = FindFloating();
     if (!floating || !floating->Obj())
         return;
-    form_.Command([&] { Dialogs.FloatingProperties(floating->Obj()); });
+    form_.Command([&] { OpenDialog<FloatingPropertiesDialog>(*form_.DialogHost, floating->Obj()); });
 }
 
 void TObjectCommands::EditaFloatingClick()

@@ -2,6 +2,7 @@
 // page-change pop-up, the header and footer jumps and choosing a page from the picker.
 #include "writer/app/uEditingUi.h"
 
+#include "document/VekKinds.h"
 #include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -13,7 +14,9 @@
 #include "platform/Win1252.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
+#include "writer/app/uLinkCommandsUi.h"
 #include "writer/app/uPageBrowse.h"
+#include "writer/dialogs/links/LinkDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,8 +116,8 @@ void TEditingUi::buildQuickLinkMenus()
                                 "Popup Image > &Quick special link to", "Popup Zone > &Quick special link to"};
     const char *tableCovers[] = {"insert.cover", "image.cover", "popup-image.cover", "popup-zone.cover"};
     const auto cover = [this] {
-        if (Handlers.QuickSpecialLinkCover)
-            Handlers.QuickSpecialLinkCover();
+        if (form_.Links)
+            form_.Links->Copertina2Click();
     };
     for (std::size_t i = 0; i < QuickLinkMenus.size(); ++i) {
         QMenu *menu = nullptr;
@@ -225,8 +228,8 @@ void TEditingUi::AddRecentPageItem(int page)
     addRecentEntry(Vaiapagina1, N37, page, go);
     addRecentEntry(PopupMenuChPag, N39, page, go);
     const auto quick = [this](int p) {
-        if (Handlers.QuickSpecialLink)
-            Handlers.QuickSpecialLink(p);
+        if (form_.Links)
+            form_.Links->QuickSpecialLink(p);
     };
     for (std::size_t i = 0; i < QuickLinkMenus.size(); ++i)
         addRecentEntry(QuickLinkMenus[i], quickSeparators_[i], page, quick);
@@ -321,9 +324,11 @@ void TEditingUi::ScegliDaAnteprima1Click()
     if (helpMode() || CheckLowResources(true))
         return;
     command([this] {
-        const std::optional<int> page = Dialogs.PickPage ? Dialogs.PickPage(host().MainPageNumber()) : std::nullopt;
-        if (page)
-            showPage(*page);
+        // The link dialog showing pages (its mode 6) on the shown page; the editor follows the page chosen.
+        TVekoggetto *chosen = ChooseWithLink(*form_.DialogHost, 6, 0,
+                                             form_.Document().Objects().GetObject(testoHtml, host().MainPageNumber()));
+        if (chosen && chosen->Kind == testoHtml)
+            showPage(static_cast<int>(chosen->Number));
         else
             host().FocusCurrentBox();
     });

@@ -95,14 +95,16 @@ void TObjectCommands::buildPage()
 void TObjectCommands::DiPagina1Click(int tag)
 {
     const std::optional<TPagePropsOpening> opening = PagePropertiesOpening(tag);
-    if (!opening || !Dialogs.PageProperties || form_.HelpMode() || CheckLowResources(true))
+    if (!opening || form_.HelpMode() || CheckLowResources(true))
         return;
     TVekbox *textBox = currentBox();
     if (!textBox)
         return;
     // A box inside the page (a table cell's) stands for the page it is on.
     TVektesto *page = PageTextOfBox(textBox);
-    form_.Command([&] { Dialogs.PageProperties(opening->Mode, page, frameOfBox(textBox)); });
+    form_.Command([&] {
+        OpenDialog<PagePropertiesDialog>(*form_.DialogHost, {opening->Mode, page, frameOfBox(textBox)});
+    });
 }
 
 namespace {
@@ -165,9 +167,9 @@ void TObjectCommands::CopiaSfondoincartellaappuntiClick()
 
 void TObjectCommands::KeyPageButtonClick()
 {
-    if (!Dialogs.Keywords || form_.HelpMode() || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
-    Dialogs.Keywords(PageTextOfBox(currentBox()));
+    OpenDialog<KeywordsDialog>(*form_.DialogHost, PageTextOfBox(currentBox()));
 }
 
 void TObjectCommands::Slides1Click()

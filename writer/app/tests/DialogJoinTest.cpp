@@ -245,15 +245,14 @@ TEST_F(DialogJoinTest, ThePageDialogsColourAndPasswordButtonsRunTheWindowsDialog
 TEST_F(DialogJoinTest, TheKeptWindowsAreMadeOnceAndShown)
 {
     openCatching({"Words.", "More."});
-    ASSERT_TRUE(form->Editing().Dialogs.KeywordsShown);
-    EXPECT_FALSE(form->Editing().Dialogs.KeywordsShown());
+    EXPECT_TRUE(form->findChildren<TFKeywords *>().empty());
     for (int i = 0; i < 2; ++i) {
         caret(0, 2);
         objects().KeyPageButton->trigger();
         settle();
     }
-    EXPECT_EQ(form->findChildren<TFKeywords *>().size(), 1);
-    EXPECT_TRUE(form->Editing().Dialogs.KeywordsShown());
+    ASSERT_EQ(form->findChildren<TFKeywords *>().size(), 1);
+    EXPECT_TRUE(form->findChild<TFKeywords *>()->isVisible());
 
     auto &tools = writeroptions::ToolDialogs();
     ASSERT_TRUE(tools.ReferenceSearch);
@@ -540,7 +539,7 @@ TEST_F(DialogJoinTest, EditingAClipOnThePageIsOneUndoStep)
     const int depth = undoDepth();
     const bool action = vek::Media(*clip).Autostart();
     ASSERT_FALSE(action);
-    dialogs().EditMultimedia(clip);
+    objects().EditObjectProperties(clip);
     EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFmultimedia)}));
     EXPECT_EQ(undoDepth(), depth + 1);
     EXPECT_TRUE(form->IsModified());
@@ -588,7 +587,7 @@ TEST_F(DialogJoinTest, EditingAnAnnotationOnThePageIsOneUndoStep)
         return dialog.result();
     };
     const int depth = undoDepth();
-    dialogs().EditInsertedObject(note);
+    objects().EditObjectProperties(note);
     EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFcommenti), typeid(TFCollega)}));
     EXPECT_EQ(linkMode, 4);
     EXPECT_EQ(undoDepth(), depth + 1);

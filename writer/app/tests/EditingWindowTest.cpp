@@ -1,6 +1,7 @@
 // The writer window's editing side around pictures, zones and pop-up menus: the zone buttons, the picture's link
 // button and size panel, the quick special-link lists, what the pop-up menus prepare, the caret during ruler drags,
 // the keyword window's page and the converters' progress in the status bar.
+#include "document/VekKinds.h"
 #include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -20,12 +21,16 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
+#include "writer/app/uObjectCommandsUi.h"
 #include "writer/app/uObjectPopupsUi.h"
 #include "writer/dialogs/convert/ExportDialogModel.h"
+#include "writer/dialogs/links/LinkDialogView.h"
+#include "writer/dialogs/pages/KeywordsView.h"
 
 #include "convert/uVekexp.h"
 #include "convert/uVekrtf.h"
 #include "convert/uVektoTxt.h"
+#include "edit/uVekTextEdit.h"
 #include "write/VeksetEditor.h"
 
 #include <QAction>
@@ -139,17 +144,22 @@ TEST_F(EditingWindow, APictureSizedInPercentShowsItsShareOfTheNaturalSize)
     EXPECT_EQ(ui().PanelText(0), "50x50 % (400x200)");
 }
 
-// The link button keeps meaning "the picture has a link": a press hands the decision to the link command.
+// The link button keeps meaning "the picture has a link": a press hands the decision to the link command, which
+// takes the linked picture's link away without asking, and the button follows.
 TEST_F(EditingWindow, TheLinkButtonWaitsForTheLinkCommand)
 {
     openWithPicture(false, true);
     host().SetCurrentControl(picture());
     ASSERT_TRUE(ui().LinkImmagine->isChecked());
     int asked = 0;
-    ui().Handlers.LinkImage = [&] { ++asked; };
+    form->RunModal = [&](QDialog &dialog) {
+        asked += dynamic_cast<TFCollega *>(&dialog) != nullptr;
+        dialog.reject();
+        return dialog.result();
+    };
     ui().LinkImmagine->trigger();
-    EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(ui().LinkImmagine->isChecked()) << "the link is still there";
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(ui().LinkImmagine->isChecked()) << "the link is gone";
 }
 
 // ---- quick special links -----------------------------------------------------------------------------------------
@@ -157,10 +167,6 @@ TEST_F(EditingWindow, TheLinkButtonWaitsForTheLinkCommand)
 TEST_F(EditingWindow, TheFiveQuickLinkListsFollowTheRecentPagesAndCallTheLinkCommand)
 {
     open(20);
-    std::vector<int> chosen;
-    int cover = 0;
-    ui().Handlers.QuickSpecialLink = [&](int page) { chosen.push_back(page); };
-    ui().Handlers.QuickSpecialLinkCover = [&] { ++cover; };
     std::vector<int> expected;
     for (int p = 14; p >= 0; --p)
         expected.push_back(p);
@@ -176,10 +182,22 @@ TEST_F(EditingWindow, TheFiveQuickLinkListsFollowTheRecentPagesAndCallTheLinkCom
         EXPECT_EQ(ui().RecentPages(menu).front(), 17);
         EXPECT_EQ(ui().RecentPages(menu).back(), 1) << "the bottom entry made room";
     }
-    ui().QuickLinkMenus[3]->actions().at(2)->trigger();
-    ui().QuickLinkMenus[0]->actions().at(0)->trigger();
-    EXPECT_EQ(chosen, std::vector<int>{17});
-    EXPECT_EQ(cover, 1);
+    // Each list's entry puts a jump to its page on the selected words, "Cover" one to the cover.
+    const auto quickLink = [&](QAction *entry, int from, int to) -> ObjectId {
+        testing_support::SelectInBox(*box(), 0, from, to);
+        host().SetCurrentControl(box());
+        ui().UpdateTextControls();
+        entry->trigger();
+        testing_support::SelectInBox(*box(), 0, from + 1, from + 1);
+        TVekoggetto *link = TVekTextEditor(box()->Model()).GetLink();
+        EXPECT_TRUE(link && link->Kind == speclink);
+        return link ? vek::SpecialLink(*link).Target() : -1;
+    };
+    TVekset &document = form->Document();
+    EXPECT_EQ(quickLink(ui().QuickLinkMenus[3]->actions().at(2), 0, 5),
+              document.Objects().GetObject(testoHtml, 17)->IsContainedIn(box()->Model().PageText));
+    EXPECT_EQ(quickLink(ui().QuickLinkMenus[0]->actions().at(0), 9, 13),
+              document.Objects().GetObject(testoHtml, document.CoverPage())->IsContainedIn(box()->Model().PageText));
     EXPECT_EQ(host().MainPageNumber(), 0) << "only the link command ran";
 
     ui().ClearRecentPages();
@@ -364,17 +382,20 @@ TEST_F(EditingWindow, ARulerDragStopsTheBlinkingCaretAndStartsItAgain)
 TEST_F(EditingWindow, AnEditedTextBoxShowsItsPageInTheOpenKeywordWindow)
 {
     openWithPicture(false, false);
-    bool shown = false;
-    std::vector<std::string> pages;
-    ui().Dialogs.KeywordsShown = [&] { return shown; };
-    ui().Dialogs.KeywordsPageText = [&](TVektesto &page) { pages.push_back(page.DisplayName()); };
+    // The window as the Hypertext menu opens it, then closed and told of no page.
+    form->Objects->KeyPageButton->trigger();
+    auto *keywords = form->findChild<TFKeywords *>();
+    ASSERT_NE(keywords, nullptr);
+    keywords->close();
+    keywords->SetPageText(nullptr);
     host().OnEditStart(box());
-    EXPECT_TRUE(pages.empty()) << "the window is closed";
-    shown = true;
+    EXPECT_EQ(keywords->Model.PageText, nullptr) << "the window is closed";
+    keywords->show();
     host().OnEditStart(picture());
-    EXPECT_TRUE(pages.empty()) << "a picture has no keywords";
+    EXPECT_EQ(keywords->Model.PageText, nullptr) << "a picture has no keywords";
     host().OnEditStart(box());
-    EXPECT_EQ(pages, std::vector<std::string>{"Cover"});
+    ASSERT_NE(keywords->Model.PageText, nullptr);
+    EXPECT_EQ(keywords->Model.PageText->DisplayName(), "Cover");
 }
 
 // The export dialog's converters report to the window's status bar through the host the window lends.

@@ -8,6 +8,7 @@
 #include "objects/uMyyForms.h"
 #include "objects/uMyyImage.h"
 #include "pageview/uVekpage.h"
+#include "writer/dialogs/pages/FloatingFrameView.h"
 
 #include <QAction>
 #include <QFile>
@@ -68,7 +69,13 @@ TEST_F(FloatingFrameCommands, PropertiesFindTheFrameFromThePopupOrTheCurrentCont
         {"nothing", nullptr, nullptr, false},
     };
     std::vector<TVekoggetto *> asked;
-    dialogs().FloatingProperties = [&](TVekoggetto *object) { asked.push_back(object); };
+    // The real properties dialog, seen on its frame and cancelled.
+    form->RunModal = [&](QDialog &dialog) {
+        if (auto *props = dynamic_cast<TFFloat *>(&dialog))
+            asked.push_back(props->Model.Object);
+        dialog.reject();
+        return dialog.result();
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         asked.clear();

@@ -5,6 +5,8 @@
 #include "document/VekKinds.h"
 #include "document/VekObjects.h"
 #include "testing/TestBox.h"
+#include "writer/dialogs/links/SpecialLinkView.h"
+#include "writer/dialogs/media/MultimediaView.h"
 #include "writer/dialogs/tables/TableDialogsView.h"
 
 #include <QPushButton>
@@ -71,9 +73,14 @@ TEST_F(ObjectCommandsTest, TheMultimediaDialogsPictureChoiceOpensThePicturesDial
     for (const auto &[result, asked] : {std::pair{3, 1}, std::pair{4, 0}, std::pair{1, 0}}) {
         SCOPED_TRACE(result);
         picturesAsked = 0;
-        dialogs().Multimedia = [result = result](bool custom) {
-            EXPECT_FALSE(custom);
-            return TMultimediaAnswer{result, nullptr};
+        // The real dialog, on its multimedia page, ending as a chosen .gif (3) or .swf (4) file or OK ends it.
+        form->RunModal = [result = result](QDialog &dialog) {
+            auto *window = dynamic_cast<TFmultimedia *>(&dialog);
+            EXPECT_NE(window, nullptr);
+            if (window)
+                EXPECT_NE(window->Tabs->currentWidget(), window->CustomTab);
+            dialog.done(result);
+            return dialog.result();
         };
         caret(0, 2);
         objects().AniButton->trigger();
@@ -83,16 +90,14 @@ TEST_F(ObjectCommandsTest, TheMultimediaDialogsPictureChoiceOpensThePicturesDial
 
 TEST_F(ObjectCommandsTest, CancelOrOkWithoutAnObjectLeavesTextAndUndoAlone)
 {
-    open({"Some words here."});
+    // A second page for the floating frame's preview to show.
+    open({"Some words here.", "Other words."});
     dialogs().Pictures = [] { return std::vector<TVekoggetto *>{}; };
     // The dialogs the commands open by id are the real ones, cancelled.
     form->RunModal = [](QDialog &dialog) {
         dialog.reject();
         return dialog.result();
     };
-    dialogs().Multimedia = [](bool) { return TMultimediaAnswer{}; };
-    dialogs().FloatingFrame = [] { return std::unique_ptr<TVekoggetto>(); };
-    dialogs().InsertObject = [](int) { return std::unique_ptr<TVekoggetto>(); };
     const std::pair<const char *, QAction *> commands[] = {
         {"picture", objects().ImageButton},      {"table", objects().TableButton},
         {"multimedia", objects().AniButton},     {"floating", objects().FloatingButton},
@@ -114,18 +119,17 @@ TEST_F(ObjectCommandsTest, CancelOrOkWithoutAnObjectLeavesTextAndUndoAlone)
 TEST_F(ObjectCommandsTest, AMadeTableGoesInAsOneUndoStepAndTheTabChoosesThePage)
 {
     open({"beforeafter"});
-    int pageAsked = -1;
-    // The real new-table dialog, ended with its OK.
-    form->RunModal = [](QDialog &dialog) {
+    int tabShown = -1;
+    // The real new-table dialog, ended with its OK; the insert-object dialog seen on its tab and cancelled.
+    form->RunModal = [&](QDialog &dialog) {
         if (auto *newTable = dynamic_cast<TFnewTab *>(&dialog))
             newTable->BOk->click();
-        else
+        else if (auto *insert = dynamic_cast<TFcommenti *>(&dialog)) {
+            tabShown = insert->Tabs->currentIndex();
+            dialog.reject();
+        } else
             dialog.reject();
         return dialog.result();
-    };
-    dialogs().InsertObject = [&](int page) {
-        pageAsked = page;
-        return std::unique_ptr<TVekoggetto>();
     };
     caret(0, 6);
     const int depth = undoDepth();
@@ -136,10 +140,11 @@ TEST_F(ObjectCommandsTest, AMadeTableGoesInAsOneUndoStepAndTheTabChoosesThePage)
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_EQ(doc().Objects().ObjectById(ids[0])->Kind, tabellaHtml);
 
-    for (const auto &[action, page] :
-         {std::pair{objects().HtmlWithinText, 0}, {objects().Annotations, 1}, {objects().OpenCloseWindows, 2}}) {
+    // HTML or script, annotation, open or close windows: the dialog's tabs 1, 0 and 3.
+    for (const auto &[action, tab] :
+         {std::pair{objects().HtmlWithinText, 1}, {objects().Annotations, 0}, {objects().OpenCloseWindows, 3}}) {
         action->trigger();
-        EXPECT_EQ(pageAsked, page);
+        EXPECT_EQ(tabShown, tab);
     }
 }
 

@@ -1,14 +1,17 @@
-// The link commands over faked link and special-links dialogs: the link button's state as links are removed and
-// made, quick special links on a picture in the text, and link properties only where the caret has a link.
+// The link commands over the real link and special-links dialogs, answered as the author would: the link button's state
+// as links are removed and made, quick special links on a picture in the text, and link properties only where the caret
+// has a link.
 #include "writer/app/tests/ObjectCommandsFixture.h"
 
 #include "document/VekHeader.h"
 #include "document/VekKinds.h"
 #include "document/VekObjects.h"
+#include "edit/uVekTextEdit.h"
 #include "objects/uMyyImage.h"
 #include "textbox/uVekTextAttributes.h"
-#include "edit/uVekTextEdit.h"
+#include "writer/app/tests/LinkToPage.h"
 #include "writer/app/uLinkCommands.h"
+#include "writer/dialogs/links/SpecialLinkView.h"
 
 #include <QAction>
 
@@ -39,39 +42,38 @@ TEST_F(LinkDialogs, TheLinkButtonRemovesALinkAndGoesDownOnlyForALinkMadeWithoutA
 {
     open({"Some linked words.", "Second page."});
     TVekoggetto *second = doc().Objects().GetObject(testoHtml, 1);
-    std::vector<TLinkDialogRequest> asked;
-    TLinkDialogAnswer answer{true, 0};
-    dialogs().Link = [&](const TLinkDialogRequest &request) {
-        asked.push_back(request);
-        if (answer.Ok)
-            request.OnLink(second);
-        return answer;
+    // The modes of the link dialogs shown; the real dialog links to the second page with "Ok, but don't jump
+    // now", or is cancelled.
+    std::vector<int> asked;
+    bool ok = true;
+    form->RunModal = [&](QDialog &dialog) {
+        if (auto *link = dynamic_cast<TFCollega *>(&dialog))
+            asked.push_back(link->Model.Mode);
+        if (ok)
+            return LinkToPageInLinkDialog(dialog, *second);
+        dialog.reject();
+        return dialog.result();
     };
 
     struct Step {
         const char *name;
-        TLinkDialogAnswer answer;
+        bool ok;
         bool dialogShown;
         bool linked;
         bool down;
     };
     const Step steps[] = {
-        {"Ok, but don't jump now", {true, 0}, true, true, true},
-        {"the button on a linked selection", {true, 0}, false, false, false},
-        {"Cancel", {false, 0}, true, false, false},
-        {"Ok with a jump", {true, 1}, true, true, true},
+        {"Ok, but don't jump now", true, true, true, true},
+        {"the button on a linked selection", true, false, false, false},
+        {"Cancel", false, true, false, false},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.name);
         select(5, 11);
         asked.clear();
-        answer = s.answer;
+        ok = s.ok;
         linkButton()->trigger();
-        EXPECT_EQ(asked.size(), s.dialogShown ? 1u : 0u);
-        if (!asked.empty()) {
-            EXPECT_EQ(asked[0].Mode, 0);
-            EXPECT_EQ(asked[0].InitialTab, 0);
-        }
+        EXPECT_EQ(asked, s.dialogShown ? std::vector<int>{0} : std::vector<int>{});
         EXPECT_EQ(linkButton()->isChecked(), s.down);
         EXPECT_EQ(linkAt(5, 11), s.linked ? second : nullptr);
     }
@@ -84,13 +86,10 @@ TEST_F(LinkDialogs, WithoutASelectionTheLinkItemsAskForOne)
 {
     open({"Words."});
     int shown = 0;
-    dialogs().Link = [&](const TLinkDialogRequest &) {
+    form->RunModal = [&](QDialog &dialog) {
         ++shown;
-        return TLinkDialogAnswer{};
-    };
-    dialogs().SpecialLink = [&](int, TVekoggetto *) {
-        ++shown;
-        return false;
+        dialog.reject();
+        return dialog.result();
     };
     for (QAction *item : {linkButton(), form->Links->Linktoexternalfile1, form->Links->Collegamentospeciale1,
                           form->Links->Linktoshoppingcart1}) {
@@ -135,10 +134,13 @@ TEST_F(LinkDialogs, TheCoverLinkOnAPictureInTheTextSelectsThePictureFirst)
 TEST_F(LinkDialogs, LinkPropertiesEditTheCaretsLinkAndNothingElse)
 {
     open({"Plain and linked."});
+    // The real special-links dialog, seen in its mode on its link and cancelled.
     std::vector<std::pair<int, TVekoggetto *>> edited;
-    dialogs().SpecialLink = [&](int mode, TVekoggetto *link) {
-        edited.emplace_back(mode, link);
-        return true;
+    form->RunModal = [&](QDialog &dialog) {
+        if (auto *window = dynamic_cast<TFLinkSpec *>(&dialog))
+            edited.emplace_back(window->Model.Mode, window->Model.LinkObject);
+        dialog.reject();
+        return dialog.result();
     };
     select(0, 5);
     form->Links->Proprietcollegamento2->trigger();

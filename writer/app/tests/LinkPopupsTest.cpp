@@ -9,7 +9,9 @@
 #include "write/VeksetEditor.h"
 #include "writer/app/uObjectPopups.h"
 #include "writer/app/uObjectPopupsUi.h"
+#include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/links/SpecialLinkView.h"
+#include "writer/dialogs/pages/PagePropertiesView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -257,9 +259,10 @@ TEST_F(LinkPopups, ALinkMenuLeftOpenOverAReplacedPageDoesNothing)
         SCOPED_TRACE(choice);
         openLinks();
         int dialogsRun = 0;
-        dialogs().SpecialLink = [&](int, TVekoggetto *) {
+        form->RunModal = [&](QDialog &dialog) {
             ++dialogsRun;
-            return false;
+            dialog.reject();
+            return dialog.result();
         };
         QMenu *open = rightClickText(kSpecialAt);
         ASSERT_EQ(open, menu(TPopupMenu::SpecialLink));
@@ -282,7 +285,8 @@ namespace {
 
 class PictureLinkPopups : public LinkPopups {
 protected:
-    std::vector<TLinkDialogRequest> links;
+    // The start objects of the link dialogs shown, the modes and links of the special-links dialogs shown.
+    std::vector<TVekoggetto *> links;
     std::vector<std::pair<int, TVekoggetto *>> specials;
 
     // Page 0 shows a picture inside a link to page 1, with one click zone leading to page 2.
@@ -305,13 +309,14 @@ protected:
             return std::vector<std::string>{"ab<$" + page + ">x" + pic + "y<%>cd"};
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        dialogs().Link = [this](const TLinkDialogRequest &request) {
-            links.push_back(request);
-            return TLinkDialogAnswer{};
-        };
-        dialogs().SpecialLink = [this](int mode, TVekoggetto *link) {
-            specials.emplace_back(mode, link);
-            return false;
+        // The real dialogs, seen and cancelled.
+        form->RunModal = [this](QDialog &dialog) {
+            if (auto *link = dynamic_cast<TFCollega *>(&dialog))
+                links.push_back(link->StartObject);
+            if (auto *special = dynamic_cast<TFLinkSpec *>(&dialog))
+                specials.emplace_back(special->Model.Mode, special->Model.LinkObject);
+            dialog.reject();
+            return dialog.result();
         };
     }
     TMyyImage *picture()
@@ -406,7 +411,7 @@ TEST_F(PictureLinkPopups, TheZoneMenuActsOnTheClickedZone)
         EXPECT_EQ(host().MainPageNumber(), follow ? 2 : 0);
         ASSERT_EQ(links.size(), follow ? 0u : 1u);
         if (!follow) {
-            EXPECT_EQ(links[0].StartObject, doc().Objects().GetObject(testoHtml, 2)) << "the zone's own target";
+            EXPECT_EQ(links[0], doc().Objects().GetObject(testoHtml, 2)) << "the zone's own target";
         }
         links.clear();
         form->SetModified(false);
@@ -419,14 +424,20 @@ TEST_F(PictureLinkPopups, TheZoneMenuActsOnTheClickedZone)
 // properties. The body's words keep the box's own menu.
 TEST_F(LinkPopups, ARightClickOnTheHeaderOpensTheHeaderPopupWhoseItemsAct)
 {
-    std::vector<int> propertyTabs;
+    std::vector<std::string> propertyTabs;
     const auto openWithHeader = [&] {
         open({"Body words.", "Head words."}, [](DocumentBuilder &b) {
             vek::PageEdit(*b.doc.Objects().GetObject(testoHtml, 0)).SetHeaderPage(1);
             return std::vector<std::string>{};
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        dialogs().PageProperties = [&](int mode, TVektesto *, QObject *) { propertyTabs.push_back(mode); };
+        // The real page properties, seen on the tab they opened on and cancelled.
+        form->RunModal = [&](QDialog &dialog) {
+            if (auto *props = dynamic_cast<TFpropTesto *>(&dialog))
+                propertyTabs.push_back(props->PageControl1->tabText(props->PageControl1->currentIndex()).toStdString());
+            dialog.reject();
+            return dialog.result();
+        };
     };
     // A right click on the first paragraph of the header (Header true) or of the body; the header pop-up, when it
     // opened.
@@ -460,7 +471,8 @@ TEST_F(LinkPopups, ARightClickOnTheHeaderOpensTheHeaderPopupWhoseItemsAct)
     EXPECT_EQ(captions(open), (std::vector<std::string>{"Go to &header", "Go to &footer", "H&eader and footer..."}));
     EXPECT_FALSE(item(open, "Go to &footer")->isEnabled()) << "the page has no footer";
     choose(open, item(open, "H&eader and footer..."));
-    EXPECT_EQ(propertyTabs, std::vector<int>{2}) << "the properties open on their header and footer tab";
+    EXPECT_EQ(propertyTabs, std::vector<std::string>{"Header and footer"})
+        << "the properties open on their header and footer tab";
 
     open = rightClick(true);
     ASSERT_NE(open, nullptr);

@@ -9,6 +9,8 @@
 #include "objects/uMyyImage.h"
 #include "objects/uMyyTable.h"
 #include "writer/app/uObjectCommands.h"
+#include "writer/dialogs/links/SpecialLinkView.h"
+#include "writer/dialogs/media/MultimediaView.h"
 #include "writer/dialogs/pages/ContentsView.h"
 #include "writer/dialogs/tables/TableDialogsView.h"
 
@@ -66,11 +68,17 @@ TEST_F(ObjectCommandsTest, EachKindOfObjectGetsItsOwnPropertiesDialog)
     open({"Words."});
     DocumentBuilder b(doc());
     std::vector<std::string> calls;
-    dialogs().EditInsertedObject = [&](TVekoggetto *) { calls.push_back("insert-object"); };
-    dialogs().EditMultimedia = [&](TVekoggetto *) { calls.push_back("multimedia"); };
     // The real anchor dialog: the number it shows recorded, 7 typed and OK pressed (unless a case cancels).
     bool cancelAnchor = false;
     form->RunModal = [&](QDialog &dialog) {
+        if (dynamic_cast<TFcommenti *>(&dialog)) {
+            calls.push_back("insert-object");
+            return static_cast<int>(QDialog::Rejected);
+        }
+        if (dynamic_cast<TFmultimedia *>(&dialog)) {
+            calls.push_back("multimedia");
+            return static_cast<int>(QDialog::Rejected);
+        }
         auto *anchorDialog = dynamic_cast<TFancora *>(&dialog);
         if (!anchorDialog)
             return static_cast<int>(QDialog::Rejected);

@@ -3,18 +3,19 @@
 #include "writer/app/tests/ObjectCommandsFixture.h"
 
 #include "document/VekObjects.h"
-#include "foundation/OxClipbrd.h"
-#include "platform/Prompter.h"
 #include "edit/uVekCorniceEdit.h"
 #include "edit/uVekTextEdit.h"
+#include "foundation/OxClipbrd.h"
+#include "platform/Prompter.h"
 #include "writer/app/uObjectCommands.h"
 #include "writer/dialogs/pages/FrameSetEditorView.h"
+#include "writer/dialogs/pages/PagePropertiesView.h"
 #include "writer/dialogs/pages/SlidesView.h"
 
 #include <QAction>
 #include <QDir>
-#include <QTabWidget>
 #include <QFile>
+#include <QTabWidget>
 
 #include <fstream>
 #include <iterator>
@@ -51,19 +52,29 @@ TEST_F(ObjectCommandsTest, EachPagePropertiesItemOpensItsModeOnTheBoxsPage)
         ASSERT_TRUE(opening);
         EXPECT_EQ(opening->Mode, c.mode);
         EXPECT_EQ(opening->Tab, c.tab);
-        int mode = -1;
-        TVektesto *page = nullptr;
-        dialogs().PageProperties = [&](int m, TVektesto *p, QObject *) {
-            mode = m;
-            page = p;
+        // The real dialog, seen on the tab it opened on and cancelled.
+        QString tab;
+        TVekoggetto *page = nullptr;
+        form->RunModal = [&](QDialog &dialog) {
+            if (auto *props = dynamic_cast<TFpropTesto *>(&dialog)) {
+                tab = props->PageControl1->tabText(props->PageControl1->currentIndex());
+                page = props->Model.Page;
+            }
+            dialog.reject();
+            return dialog.result();
         };
         objects().DiPagina1Click(c.tag);
-        EXPECT_EQ(mode, c.mode);
+        // The frame tab gives way to the text tab for a page shown in no frame of a frame set.
+        EXPECT_EQ(tab.toStdString(), c.mode == 1 ? "Text properties" : c.tab);
         EXPECT_EQ(page, box().Model().PageText);
     }
     EXPECT_FALSE(PagePropertiesOpening(5));
     bool asked = false;
-    dialogs().PageProperties = [&](int, TVektesto *, QObject *) { asked = true; };
+    form->RunModal = [&](QDialog &dialog) {
+        asked = true;
+        dialog.reject();
+        return dialog.result();
+    };
     objects().DiPagina1Click(5);
     EXPECT_FALSE(asked) << "a tag no item has opens nothing";
 }

@@ -4,11 +4,14 @@
 #include "writer/dialogs/pages/ContentsView.h"
 #include "writer/dialogs/parts/DialogFactory.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+class QObject;
 class TVekoggetto;
+class TVektesto;
 
 // The insert-symbol dialog in a font: the character chosen, nothing when cancelled.
 struct SymbolDialog {
@@ -45,5 +48,41 @@ struct FrameSetManagerDialog {
     using Answer = void;
     static constexpr std::string_view Id = "pages.frame-set-manager";
 };
+
+// The new floating frame on the editor's page: the frame made, nil when cancelled.
+struct FloatingFrameDialog {
+    using Request = TNoRequest;
+    using Answer = std::unique_ptr<TVekoggetto>;
+    static constexpr std::string_view Id = "pages.floating-frame";
+};
+
+// The properties of a floating frame on the page; after OK the page is shown anew.
+struct FloatingPropertiesDialog {
+    using Request = TVekoggetto *;
+    using Answer = void;
+    static constexpr std::string_view Id = "pages.floating-properties";
+};
+
+// The page-properties dialog on a page text, opened on the tab Mode names, for the frame that shows the page (nil
+// none); after OK the page is shown anew. Nothing opens without a page or with a mode no tab has.
+struct TPagePropertiesRequest {
+    int Mode = 0;
+    TVektesto *Page = nullptr;
+    QObject *Frame = nullptr;
+};
+struct PagePropertiesDialog {
+    using Request = TPagePropertiesRequest;
+    using Answer = void;
+    static constexpr std::string_view Id = "pages.page-properties";
+};
+
+// The keywords window on a page text: made the first time, kept with the main window and shown.
+struct KeywordsDialog {
+    using Request = TVektesto *;
+    using Answer = void;
+    static constexpr std::string_view Id = "pages.keywords";
+};
+// The keywords window Window keeps follows the page the editor shows, when it is open and shown.
+void KeywordsFollowPage(QWidget &window, TVektesto &page);
 
 void RegisterPageDialogs(TDialogFactory &factory);

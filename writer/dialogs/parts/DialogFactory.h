@@ -63,6 +63,25 @@ public:
     virtual std::optional<TVekPictureResult> PickPicture(TVekoggetto *current) = 0;
     // A raw-HTML panel's reference button of Kind: Ref takes the chosen object's id, left alone when cancelled.
     virtual void PickReference(int kind, std::int32_t &ref) = 0;
+    // The editor shows Page.
+    virtual void ShowPage(TVekoggetto &page) = 0;
+    // The link dialog choosing an object in a mode (5 a page, 6 pages only, 4 any target, 9 a new page, 11 an
+    // embedded file), on a tab, Start chosen at first: the object chosen (a new one registered), nil when cancelled.
+    virtual TVekoggetto *ChooseObject(int mode, int tab, TVekoggetto *start) = 0;
+    // The document options on their passwords tab.
+    virtual void ShowPasswords() = 0;
+    // The window's "File Save As".
+    virtual void SaveAs() = 0;
+    // Page joins the editor's list of recent pages.
+    virtual void AddRecentPage(TVekoggetto &page) = 0;
+    // A copied page goes in at the editor's caret as one step the author can undo, the copied background with it
+    // when one is given; the caret then stands at the page's start when asked (a new page).
+    virtual void InsertPageCopy(const std::string &text, const std::string &background, bool caretToStart) = 0;
+    // The album on its files tab, opened on File ("Edit file...").
+    virtual void EditFileInAlbum(TVekoggetto &file) = 0;
+    // The custom-component library (nil: none) and whether the window offers custom components.
+    virtual TVekset *ComponentLibrary() = 0;
+    virtual bool OffersCustomComponents() = 0;
 };
 
 // The request of a dialog that needs nothing but the window.

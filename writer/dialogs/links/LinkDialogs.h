@@ -1,0 +1,58 @@
+// The link dialogs by id, as the link commands, the Insert menu, the link pop-ups and the other dialogs open them.
+#pragma once
+
+#include "writer/dialogs/links/LinkDialogView.h"
+#include "writer/dialogs/parts/DialogFactory.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+class TVekoggetto;
+
+// The link dialog on a request (its mode, tab, start object, the target applied while it is open; the window's
+// parts it offers are the host's): whether it ended with OK, whether it already showed the chosen page (1, 0 after
+// "Ok, but don't jump &now") and the object chosen, a new one registered.
+struct TLinkDialogAnswer {
+    bool Ok = false;
+    int Jump = 0;
+    TVekoggetto *Chosen = nullptr;
+};
+struct LinkDialog {
+    using Request = TLinkRequest;
+    using Answer = TLinkDialogAnswer;
+    static constexpr std::string_view Id = "links.link";
+};
+
+// The link dialog choosing an object in a mode, on a tab, Start chosen at first: the chosen one, nil when cancelled.
+TVekoggetto *ChooseWithLink(TDialogHost &host, int mode, int tab, TVekoggetto *start = nullptr);
+
+// The special-links dialog: mode 0 new, 2 edit Link, 5 new shopping-cart link; ApplyLink puts the link written on
+// the selection. True on OK; a new link belongs to the page it was put on.
+struct TSpecialLinkDialogRequest {
+    int Mode = 0;
+    TVekoggetto *Link = nullptr;
+    std::function<void(TVekoggetto &made)> ApplyLink;
+};
+struct SpecialLinkDialog {
+    using Request = TSpecialLinkDialogRequest;
+    using Answer = bool;
+    static constexpr std::string_view Id = "links.special-link";
+};
+
+// The insert-object dialog making a new object on its page 0 HTML or script, 1 annotation, 2 open or close windows:
+// the object made, nil when cancelled.
+struct InsertObjectDialog {
+    using Request = int;
+    using Answer = std::unique_ptr<TVekoggetto>;
+    static constexpr std::string_view Id = "links.insert-object";
+};
+
+// The insert-object dialog on an existing comment, HTML fragment or window command.
+struct EditInsertedObjectDialog {
+    using Request = TVekoggetto *;
+    using Answer = void;
+    static constexpr std::string_view Id = "links.edit-inserted-object";
+};
+
+void RegisterLinkDialogs(TDialogFactory &factory);
