@@ -5,6 +5,7 @@
 // wrote them.
 #include "uVekexp.h"
 
+#include "document/VekObjects.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekorderedTreeModel.h"
@@ -1521,7 +1522,7 @@ std::string PageWriter::page(TVekoggetto *page)
         head += "<META NAME=\"title\" CONTENT=\"" + Attr(title) + "\">\r\n";
     const std::string prefix = c.SitePrefix();
     head += "\r\n" + htmlout::PageMarker(static_cast<int>(page->Number), doc.VekFileName()) + "\r\n<!-- ver3.0 -->\r\n";
-    const std::string author = doc.Header().str(VekHeader::OfsAuthors, VekHeader::TextLen);
+    const std::string author = doc.Header().authors();
     if (!author.empty())
         head += "<META NAME=\"author\" CONTENT=\"" + Attr(author) + "\">\r\n";
     const std::string copyright = doc.Header().copyright();
@@ -1557,14 +1558,14 @@ std::string PageWriter::page(TVekoggetto *page)
             }
         }
     }
-    const auto pageOf = [this](std::int32_t n, std::size_t headerField) -> TVekoggetto * {
+    const auto pageOf = [this](std::int32_t n, bool footer) -> TVekoggetto * {
         if (n == -1)
-            n = doc.Header().i32(headerField);
+            n = doc.Header().defaultHeaderOrFooter(footer);
         TVekoggetto *p = n < 0 ? nullptr : doc.Objects().GetObject(testoHtml, n);
         return isLive(p) ? p : nullptr;
     };
-    TVekoggetto *header = pageOf(r.i32(rec::page::HeaderPage), VekHeader::OfsDefaultHeader);
-    TVekoggetto *footer = pageOf(r.i32(rec::page::FooterPage), VekHeader::OfsDefaultFooter);
+    TVekoggetto *header = pageOf(vek::Page(r).HeaderPage(), false);
+    TVekoggetto *footer = pageOf(vek::Page(r).FooterPage(), true);
     if (header == page)
         header = nullptr;
     if (footer == page)

@@ -376,16 +376,16 @@ void TFpropTesto::showEdges()
     RGintest->button(static_cast<int>(Model.Header))->setChecked(true);
     RGpiede->button(static_cast<int>(Model.Footer))->setChecked(true);
     busy_ = false;
-    const auto pageOf = [this](TFpropTestoModel::Edge edge, ObjectId chosen, std::size_t globalOfs) -> int {
+    const auto pageOf = [this](TFpropTestoModel::Edge edge, ObjectId chosen, bool footer) -> int {
         switch (edge) {
         case TFpropTestoModel::Edge::None: return -1;
-        case TFpropTestoModel::Edge::Global: return document_ ? document_->Header().i32(globalOfs) : -1;
+        case TFpropTestoModel::Edge::Global: return document_ ? document_->Header().defaultHeaderOrFooter(footer) : -1;
         case TFpropTestoModel::Edge::Here: return chosen;
         }
         return -1;
     };
-    PreviewIntest->SetMainPageNumber(pageOf(Model.Header, Model.HeaderPage, VekHeader::OfsDefaultHeader));
-    PreviewPiede->SetMainPageNumber(pageOf(Model.Footer, Model.FooterPage, VekHeader::OfsDefaultFooter));
+    PreviewIntest->SetMainPageNumber(pageOf(Model.Header, Model.HeaderPage, false));
+    PreviewPiede->SetMainPageNumber(pageOf(Model.Footer, Model.FooterPage, true));
 }
 
 void TFpropTesto::showSlide()
