@@ -239,7 +239,7 @@ std::string TVektoHtml::ObjectFileName(TVekoggetto *object, int pass)
     switch (object->Kind) {
     case testoHtml: {
         if (object->Number == LinkedVekset->CoverPage()) {
-            if (LinkedVekset->Header().u8(VekHeader::OfsCoverAsIndex) != 0 && pass == 0) {
+            if (LinkedVekset->Header().coverAsIndex() && pass == 0) {
                 TVekoggetto *settings = LinkedVekset->SettingsObject();
                 const std::string index = settings ? settings->GetSetting("index") : std::string();
                 if (!index.empty())
@@ -386,7 +386,7 @@ std::string TVektoHtml::WriteRedirectPage(TVekoggetto *page, const std::string &
         return {};
     std::string name = AlternativeFileName(page);
     if (name.empty()) {
-        if (page->Number != LinkedVekset->CoverPage() || LinkedVekset->Header().u8(VekHeader::OfsCoverAsIndex) == 0)
+        if (page->Number != LinkedVekset->CoverPage() || !LinkedVekset->Header().coverAsIndex())
             return {};
         name = SitePrefix() + "_index" + PageExtension();
     }

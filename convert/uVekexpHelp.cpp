@@ -182,14 +182,13 @@ void TVektoHtml::WriteHelpProject(const std::string &path, const std::vector<int
     const std::size_t dot = name.rfind('.');
     const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
     TVekoggetto *cover = LinkedVekset->Objects().GetObject(testoHtml, LinkedVekset->CoverPage());
-    std::string out =
-        "[OPTIONS]\r\nAuto Index=Yes\r\nCompatibility=1.0\r\nCompiled file=" + stem + ".chm\r\nContents file=" + stem +
-        ".hhc\r\nDefault topic=" + ObjectFileName(cover, 0) +
-        "\r\nDisplay compile progress=No\r\nError log file=" + stem +
-        "LOGFILE.txt\r\nFull-text search=Yes\r\nIndex file=" + stem + ".hhk\r\nLanguage=0x" +
-        plat::IntToHex(static_cast<std::uint16_t>(LinkedVekset->Header().i16(VekHeader::OfsLanguage)), 4) +
-        "\r\nTitle=" + StripControlChars(LinkedVekset->Header().title()) +
-        "\r\nBinary TOC=No\r\nBinary Index=Yes\r\nDefault Font=\r\nCreate CHI file=No\r\n\r\n[FILES]\r\n";
+    std::string out = "[OPTIONS]\r\nAuto Index=Yes\r\nCompatibility=1.0\r\nCompiled file=" + stem +
+                      ".chm\r\nContents file=" + stem + ".hhc\r\nDefault topic=" + ObjectFileName(cover, 0) +
+                      "\r\nDisplay compile progress=No\r\nError log file=" + stem +
+                      "LOGFILE.txt\r\nFull-text search=Yes\r\nIndex file=" + stem + ".hhk\r\nLanguage=0x" +
+                      plat::IntToHex(LinkedVekset->Header().language(), 4) +
+                      "\r\nTitle=" + StripControlChars(LinkedVekset->Header().title()) +
+                      "\r\nBinary TOC=No\r\nBinary Index=Yes\r\nDefault Font=\r\nCreate CHI file=No\r\n\r\n[FILES]\r\n";
     std::vector<TVekoggetto *> live;
     for (int n : pages)
         if (TVekoggetto *page = LinkedVekset->Objects().GetObject(testoHtml, n); page && !page->IsFree())

@@ -1532,7 +1532,7 @@ std::string PageWriter::page(TVekoggetto *page)
         head += "<META NAME=\"title\" CONTENT=\"" + Attr(title) + "\">\r\n";
     const std::string prefix = c.SitePrefix();
     head += "\r\n" + htmlout::PageMarker(static_cast<int>(page->Number), doc.VekFileName()) + "\r\n<!-- ver3.0 -->\r\n";
-    const std::string author = doc.Header().str(VekHeader::OfsAuthors, VekHeader::TextLen);
+    const std::string author = doc.Header().authors();
     if (!author.empty())
         head += "<META NAME=\"author\" CONTENT=\"" + Attr(author) + "\">\r\n";
     const std::string copyright = doc.Header().copyright();
@@ -1570,12 +1570,12 @@ std::string PageWriter::page(TVekoggetto *page)
     }
     const auto pageOf = [this](std::int32_t n, bool footer) -> TVekoggetto * {
         if (n == -1)
-            n = doc.Header().i32(footer ? VekHeader::OfsDefaultFooter : VekHeader::OfsDefaultHeader);
+            n = doc.Header().defaultHeaderOrFooter(footer);
         TVekoggetto *p = n < 0 ? nullptr : doc.Objects().GetObject(testoHtml, n);
         return isLive(p) ? p : nullptr;
     };
-    TVekoggetto *header = pageOf(r.HeaderPage(), false);
-    TVekoggetto *footer = pageOf(r.FooterPage(), true);
+    TVekoggetto *header = pageOf(vek::Page(r).HeaderPage(), false);
+    TVekoggetto *footer = pageOf(vek::Page(r).FooterPage(), true);
     if (header == page)
         header = nullptr;
     if (footer == page)

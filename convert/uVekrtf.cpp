@@ -46,7 +46,7 @@ std::string TVektortf::headerOrFooter(TVekoggetto *page, bool footer, int &curre
     int n = footer ? vek::Page(*page).FooterPage() : vek::Page(*page).HeaderPage();
     current = n;
     if (n == -1)
-        n = LinkedVekset->Header().i32(footer ? VekHeader::OfsDefaultFooter : VekHeader::OfsDefaultHeader);
+        n = LinkedVekset->Header().defaultHeaderOrFooter(footer);
     const std::string open = footer ? "{\\footer " : "{\\header ";
     TVekoggetto *source = n >= 0 ? LinkedVekset->Objects().GetObject(testoHtml, n) : nullptr;
     if (!isLive(source))
@@ -125,9 +125,7 @@ void TVektortf::ExportPage(int pageNumber)
         int current = -10;
         for (const bool footer : {false, true}) {
             const int n = footer ? vek::Page(*page).FooterPage() : vek::Page(*page).HeaderPage();
-            const int resolved =
-                n == -1 ? LinkedVekset->Header().i32(footer ? VekHeader::OfsDefaultFooter : VekHeader::OfsDefaultHeader)
-                        : n;
+            const int resolved = n == -1 ? LinkedVekset->Header().defaultHeaderOrFooter(footer) : n;
             if (!WinHelpMode && resolved >= 0)
                 body += headerOrFooter(page, footer, current);
         }

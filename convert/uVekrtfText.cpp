@@ -770,12 +770,11 @@ std::string TVekRtfText::WriteHeader()
         // The login name is no part of a document's information: it would go out with every export.
         const VekHeader &h = LinkedVekset->Header();
         const QDateTime now = QDateTime::currentDateTime();
-        out += "{\\info{\\title " + RtfEscape(h.title()) + "}{\\author " +
-               RtfEscape(h.str(VekHeader::OfsAuthors, VekHeader::TextLen)) + "}{\\*\\copyright " +
-               RtfEscape(h.copyright()) + "}{\\company " + RtfEscape(h.str(VekHeader::OfsCompany, VekHeader::TextLen)) +
-               "}{\\version" + num(h.i32(VekHeader::OfsSaveCounter)) + "}{\\revtim\\yr" + num(now.date().year()) +
-               "\\mo" + num(now.date().month()) + "\\dy" + num(now.date().day()) + "\\hr" + num(now.time().hour()) +
-               "\\min" + num(now.time().minute()) + "}}\\widowctrl";
+        out += "{\\info{\\title " + RtfEscape(h.title()) + "}{\\author " + RtfEscape(h.authors()) +
+               "}{\\*\\copyright " + RtfEscape(h.copyright()) + "}{\\company " + RtfEscape(h.company()) +
+               "}{\\version" + num(h.saveCounter()) + "}{\\revtim\\yr" + num(now.date().year()) + "\\mo" +
+               num(now.date().month()) + "\\dy" + num(now.date().day()) + "\\hr" + num(now.time().hour()) + "\\min" +
+               num(now.time().minute()) + "}}\\widowctrl";
     }
     out += "\\paperw" + num(PaperWidth) + "\\paperh" + num(PaperHeight) + "\\margt" + num(MarginTop) + "\\margb" +
            num(MarginBottom) + "\\margl" + num(MarginLeft) + "\\margr" + num(MarginRight) + " ";

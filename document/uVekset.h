@@ -139,8 +139,8 @@ public:
     std::size_t CachedPictureCount() const { return imageCache_.size(); }
 
     // ---- header-backed
-    std::int32_t ContentsPage() const { return header_.i32(VekHeader::OfsContentsPage); }
-    std::int32_t CoverPage() const { return header_.i32(VekHeader::OfsCoverPage); }
+    std::int32_t ContentsPage() const { return header_.contentsPage(); }
+    std::int32_t CoverPage() const { return header_.coverPage(); }
     TVekoggetto *PageOrderObject();
     TVekoggetto *CustomOrderObject();
     TVekoggetto *SettingsObject();

@@ -93,8 +93,8 @@ Result BuildDocument(const Options &options, const std::string &output)
             page.SetSlideDelay(options.SlideSeconds);
         }
     VekHeader &header = document.Header();
-    header.setI32(VekHeader::OfsCoverPage, pages.front()->Number);
-    header.setI32(VekHeader::OfsContentsPage, pages.front()->Number);
+    header.setCoverPage(pages.front()->Number);
+    header.setContentsPage(pages.front()->Number);
     header.setTitle(vek::Page(*pages.front()).Title());
 
     std::error_code ec;

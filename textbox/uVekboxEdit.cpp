@@ -86,7 +86,7 @@ void cut(TVekbox &box)
     TVekboxModel &m = box.Model();
     TVekset *document = m.Document();
     // A document that forbids copying loses nothing to a cut: it does nothing.
-    if (!m.SelectionExists || !document || document->Header().u8(VekHeader::OfsCopyDisabled) != 0)
+    if (!m.SelectionExists || !document || document->Header().copyDisabled())
         return;
     box.CopyToClipboard();
     TVekTextEditor(m).DeleteSelection();

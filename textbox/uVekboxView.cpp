@@ -754,7 +754,7 @@ QPoint TVekbox::TileOrigin(QSize tile) const
     QPoint origin(0, 0);
     TVekset *document = model_->Document();
     if (IsEmbedded()) {
-        const bool atCorner = document && document->Header().u8(VekHeader::OfsCellPicturesAtOrigin) != 0;
+        const bool atCorner = document && document->Header().cellPicturesAtOrigin();
         if (!atCorner) {
             // The page's tiling grid continued across the box.
             const TVekbox *main = MainBox();
@@ -1101,7 +1101,7 @@ void TVekbox::CopyToClipboard()
 {
     TVekboxModel &m = *model_;
     TVekset *document = m.Document();
-    if (!document || document->Header().u8(VekHeader::OfsCopyDisabled) != 0 || !m.SelectionExists)
+    if (!document || document->Header().copyDisabled() || !m.SelectionExists)
         return;
     std::string stream, text, rtf;
     std::shared_ptr<TVekpicture> picture;

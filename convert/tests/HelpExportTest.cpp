@@ -125,7 +125,7 @@ TEST_F(HelpExport, TopicsProjectAndContentsMatchTheGoldenFiles)
     topic.SetOutOfSequence(false);
     vek::PageEdit(*cover).SetOutOfSequence(true);
     conv.TitleAsKeyword = true;
-    doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
+    doc.Header().setCoverPage(cover->Number);
     TVekoggetto *popup = special(1, second->Id(), 1, "Popup");
     TVekoggetto *again = special(1, cover->Id(), 2, "Popup");
     DocumentBuilder::setData(cover, "<Z S0 >Go to <$" + hex(second->Id()) + ">the second topic<%> or <$" +
@@ -157,7 +157,7 @@ TEST_F(HelpExport, TopicsProjectAndContentsMatchTheGoldenFiles)
 TEST_F(HelpExport, NoCoverWritesNoContentsLineAndNoTreeNoContentsFile)
 {
     TVekoggetto *page = b.page("Only");
-    doc.Header().setI32(VekHeader::OfsCoverPage, -1);
+    doc.Header().setCoverPage(-1);
     conv.WriteHelpProject(path("x.HPJ"), {static_cast<int>(page->Number)});
     const std::string project = readFile(path("x.HPJ"));
     EXPECT_EQ(project.find("CONTENTS="), std::string::npos);

@@ -45,7 +45,7 @@ protected:
         conv.LinkedVekset = &doc;
         conv.ExportPath = dir.path().toStdString();
         doc.SetExpPrefix("Book");
-        doc.Header().setStr(VekHeader::OfsAuthors, VekHeader::TextLen, "A. Writer");
+        doc.Header().setAuthors("A. Writer");
     }
     std::string path(const std::string &name) const { return dir.path().toStdString() + "/" + name; }
     // The whole file of a page, written into the folder.
@@ -101,7 +101,7 @@ TEST_F(HtmlExport, EveryObjectIsNamedByTheRule)
         b.page("filler");
     TVekoggetto *page26 = b.page("twenty-six");
     ASSERT_EQ(page26->Number, 26);
-    doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
+    doc.Header().setCoverPage(cover->Number);
     TVekoggetto *gif = pictureFile("sky", "C:\\pics\\Sky.GIF");
     TVekoggetto *onPage = b.placed(gif->Number);
     TVekoggetto *doc1 = fileObject("Report.PDF");
@@ -141,7 +141,7 @@ TEST_F(HtmlExport, EveryObjectIsNamedByTheRule)
         {"a kind without a file", table, 0, true, false, false, 1, ""},
     };
     for (const Case &c : cases) {
-        doc.Header().setU8(VekHeader::OfsCoverAsIndex, c.coverAsIndex ? 1 : 0);
+        doc.Header().setCoverAsIndex(c.coverAsIndex);
         conv.ExpOrigName = c.origName;
         conv.ExpSepImage = c.sepImage;
         conv.ExpTipoExt = c.ext;
@@ -165,8 +165,8 @@ TEST_F(HtmlExport, EveryObjectIsNamedByTheRule)
 TEST_F(HtmlExport, NamesFromTheDocumentStayInsideTheSite)
 {
     TVekoggetto *cover = b.page("cover");
-    doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
-    doc.Header().setU8(VekHeader::OfsCoverAsIndex, 1);
+    doc.Header().setCoverPage(cover->Number);
+    doc.Header().setCoverAsIndex(true);
     doc.SettingsObject()->SetSetting("index", "..\\..\\evil index.htm");
     doc.SetExpPrefix("../Up");
     conv.ExpOrigName = true;
@@ -217,8 +217,8 @@ TEST_F(HtmlExport, TheStyleSheetLeavesAGapForADeletedStyle)
 TEST_F(HtmlExport, RedirectPagesLeadToTheCoverAndToAlternativeNames)
 {
     TVekoggetto *cover = b.page("{hidden}Welcome & \"hello\"");
-    doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
-    doc.Header().setU8(VekHeader::OfsCoverAsIndex, 1);
+    doc.Header().setCoverPage(cover->Number);
+    doc.Header().setCoverAsIndex(true);
     TVekoggetto *alt = b.page("Second");
     vek::PageEdit(*alt).SetExportName("second.htm");
     TVekoggetto *plain = b.page("Third");
@@ -239,8 +239,8 @@ TEST_F(HtmlExport, RedirectPagesLeadToTheCoverAndToAlternativeNames)
 TEST_F(HtmlExport, EveryPageOpensItsHeadWithTheEncodingOfItsBytes)
 {
     TVekoggetto *cover = b.page("Cover");
-    doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
-    doc.Header().setU8(VekHeader::OfsCoverAsIndex, 1);
+    doc.Header().setCoverPage(cover->Number);
+    doc.Header().setCoverAsIndex(true);
     for (const std::string charset : {"", "iso-8859-7"}) {
         doc.SetCharSet(charset);
         conv.ExpTipoExt = 0;
@@ -341,7 +341,7 @@ TEST_F(HtmlExport, SpecialLinksByKindAndWindow)
 {
     TVekoggetto *target = b.page("Target");
     TVekoggetto *page = b.page("Links");
-    doc.Header().setI32(VekHeader::OfsCoverPage, 99);
+    doc.Header().setCoverPage(99);
     TVekoggetto *next = b.page("Next");
     // The browse sequence: Links, then Next.
     for (auto [p, order] : {std::pair{target, -1}, {page, 1}, {next, 2}}) {
@@ -415,7 +415,7 @@ protected:
     {
         HtmlExport::SetUp();
         doc.Header().setTitle("Help <Book> = \"one\"");
-        doc.Header().setI16(VekHeader::OfsLanguage, 1033);
+        doc.Header().setLanguage(1033);
         TVekoggetto *cover = b.page("Cover");
         TVekoggetto *intro = b.page("Intro & more");
         TVekoggetto *deep = b.page("Deep \"one\"");
@@ -427,7 +427,7 @@ protected:
         b.named(keyword, "Beta");
         vek::PageEdit(*intro).SetKeyword(0, key->Number);
         vek::PageEdit(*deeper).SetKeyword(1, key->Number);
-        doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
+        doc.Header().setCoverPage(cover->Number);
         const auto line = [](int level, std::int64_t code, const std::string &caption) {
             return EncodeTreeNodeLine({level, code, caption}) + "\r\n";
         };
@@ -477,7 +477,7 @@ TEST_F(HtmlExport, PicturesMapsAndRollovers)
 {
     TVekoggetto *target = b.page("Target");
     TVekoggetto *page = b.page("Pictures");
-    doc.Header().setI32(VekHeader::OfsCoverPage, 99);
+    doc.Header().setCoverPage(99);
     TVekoggetto *sky = pictureFile("sky", "sky.gif");
     TVekoggetto *over = pictureFile("over", "over.gif");
     TVekoggetto *low = pictureFile("low", "low.jpg");
@@ -595,7 +595,7 @@ TEST_F(HtmlExport, AFrameSetPageAndItsFramesOwnFiles)
     TVekoggetto *framed = b.page("Framed");
     TVekoggetto *left = b.page("Left");
     TVekoggetto *right = b.page("Right");
-    doc.Header().setI32(VekHeader::OfsCoverPage, 99);
+    doc.Header().setCoverPage(99);
     vek::PageEdit(*right).SetNoSingleFrame(true);
     frameSet(framed, {{"nav", left}, {"main", right}});
     conv.ExportPages({static_cast<int>(framed->Number)});
@@ -608,13 +608,13 @@ TEST_F(HtmlExport, AFrameSetPageAndItsFramesOwnFiles)
 TEST_F(HtmlExport, ThePrefixIsTheLinkedDocumentsAtEveryExport)
 {
     TVekoggetto *page = b.page("One");
-    doc.Header().setI32(VekHeader::OfsCoverPage, 99);
+    doc.Header().setCoverPage(99);
     conv.ExportPage(static_cast<int>(page->Number));
     EXPECT_TRUE(std::filesystem::exists(path("book_000000.html")));
 
     DocumentBuilder other;
     other.doc.SetExpPrefix("Other");
-    other.doc.Header().setI32(VekHeader::OfsCoverPage, 99);
+    other.doc.Header().setCoverPage(99);
     other.page("Two");
     conv.LinkedVekset = &other.doc;
     conv.ExportPages({0});
@@ -658,7 +658,7 @@ TEST_F(HtmlExport, TheFileListShowsWhatAnExportProducesAndSorts)
     TVekoggetto *shown = b.page("alpha");
     b.page("Gone");
     TVeksetEditor(doc).DeleteObject(doc.Objects().GetObject(testoHtml, 3)->Id());
-    doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
+    doc.Header().setCoverPage(cover->Number);
     shown->SetRevision(7);
     frameSet(framed, {{"frame", shown}});
 

@@ -54,7 +54,7 @@ public:
         TVekoggetto *form = b.page("Form" + h);
         TVekoggetto *about = b.page("About" + h);
         vek::PageEdit(*about).SetExportName(h.empty() ? "about.htm" : "../" + h);
-        doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
+        doc.Header().setCoverPage(cover->Number);
 
         TVekoggetto *popup = b.jump(about->Id(), 4);
         vek::SpecialLinkEdit(*popup).SetWindowName("win" + h);

@@ -61,7 +61,7 @@ protected:
         conv.LinkedVekset = &doc;
         conv.ExportPath = dir.path().toStdString();
         doc.Header().setTitle("Notes {draft}");
-        doc.Header().setStr(VekHeader::OfsAuthors, VekHeader::TextLen, "A. Writer");
+        doc.Header().setAuthors("A. Writer");
     }
     void TearDown() override
     {

@@ -2,6 +2,7 @@
 // others, with its stored width, and reads back with its type; strings keep what fits; a cleared record reads as
 // its bytes always did.
 #include "document/VekObjects.h"
+#include "document/tests/FieldBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +11,14 @@
 
 namespace {
 
+using field_bytes::le;
+using field_bytes::str;
+
 TVekRecord cleared()
 {
     TVekRecord r;
     r.fill(0xFF);
     return r;
-}
-
-// The little-endian bytes of v over n bytes.
-std::string le(std::int64_t v, std::size_t n)
-{
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i)
-        out.push_back(static_cast<char>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF));
-    return out;
 }
 
 struct FieldCase {
@@ -33,11 +28,6 @@ struct FieldCase {
     std::function<void(TVekRecord &)> write;
     std::function<bool(const TVekRecord &)> readsBack;
 };
-
-std::string str(std::string_view text)
-{
-    return std::string(1, static_cast<char>(text.size())) + std::string(text);
-}
 
 const std::vector<FieldCase> &fieldCases()
 {

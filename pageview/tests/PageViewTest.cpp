@@ -86,7 +86,7 @@ TEST_F(PageView, SavingTwiceCommitsOnce)
 {
     page->ShowPage(stored(first));
     edit(*page, "Changed");
-    doc.Header().setI32(VekHeader::OfsSaveCounter, 7);
+    doc.Header().setSaveCounter(7);
     page->SavePage();
     TVekoggetto *committed = doc.Objects().GetObject(testoHtml, firstNumber);
     EXPECT_EQ(committed, page->WorkingCopy());
@@ -96,7 +96,7 @@ TEST_F(PageView, SavingTwiceCommitsOnce)
     EXPECT_TRUE(fs.modified);
     EXPECT_EQ(page->ShownPage, nullptr);
 
-    doc.Header().setI32(VekHeader::OfsSaveCounter, 9);
+    doc.Header().setSaveCounter(9);
     edit(*page, "Again");
     page->SavePage();
     EXPECT_EQ(doc.Objects().GetObject(testoHtml, committed->Number), committed);

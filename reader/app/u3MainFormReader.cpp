@@ -406,8 +406,7 @@ void TMainFormReader::OpenDocument(const std::string &name)
             search_->ClearResults();
         if (HasMainMenu()) {
             const VekHeader &h = vekset_->Header();
-            fullScreenMode_ = FullScreenModeFor(h.u8(VekHeader::OfsOpenFullScreen) != 0,
-                                                h.u8(VekHeader::OfsFullScreenOnly) != 0, true, fullScreenMode_);
+            fullScreenMode_ = FullScreenModeFor(h.openFullScreen(), h.fullScreenOnly(), true, fullScreenMode_);
             if (fullScreenMode_ > 0)
                 startWindowStep(fullScreenMode_);
         }
@@ -417,7 +416,7 @@ void TMainFormReader::OpenDocument(const std::string &name)
 void TMainFormReader::applyPermissions()
 {
     const VekHeader &h = vekset_->Header();
-    const TPermissions p = PermissionsFor(h.u8(VekHeader::OfsCopyDisabled), h.u8(VekHeader::OfsPrintDisabled));
+    const TPermissions p = PermissionsFor(h.copyDisabled(), h.printDisabled());
     CopyMenu->setEnabled(p.copy);
     CopyAction->setEnabled(p.copy);
     SelectAllAction->setEnabled(p.copy);
@@ -744,7 +743,7 @@ void TMainFormReader::AppActivate()
 
 bool TMainFormReader::PrintDisabled()
 {
-    return vekset_->Header().u8(VekHeader::OfsPrintDisabled) != 0;
+    return vekset_->Header().printDisabled();
 }
 
 void TMainFormReader::FilePrint()

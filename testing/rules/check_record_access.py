@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Fails on byte-offset access to an object's record outside the document library.
+"""Fails on byte-offset access to an object's record or to the document header outside the document library.
 
-An object's fields are read and written through the typed views document/ declares; the offsets
-(document/VekRecords.h, `rec::`) and the record's raw accessors (u8, i16, i32, str with a length, strEquals and
-their set forms) belong to document/ alone. Code above it that still uses them is listed in
-testing/record-access-allowlist.txt with its count today: a file past its count fails, a file below it fails
-until its count is lowered to what it is, and a file at none fails until it leaves the list. So the list only
-shrinks, and new code never adds offsets.
+An object's fields are read and written through the typed views document/ declares, and the header's through
+VekHeader's named accessors; the offsets (document/VekRecords.h, `rec::`, and the header's `VekHeader::Ofs...`)
+and the raw accessors (u8, i16, i32, str with a length, strEquals and their set forms) belong to document/
+alone. Code above it that still uses them is listed in testing/record-access-allowlist.txt with its count
+today: a file past its count fails, a file below it fails until its count is lowered to what it is, and a file
+at none fails until it leaves the list. So the list only shrinks, and new code never adds offsets.
 
 Usage: check_record_access.py <source-root>      check the tree against the list
        check_record_access.py --lower <root>     lower each ceiling to its count (never raises or adds one)
@@ -20,11 +20,12 @@ from source_tree import blank_comments, scan_snippet, source_files
 
 ALLOWLIST = os.path.join('testing', 'record-access-allowlist.txt')
 
-# `rec::` offsets and values, and the record's raw accessors. `str` counts only with a length (the record's
-# string[n]), so a stream's str() is not taken for one; the document header's fields (VekHeader::) are not an
-# object's record.
+# `rec::` offsets and values, the header's offsets, and the raw accessors. `str` counts only with a length (the
+# record's string[n]), so a stream's str() is not taken for one; a raw accessor given a header offset counts once,
+# by its offset.
 PATTERNS = [
     re.compile(r'(?<![\w:])rec::\w'),
+    re.compile(r'(?<![\w:])VekHeader::Ofs\w'),
     re.compile(r'(?:\.|->)\s*(?:u8|i16|i32|setU8|setI16|setI32|setStr|strEquals)\s*\((?![^;]*VekHeader::)'),
     re.compile(r'(?:\.|->)\s*str\s*\([^()]*,(?![^;]*VekHeader::)'),
 ]
@@ -68,10 +69,10 @@ def check(hits, allowed):
         have, ceiling = found.get(rel, 0), allowed.get(rel)
         if ceiling is None:
             problems.append(f'{rel}:{first[rel]}: {have} record offsets or raw record reads outside document/: '
-                            'use the typed view of the kind')
+                            'use the typed view of the kind or the header\'s named field')
         elif have > ceiling:
             problems.append(f'{rel}:{first[rel]}: {have} record offsets or raw record reads, past its ceiling of '
-                            f'{ceiling}: use the typed view of the kind')
+                            f'{ceiling}: use the typed view of the kind or the header\'s named field')
         elif have == 0:
             problems.append(f'{rel}: no record offsets left: take it off {ALLOWLIST}')
         elif have < ceiling:
@@ -87,7 +88,9 @@ SELF_TEST = [
     ('obj->Record.setU8(4, 1);', 1),
     ('std::string s = out.str();', 0),
     ('std::string s = r.str(5, 71);', 1),
-    ('doc.Header().setI32(VekHeader::OfsCoverPage, 1);', 0),
+    ('doc.Header().setI32(VekHeader::OfsCoverPage, 1);', 1),
+    ('bool off = h.u8(VekHeader::OfsCopyDisabled) != 0;\nchar k = raw[VekHeader::OfsHighestKind];', 2),
+    ('doc.Header().setCoverPage(1);\nstd::size_t n = VekHeader::TitleLen;', 0),
     ('// r.i16(rec::placed::Width) was read here\nconst char *t = "rec::page";', 0),
     ('int n = vek::PlacedPicture(obj).Width();', 0),
 ]

@@ -259,7 +259,7 @@ TEST_F(BoxKeys, AFrameSetInWrapperModeCopiesAndPastesPlainTextOnly)
 TEST_F(BoxKeys, ADocumentThatForbidsCopyingNeitherCopiesNorLosesTextToACut)
 {
     load("<Z S0 >secret");
-    doc.Header().setU8(VekHeader::OfsCopyDisabled, 1);
+    doc.Header().setCopyDisabled(true);
     OxClipboard().SetText("before");
     TVekTextPos a, b;
     a.CharIndex = 0;

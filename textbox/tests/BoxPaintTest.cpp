@@ -256,12 +256,12 @@ TEST_F(BoxPaint, ABoxInATableContinuesThePagesTilingUnlessCellsStartAtTheirCorne
     page.frameSet().boundaries = false;
 
     // Seamless: inside the cell the page's pattern goes on.
-    doc.Header().setU8(VekHeader::OfsCellPicturesAtOrigin, 0);
+    doc.Header().setCellPicturesAtOrigin(false);
     QImage img = grab(*box);
     for (int x = 15; x < 55; ++x)
         EXPECT_EQ(pixel(img, x, 50), ((x % 10) < 5 ? QColor(255, 0, 0) : QColor(0, 0, 255))) << x;
 
-    doc.Header().setU8(VekHeader::OfsCellPicturesAtOrigin, 1);
+    doc.Header().setCellPicturesAtOrigin(true);
     img = grab(*box);
     EXPECT_TRUE(isRed(pixel(img, 15, 50))) << "the cell's own corner starts a tile";
     EXPECT_TRUE(isBlue(pixel(img, 20, 50)));

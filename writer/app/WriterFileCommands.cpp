@@ -675,7 +675,7 @@ bool TWriterFileCommands::PrintDisabled()
     const std::string password = TVeksetEditor(form_.Document()).EditPassword();
     if (!form_.EditorHost()->ReadOnly() || password == "." || password.empty())
         return false;
-    const bool disabled = form_.Document().Header().u8(VekHeader::OfsPrintDisabled) != 0;
+    const bool disabled = form_.Document().Header().printDisabled();
     if (disabled)
         ShowInfoBox("Print disabled!");
     return disabled;

@@ -90,7 +90,7 @@ void ShowProgramOptions(TMainForm &form, TFopzProg::Tab tab, const std::function
     host.setFormLim = [&form](int v) { form.Tools->ToolWindows.FormLim = v; };
     host.speller = &speller;
     host.setDocumentLanguage = [&form](int lcid) {
-        form.Document().Header().setI16(VekHeader::OfsLanguage, static_cast<std::int16_t>(lcid));
+        form.Document().Header().setLanguage(static_cast<std::uint16_t>(lcid));
     };
     host.autoSpell = [&form] { return form.Editor() && form.Editor()->AutoSpellCheck(); };
     host.setAutoSpell = [&form](bool on) {

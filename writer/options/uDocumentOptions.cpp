@@ -59,15 +59,15 @@ void TDocumentOptions::Load()
 {
     VekHeader &h = doc_.Header();
     title = h.title();
-    authors = h.str(VekHeader::OfsAuthors, VekHeader::TextLen);
-    company = h.str(VekHeader::OfsCompany, VekHeader::TextLen);
+    authors = h.authors();
+    company = h.company();
     copyright = h.copyright();
-    h.setU8(VekHeader::OfsInfo + VekHeader::InfoLen, 0); // the text never runs past its area
+    h.terminateInfo(); // the text never runs past its area
     info = h.info();
     version = std::to_string(h.saveCounter());
     prefix = ReplaceUnsafeChars(h.expPrefix());
     charset = doc_.GetCharSet();
-    language = static_cast<std::uint16_t>(h.i16(VekHeader::OfsLanguage));
+    language = h.language();
     languageAtShow_ = language;
     languages.clear();
     if (host_.speller) {
@@ -79,21 +79,21 @@ void TDocumentOptions::Load()
     }
     readOnly = h.readOnly();
     password = h.editPassword();
-    copyDisabled = h.u8(VekHeader::OfsCopyDisabled) != 0;
-    printDisabled = h.u8(VekHeader::OfsPrintDisabled) != 0;
-    showToc = h.u8(VekHeader::OfsShowContentsTree) != 0;
-    fullScreenOnly = h.u8(VekHeader::OfsFullScreenOnly) != 0;
-    openFullScreen = h.u8(VekHeader::OfsOpenFullScreen) != 0;
-    cellPicturesAtOrigin = h.u8(VekHeader::OfsCellPicturesAtOrigin) != 0;
-    coverAsIndex = h.u8(VekHeader::OfsCoverAsIndex) != 0;
+    copyDisabled = h.copyDisabled();
+    printDisabled = h.printDisabled();
+    showToc = h.showContentsTree();
+    fullScreenOnly = h.fullScreenOnly();
+    openFullScreen = h.openFullScreen();
+    cellPicturesAtOrigin = h.cellPicturesAtOrigin();
+    coverAsIndex = h.coverAsIndex();
     coverPage = doc_.CoverPage();
     contentsPage = doc_.ContentsPage();
-    headerPage = headerAtShow_ = h.i32(VekHeader::OfsDefaultHeader);
-    footerPage = footerAtShow_ = h.i32(VekHeader::OfsDefaultFooter);
-    pageColor = static_cast<std::uint32_t>(h.i32(VekHeader::OfsPageColor));
+    headerPage = headerAtShow_ = h.defaultHeader();
+    footerPage = footerAtShow_ = h.defaultFooter();
+    pageColor = static_cast<std::uint32_t>(h.pageColor());
     newPicture_.reset();
     picture_ = nullptr;
-    if (const std::int32_t slot = h.i32(VekHeader::OfsBackPicture); slot >= 0)
+    if (const std::int32_t slot = h.backPicture(); slot >= 0)
         if (TVekoggetto *p = doc_.Objects().GetObject(immagine, slot); p && !p->IsFree())
             picture_ = p;
     useImage = picture_ != nullptr;
@@ -423,40 +423,40 @@ int TDocumentOptions::Ok()
     doc_.SetCharSet(charset);
 
     h.setTitle(title);
-    h.setStr(VekHeader::OfsAuthors, VekHeader::TextLen, authors);
-    h.setStr(VekHeader::OfsCompany, VekHeader::TextLen, company);
-    h.setStr(VekHeader::OfsCopyright, VekHeader::TextLen, copyright);
+    h.setAuthors(authors);
+    h.setCompany(company);
+    h.setCopyright(copyright);
     prefix = ReplaceUnsafeChars(prefix);
     h.setExpPrefix(prefix);
-    h.setStr(VekHeader::OfsEditPassword, VekHeader::EditPasswordLen, password);
+    h.setEditPassword(password);
     // A text that fills the area to its last byte is cut one shorter: the last byte stays the terminator.
     h.setInfo(info.size() > VekHeader::InfoLen ? std::string_view(info).substr(0, VekHeader::InfoLen - 1)
                                                : std::string_view(info));
     // A number that names no page keeps what the header held.
     if (pageAt(contentsPage))
-        h.setI32(VekHeader::OfsContentsPage, contentsPage);
+        h.setContentsPage(contentsPage);
     if (pageAt(coverPage))
-        h.setI32(VekHeader::OfsCoverPage, coverPage);
-    h.setI32(VekHeader::OfsDefaultHeader, headerPage);
-    h.setI32(VekHeader::OfsDefaultFooter, footerPage);
-    h.setI32(VekHeader::OfsPageColor, static_cast<std::int32_t>(pageColor));
-    h.setI32(VekHeader::OfsBackPicture, backgroundSlot());
-    h.setU8(VekHeader::OfsReadOnly, readOnly ? 1 : 0);
-    h.setU8(VekHeader::OfsOpenFullScreen, openFullScreen ? 1 : 0);
-    h.setU8(VekHeader::OfsShowContentsTree, showToc ? 1 : 0);
+        h.setCoverPage(coverPage);
+    h.setDefaultHeader(headerPage);
+    h.setDefaultFooter(footerPage);
+    h.setPageColor(static_cast<std::int32_t>(pageColor));
+    h.setBackPicture(backgroundSlot());
+    h.setReadOnly(readOnly);
+    h.setOpenFullScreen(openFullScreen);
+    h.setShowContentsTree(showToc);
     // The speller follows the document's language (back to its own when the new one cannot be opened).
     if (host_.speller && host_.speller->IsOpen())
         SwitchSpellerLanguage(*host_.speller, language, host_.page);
-    h.setI16(VekHeader::OfsLanguage, static_cast<std::int16_t>(language));
+    h.setLanguage(language);
 
     const bool asIndex = coverAsIndex && !index.empty();
     if (asIndex && !endsWith(index, ".htm") && !endsWith(index, ".html"))
         error(CoverNameError);
-    h.setU8(VekHeader::OfsCoverAsIndex, asIndex ? 1 : 0);
-    h.setU8(VekHeader::OfsCellPicturesAtOrigin, cellPicturesAtOrigin ? 1 : 0);
-    h.setU8(VekHeader::OfsCopyDisabled, copyDisabled ? 1 : 0);
-    h.setU8(VekHeader::OfsPrintDisabled, printDisabled ? 1 : 0);
-    h.setU8(VekHeader::OfsFullScreenOnly, fullScreenOnly ? 1 : 0);
+    h.setCoverAsIndex(asIndex);
+    h.setCellPicturesAtOrigin(cellPicturesAtOrigin);
+    h.setCopyDisabled(copyDisabled);
+    h.setPrintDisabled(printDisabled);
+    h.setFullScreenOnly(fullScreenOnly);
 
     if (host_.leavePage)
         host_.leavePage();

@@ -85,10 +85,10 @@ protected:
         for (const char *t : {"Cover", "One", "Two", "Three"})
             b.page(t, std::string("The page called ") + t + ".");
         VekHeader &h = b.doc.Header();
-        h.setU8(VekHeader::OfsCopyDisabled, flags.copyDisabled);
-        h.setU8(VekHeader::OfsPrintDisabled, flags.printDisabled);
-        h.setU8(VekHeader::OfsOpenFullScreen, flags.openFullScreen);
-        h.setU8(VekHeader::OfsFullScreenOnly, flags.fullScreenOnly);
+        h.setCopyDisabled(flags.copyDisabled);
+        h.setPrintDisabled(flags.printDisabled);
+        h.setOpenFullScreen(flags.openFullScreen);
+        h.setFullScreenOnly(flags.fullScreenOnly);
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(path));
     }
     std::string fixture(const std::string &name, Flags flags = {})

@@ -87,8 +87,8 @@ protected:
     void setPassword(const std::string &password)
     {
         VekHeader &h = form->Document().Header();
-        h.setU8(VekHeader::OfsReadOnly, 1);
-        h.setStr(VekHeader::OfsEditPassword, VekHeader::EditPasswordLen, password);
+        h.setReadOnly(true);
+        h.setEditPassword(password);
     }
     void clickEditButton(bool down)
     {

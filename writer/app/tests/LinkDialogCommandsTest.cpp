@@ -110,7 +110,7 @@ TEST_F(LinkDialogs, WithoutASelectionTheLinkItemsAskForOne)
 TEST_F(LinkDialogs, TheCoverLinkOnAPictureInTheTextSelectsThePictureFirst)
 {
     open({"", "Cover page.", "Other."}, [&](DocumentBuilder &b) {
-        b.doc.Header().setI32(VekHeader::OfsCoverPage, 1);
+        b.doc.Header().setCoverPage(1);
         TVekoggetto *placed = b.placed(b.picture("shot")->Number);
         return std::vector<std::string>{"See " + testing_support::tag(placed->Id()) + " here."};
     });

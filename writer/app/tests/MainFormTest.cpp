@@ -715,9 +715,9 @@ TEST_F(MainForm, PrintingIsRefusedOnlyForAProtectedReadOnlyDocument)
         SCOPED_TRACE(c.password + (c.readOnlyView ? " ro" : " edit"));
         open({book});
         VekHeader &h = form->Document().Header();
-        h.setU8(VekHeader::OfsReadOnly, 1);
-        h.setStr(VekHeader::OfsEditPassword, VekHeader::EditPasswordLen, c.password);
-        h.setU8(VekHeader::OfsPrintDisabled, c.printDisabled ? 1 : 0);
+        h.setReadOnly(true);
+        h.setEditPassword(c.password);
+        h.setPrintDisabled(c.printDisabled);
         form->SetEditMode(!c.readOnlyView);
         if (c.refused)
             prompts.expectMessage("Print disabled!");

@@ -1126,7 +1126,7 @@ TEST_F(ExportPages, AnRtfFileOfTheBookKeepsTheBooksOrder)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         open(titles, [&c](testing_support::DocumentBuilder &b) {
-            b.doc.Header().setI32(VekHeader::OfsCoverPage, 3);
+            b.doc.Header().setCoverPage(3);
             if (c.storedOrder.empty())
                 return;
             std::string text = c.storedOrder;
@@ -1255,8 +1255,8 @@ TEST_F(ExportPages, ABookReopenedThroughItsExportedPageIsAsItWasSaved)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         open({"Cover", "Harbour"}, [&c](testing_support::DocumentBuilder &b) {
-            b.doc.Header().setU8(VekHeader::OfsReadOnly, 1);
-            b.doc.Header().setStr(VekHeader::OfsEditPassword, VekHeader::EditPasswordLen, c.password);
+            b.doc.Header().setReadOnly(true);
+            b.doc.Header().setEditPassword(c.password);
         });
         exportPages([&](TFexp &dialog) { QTest::mouseClick(dialog.BExport, Qt::LeftButton); });
         const std::string page = exportedFileHolding("Words of Harbour.");

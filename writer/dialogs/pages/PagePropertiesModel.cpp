@@ -160,8 +160,8 @@ void TFpropTestoModel::UseGlobalBackground()
     if (!document_)
         return;
     const VekHeader &h = document_->Header();
-    BackColor = static_cast<std::uint32_t>(h.i32(VekHeader::OfsPageColor)) & 0xFFFFFF;
-    TVekoggetto *picture = document_->Objects().GetObject(immagine, h.i32(VekHeader::OfsBackPicture));
+    BackColor = static_cast<std::uint32_t>(h.pageColor()) & 0xFFFFFF;
+    TVekoggetto *picture = document_->Objects().GetObject(immagine, h.backPicture());
     SetBackPicture(picture && !picture->IsFree() ? picture : nullptr, nullptr);
 }
 
@@ -170,9 +170,9 @@ void TFpropTestoModel::UseGlobalColors()
     if (!document_)
         return;
     const VekHeader &h = document_->Header();
-    TextColor = static_cast<std::uint32_t>(h.i32(VekHeader::OfsTextColor)) & 0xFFFFFF;
-    LinkColor = static_cast<std::uint32_t>(h.i32(VekHeader::OfsLinkColor)) & 0xFFFFFF;
-    VisitedColor = static_cast<std::uint32_t>(h.i32(VekHeader::OfsVisitedColor)) & 0xFFFFFF;
+    TextColor = static_cast<std::uint32_t>(h.textColor()) & 0xFFFFFF;
+    LinkColor = static_cast<std::uint32_t>(h.linkColor()) & 0xFFFFFF;
+    VisitedColor = static_cast<std::uint32_t>(h.visitedColor()) & 0xFFFFFF;
 }
 
 bool TFpropTestoModel::browse(ObjectId &page)

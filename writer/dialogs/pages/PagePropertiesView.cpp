@@ -379,10 +379,7 @@ void TFpropTesto::showEdges()
     const auto pageOf = [this](TFpropTestoModel::Edge edge, ObjectId chosen, bool footer) -> int {
         switch (edge) {
         case TFpropTestoModel::Edge::None: return -1;
-        case TFpropTestoModel::Edge::Global:
-            if (!document_)
-                return -1;
-            return document_->Header().i32(footer ? VekHeader::OfsDefaultFooter : VekHeader::OfsDefaultHeader);
+        case TFpropTestoModel::Edge::Global: return document_ ? document_->Header().defaultHeaderOrFooter(footer) : -1;
         case TFpropTestoModel::Edge::Here: return chosen;
         }
         return -1;

@@ -64,7 +64,7 @@ struct DocumentOptionsTest : ::testing::Test {
 TEST_F(DocumentOptionsTest, TextsAreCutToTheirAreasAndThePrefixMadeSafe)
 {
     const std::uint8_t after = 0x5A;
-    doc.Header().setU8(VekHeader::OfsPageOrder, after);
+    doc.Header().setPageOrder(after);
     struct Case {
         std::size_t infoLength, storedLength;
     };
@@ -78,9 +78,9 @@ TEST_F(DocumentOptionsTest, TextsAreCutToTheirAreasAndThePrefixMadeSafe)
         m.Ok();
         EXPECT_EQ(doc.Header().title(), std::string(79, 'T'));
         EXPECT_EQ(doc.Header().info().size(), c.storedLength);
-        EXPECT_EQ(doc.Header().u8(VekHeader::OfsInfo + c.storedLength), 0);
-        EXPECT_EQ(doc.Header().u8(VekHeader::OfsInfo + VekHeader::InfoLen), 0);
-        EXPECT_EQ(doc.Header().u8(VekHeader::OfsPageOrder), after);
+        EXPECT_EQ(doc.Header().infoArea()[c.storedLength], 0);
+        EXPECT_EQ(doc.Header().infoArea()[VekHeader::InfoLen], 0);
+        EXPECT_EQ(doc.Header().pageOrder(), after);
         EXPECT_EQ(doc.Header().expPrefix(), "my_book_");
         EXPECT_EQ(m.prefix, "my_book_");
     }
@@ -108,7 +108,7 @@ TEST_F(DocumentOptionsTest, ReadOnlyWithAPasswordNeedsItAfterReopening)
 
 TEST_F(DocumentOptionsTest, ANewFooterRaisesOlderPageStamps)
 {
-    doc.Header().setI32(VekHeader::OfsSaveCounter, 10);
+    doc.Header().setSaveCounter(10);
     pages[0]->SetRevision(3);
     pages[1]->SetRevision(9);
     pages[2]->SetRevision(12);
@@ -122,13 +122,13 @@ TEST_F(DocumentOptionsTest, ANewFooterRaisesOlderPageStamps)
     EXPECT_EQ(left, 1);
     EXPECT_EQ(shown, 1);
     m.Ok();
-    EXPECT_EQ(doc.Header().i32(VekHeader::OfsDefaultFooter), 1);
+    EXPECT_EQ(doc.Header().defaultFooter(), 1);
     EXPECT_EQ(rebuilt, 1);
 }
 
 TEST_F(DocumentOptionsTest, ACoverNumberThatNamesNoPageKeepsTheOldValue)
 {
-    doc.Header().setI32(VekHeader::OfsCoverPage, 2);
+    doc.Header().setCoverPage(2);
     TDocumentOptions m(doc);
     m.Load();
     m.coverPage = 40;
@@ -331,7 +331,7 @@ TEST_F(DocumentOptionsTest, TheLanguageSwitchesTheSpeller)
                      }};
         int rebuilt = 0;
         host.rebuildPage = [&] { ++rebuilt; };
-        doc.Header().setI16(VekHeader::OfsLanguage, static_cast<std::int16_t>(c.stored));
+        doc.Header().setLanguage(static_cast<std::uint16_t>(c.stored));
         TDocumentOptions m(doc, host);
         m.Load();
         ASSERT_EQ(m.languages.size(), 2u);
@@ -339,7 +339,7 @@ TEST_F(DocumentOptionsTest, TheLanguageSwitchesTheSpeller)
         EXPECT_EQ(m.language, c.shown);
         m.language = c.chosen;
         m.Ok();
-        EXPECT_EQ(doc.Header().i16(VekHeader::OfsLanguage), c.chosen) << "the header takes the choice";
+        EXPECT_EQ(doc.Header().language(), c.chosen) << "the header takes the choice";
         EXPECT_EQ(speller.lang, c.spellerAfter);
         EXPECT_TRUE(speller.open);
         EXPECT_EQ(ReadWriterKey("orto", "lang"), c.ortoLang);
@@ -357,7 +357,7 @@ TEST_F(DocumentOptionsTest, WithoutAnOpenSpellerTheLanguageStaysTheDocumentsOwn)
 {
     FakeSpeller speller;
     speller.open = false;
-    doc.Header().setI16(VekHeader::OfsLanguage, 1040);
+    doc.Header().setLanguage(1040);
     DocumentOptionsHost host;
     host.speller = &speller;
     TDocumentOptions m(doc, host);
@@ -365,7 +365,7 @@ TEST_F(DocumentOptionsTest, WithoutAnOpenSpellerTheLanguageStaysTheDocumentsOwn)
     m.language = 1033;
     m.Ok();
     EXPECT_TRUE(speller.reopened.empty());
-    EXPECT_EQ(doc.Header().i16(VekHeader::OfsLanguage), 1033);
+    EXPECT_EQ(doc.Header().language(), 1033);
 }
 
 // The cover, contents, header and footer pages come from the link dialog, which starts at the current choice;
@@ -373,7 +373,7 @@ TEST_F(DocumentOptionsTest, WithoutAnOpenSpellerTheLanguageStaysTheDocumentsOwn)
 TEST_F(DocumentOptionsTest, PagesAreChosenThroughTheLinkDialog)
 {
     TVekoggetto *picture = build.picture("Sky");
-    doc.Header().setI32(VekHeader::OfsCoverPage, pages[0]->Number);
+    doc.Header().setCoverPage(pages[0]->Number);
     std::vector<TVekoggetto *> starts;
     TVekoggetto *answer = nullptr;
     DocumentOptionsHost host;
@@ -407,8 +407,8 @@ TEST_F(DocumentOptionsTest, PagesAreChosenThroughTheLinkDialog)
     for (TVekoggetto *p : pages)
         EXPECT_EQ(p->Revision(), stamp);
     m.Ok();
-    EXPECT_EQ(doc.Header().i32(VekHeader::OfsCoverPage), pages[2]->Number);
-    EXPECT_EQ(doc.Header().i32(VekHeader::OfsDefaultHeader), pages[1]->Number);
+    EXPECT_EQ(doc.Header().coverPage(), pages[2]->Number);
+    EXPECT_EQ(doc.Header().defaultHeader(), pages[1]->Number);
 
     // "None" takes the header away without stamping.
     for (TVekoggetto *p : pages)
@@ -418,7 +418,7 @@ TEST_F(DocumentOptionsTest, PagesAreChosenThroughTheLinkDialog)
     again.ChooseHeader(-1);
     EXPECT_EQ(again.PageName(again.headerPage), "");
     again.Ok();
-    EXPECT_EQ(doc.Header().i32(VekHeader::OfsDefaultHeader), -1);
+    EXPECT_EQ(doc.Header().defaultHeader(), -1);
     EXPECT_EQ(pages[0]->Revision(), stamp - 5);
 }
 
@@ -443,7 +443,7 @@ TEST_F(DocumentOptionsTest, ANewBackgroundPictureIsRegisteredOnlyWhenUsed)
             made = r.Created.get();
             return r;
         };
-        doc.Header().setI32(VekHeader::OfsBackPicture, -1);
+        doc.Header().setBackPicture(-1);
         {
             TDocumentOptions m(doc, host);
             m.Load();
@@ -457,10 +457,10 @@ TEST_F(DocumentOptionsTest, ANewBackgroundPictureIsRegisteredOnlyWhenUsed)
         }
         EXPECT_EQ(doc.Objects().SlotCount(immagine), before + (c.registered ? 1 : 0));
         if (c.registered) {
-            EXPECT_EQ(doc.Objects().GetObject(immagine, doc.Header().i32(VekHeader::OfsBackPicture)), made);
+            EXPECT_EQ(doc.Objects().GetObject(immagine, doc.Header().backPicture()), made);
             EXPECT_TRUE(made->Registered);
         } else {
-            EXPECT_EQ(doc.Header().i32(VekHeader::OfsBackPicture), -1);
+            EXPECT_EQ(doc.Header().backPicture(), -1);
         }
     }
 }

@@ -143,10 +143,10 @@ TEST(DocumentOptionsView, PageSettingsShowTheChosenPagesAndOnlyTheThreeTabs)
     testing_support::DocumentBuilder build(doc);
     TVekoggetto *cover = build.page("Cover", "welcome");
     TVekoggetto *chapter = build.page("Chapter one", "text");
-    doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
-    doc.Header().setI32(VekHeader::OfsContentsPage, cover->Number);
-    doc.Header().setI32(VekHeader::OfsDefaultFooter, chapter->Number);
-    doc.Header().setI32(VekHeader::OfsPageColor, 0x00C0E0F0);
+    doc.Header().setCoverPage(cover->Number);
+    doc.Header().setContentsPage(cover->Number);
+    doc.Header().setDefaultFooter(chapter->Number);
+    doc.Header().setPageColor(0x00C0E0F0);
     DocumentOptionsHost host;
     host.choosePage = [&](TVekoggetto *) { return chapter; };
     TFopzHyp dialog(doc, host);
@@ -179,7 +179,7 @@ TEST(DocumentOptionsView, PageSettingsShowTheChosenPagesAndOnlyTheThreeTabs)
     EXPECT_EQ(labelled("Cover"), 1);
     EXPECT_TRUE(SaveRendering(dialog.grab().toImage(), "document_options_pages"));
     dialog.BOkClick();
-    EXPECT_EQ(doc.Header().i32(VekHeader::OfsCoverPage), chapter->Number);
+    EXPECT_EQ(doc.Header().coverPage(), chapter->Number);
 }
 
 // Each dialog comes back where it was when it was last closed; after a reset neither the dialog nor the main

@@ -1,0 +1,25 @@
+// The bytes a stored field is expected to hold, for the tests that check the typed fields against the file format.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace field_bytes {
+
+// The little-endian bytes of v over n bytes.
+inline std::string le(std::int64_t v, std::size_t n)
+{
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i)
+        out.push_back(static_cast<char>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF));
+    return out;
+}
+
+// A length-prefixed string as stored.
+inline std::string str(std::string_view text)
+{
+    return std::string(1, static_cast<char>(text.size())) + std::string(text);
+}
+
+} // namespace field_bytes
