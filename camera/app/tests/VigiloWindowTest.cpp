@@ -13,6 +13,7 @@
 #include "foundation/tests/Rendered.h"
 #include "platform/Shell.h"
 #include "testing/NetTestServers.h"
+#include "camera/app/tests/VigiloDriving.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
@@ -70,8 +71,7 @@ protected:
     {
         auto window = std::make_unique<TVigiloWindow>(args);
         window->Hooks.SetupWizard = [this] { ++wizardRuns; };
-        window->show();
-        Settle();
+        EXPECT_TRUE(vigilo_test::ShowAndStart(*window)) << "the start work ran";
         return window;
     }
 
@@ -156,8 +156,7 @@ TEST_F(VigiloWindowTest, TheStartupWorkWaitsForTheWindowsFirstPaint)
         paintsAtWizard = painted.paints;
         connectedAtWizard = IsCameraConnected();
     };
-    window.show();
-    Settle();
+    ASSERT_TRUE(vigilo_test::ShowAndStart(window)) << "the start work ran";
     EXPECT_GT(paintsAtWizard, 0);
     EXPECT_FALSE(connectedAtWizard);
     EXPECT_TRUE(IsCameraConnected());
@@ -175,9 +174,7 @@ TEST_F(VigiloWindowTest, TheStartLoadsNoTlsLibraryBeforeTheFirstConnection)
     ASSERT_FALSE(tlsLoaded());
     CurrentProfile().SetFTPServer("ftp.example.invalid");
     TVigiloWindow window({});
-    window.show();
-    Settle();
-    EXPECT_EQ(window.StartTag(), 1);
+    ASSERT_TRUE(vigilo_test::ShowAndStart(window)) << "the start work ran";
     EXPECT_FALSE(tlsLoaded());
 }
 
