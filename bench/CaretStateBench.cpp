@@ -12,7 +12,7 @@
 #include "textbox/uVekboxView.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
+#include "writer/app/EditingCommands.h"
 
 #include <QAction>
 #include <QApplication>

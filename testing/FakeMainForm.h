@@ -3,7 +3,7 @@
 // Installed into the services for its lifetime.
 #pragma once
 
-#include "writer/shared/uMainServices.h"
+#include "writer/shared/MainWindowServices.h"
 
 #include <QImage>
 

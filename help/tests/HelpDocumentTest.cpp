@@ -8,8 +8,8 @@
 #include "document/uVekset.h"
 #include "testing/TestEnv.h"
 #include "write/ObjectEditor.h"
-#include "writer/app/uHelpCommands.h"
-#include "writer/shared/uHelpFiles.h"
+#include "writer/app/HelpCommandRules.h"
+#include "writer/shared/HelpFiles.h"
 
 #include <gtest/gtest.h>
 

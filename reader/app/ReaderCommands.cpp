@@ -156,7 +156,7 @@ const plat::ProgramCommands &ReaderCommands()
                 {"ebook.current-hypertext-properties", "&Ebook", "&Current hypertext properties...", "", ""},
                 {"ebook.show-frames", "&Ebook", "&Show frames", "", ""},
                 {"ebook.go-to-page", "&Ebook", "&Go to page...", "", ""},
-                {"help.contents", "&?", "&Contents...", "F1", "writer/shared/uHelpWindow"},
+                {"help.contents", "&?", "&Contents...", "F1", "writer/shared/HelpWindow"},
                 {"help.info", "&?", "&Info...", "", "writer/shared/u3abouts"},
                 {"help.reset-passwords", "&?", "&Reset passwords", "", ""},
                 {"help.help-index", "&?", "&Help index...", "", ""},

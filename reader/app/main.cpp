@@ -11,7 +11,7 @@
 #include "reader/app/uNeedHelpServer.h"
 #include "reader/app/uReaderInstall.h"
 #include "writer/shared/u3abouts.h"
-#include "writer/shared/uSnapshot.h"
+#include "writer/shared/WindowSnapshot.h"
 
 #include <QApplication>
 #include <QThread>

@@ -31,14 +31,14 @@
 #include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/shared/u3abouts.h"
 #include "writer/shared/u3email.h"
-#include "writer/shared/uAppActivation.h"
-#include "writer/shared/uFFiles.h"
-#include "writer/shared/uHelpFiles.h"
-#include "writer/shared/uHelpWindow.h"
-#include "writer/shared/uLinkFollower.h"
-#include "writer/shared/uRecentMenu.h"
-#include "writer/shared/uSeparato.h"
-#include "writer/shared/uSeparatoModel.h"
+#include "writer/shared/AppActivation.h"
+#include "writer/shared/FileLinkDialog.h"
+#include "writer/shared/HelpFiles.h"
+#include "writer/shared/HelpWindow.h"
+#include "writer/shared/LinkFollower.h"
+#include "writer/shared/RecentFilesMenu.h"
+#include "writer/shared/SeparateWindow.h"
+#include "writer/shared/SeparateWindowModel.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -8,7 +8,7 @@
 #include "platform/CommandTable.h"
 #include "reader/app/uReaderModel.h"
 #include "writer/shared/MainWindowBase.h"
-#include "writer/shared/uMainFormShared.h"
+#include "writer/shared/SharedMainWindowModel.h"
 
 #include <QMainWindow>
 #include <QPointer>

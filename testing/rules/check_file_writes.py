@@ -40,7 +40,7 @@ ALLOWED = [
     ('foundation/OxFileViewsView.cpp', 'rename', "the file view's Rename command: the user renames a file"),
     ('foundation/uMsgDir.cpp', 'copy-over', "CopyFileOver: its callers copy into a document's private temporary folder"),
     ('writer/dialogs/media/MultimediaModel.cpp', 'copy-over', "the player's scratch copy in the document's private folder"),
-    ('writer/shared/uMainFormShared.cpp', 'FileStream', "a program link's parameters in the document's private folder"),
+    ('writer/shared/SharedMainWindowModel.cpp', 'FileStream', "a program link's parameters in the document's private folder"),
 ]
 
 SKIPPED_FOLDERS = {'tests', 'testing', 'bench', 'fuzz', '.git'}

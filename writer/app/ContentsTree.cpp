@@ -1,4 +1,4 @@
-#include "writer/app/uContentsTree.h"
+#include "writer/app/ContentsTree.h"
 
 #include "document/VekKinds.h"
 #include "document/uVekogge.h"
@@ -9,7 +9,7 @@
 #include "platform/CommandMenus.h"
 #include "platform/Timer.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
+#include "writer/app/EditingCommands.h"
 
 #include <QAction>
 #include <QDockWidget>

@@ -1,7 +1,7 @@
-#include "writer/app/uDemoModel.h"
+#include "writer/app/DemoPlayerModel.h"
 
 #include "platform/Win1252.h"
-#include "writer/shared/uMainFormShared.h"
+#include "writer/shared/SharedMainWindowModel.h"
 
 namespace writerapp {
 

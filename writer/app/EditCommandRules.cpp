@@ -1,4 +1,4 @@
-#include "uEditCommands.h"
+#include "EditCommandRules.h"
 
 namespace writerapp {
 

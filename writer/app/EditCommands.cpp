@@ -1,5 +1,5 @@
 // The editing side's creation, edit and preview mode, the Edit and Search commands and the window's own keys.
-#include "writer/app/uEditingUi.h"
+#include "writer/app/EditingCommands.h"
 
 #include "document/VekObjects.h"
 #include "document/uVekset.h"
@@ -24,7 +24,7 @@
 #include "write/UndoEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uConvertCommands.h"
+#include "writer/app/ExportImportDialogs.h"
 #include "writer/dialogs/pages/PageDialogs.h"
 #include "writer/dialogs/search/SearchWindowView.h"
 

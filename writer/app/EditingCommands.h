@@ -1,12 +1,12 @@
 // The main window's editing side: edit and preview mode, the Edit and Search commands, browsing by page number and
 // the recent-page lists, the status panels and command state that follow the selection, and the character,
-// paragraph and style commands. One object joined to TMainForm; the rules it follows are in uEditCommands,
-// uPageBrowse, uStatusState and uFormatCommands.
+// paragraph and style commands. One object joined to TMainForm; the rules it follows are in EditCommandRules,
+// PageBrowsingRules, StatusBarTexts and FormatCommandRules.
 #pragma once
 
 #include "platform/CommandTable.h"
-#include "writer/app/uEditCommands.h"
-#include "writer/app/uFormatCommands.h"
+#include "writer/app/EditCommandRules.h"
+#include "writer/app/FormatCommandRules.h"
 
 #include <QAction>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "writer/app/uConvertCommands.h"
+#include "writer/app/ExportImportDialogs.h"
 
 #include "convert/uVekexp.h"
 #include "convert/uVekrtf.h"
@@ -13,9 +13,9 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/u3MainFormTools.h"
-#include "writer/app/uEditingUi.h"
-#include "writer/app/uMainFormModel.h"
+#include "writer/app/HelpAndToolWindows.h"
+#include "writer/app/EditingCommands.h"
+#include "writer/app/WriterWindowModel.h"
 #include "writer/dialogs/convert/ExportDialogView.h"
 #include "writer/dialogs/convert/ImportDialogView.h"
 #include "writer/dialogs/convert/WordBridge.h"

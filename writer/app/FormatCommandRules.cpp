@@ -1,6 +1,6 @@
-#include "uFormatCommands.h"
+#include "FormatCommandRules.h"
 
-#include "writer/app/uPageBrowse.h"
+#include "writer/app/PageBrowsingRules.h"
 
 #include <cmath>
 

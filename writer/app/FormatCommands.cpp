@@ -1,6 +1,6 @@
 // The format, paragraph and object toolbars, the Insert, Format and Tools menus and the object menus; the
 // character, paragraph, ruler and paragraph-style commands on the current text box.
-#include "writer/app/uEditingUi.h"
+#include "writer/app/EditingCommands.h"
 
 #include "document/VekKinds.h"
 #include "document/uVekogge.h"
@@ -25,7 +25,7 @@
 #include "write/UndoEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uLinkCommandsUi.h"
+#include "writer/app/LinkCommands.h"
 #include "writer/dialogs/styles/StyleDialogs.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "writer/app/u3MainFormTools.h"
+#include "writer/app/HelpAndToolWindows.h"
 
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -12,14 +12,14 @@
 #include "write/ObjectEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3demo.h"
-#include "writer/app/uHelpCommands.h"
+#include "writer/app/HelpCommandRules.h"
 #include "writer/sfx/u3err.h"
 #include "writer/sfx/uSfxPackage.h"
 #include "writer/shared/u3FormTips.h"
 #include "writer/shared/u3abouts.h"
-#include "writer/shared/uHelpWindow.h"
-#include "writer/shared/uMainFormShared.h"
-#include "writer/shared/uSeparato.h"
+#include "writer/shared/HelpWindow.h"
+#include "writer/shared/SharedMainWindowModel.h"
+#include "writer/shared/SeparateWindow.h"
 #include "writer/startup/StartupWindows.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // maker's pages. Joined to TMainForm as one child object.
 #pragma once
 
-#include "writer/app/uToolWindows.h"
+#include "writer/app/ToolWindowSlots.h"
 
 #include <QObject>
 #include <QPointer>

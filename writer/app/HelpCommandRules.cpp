@@ -1,9 +1,9 @@
-#include "writer/app/uHelpCommands.h"
+#include "writer/app/HelpCommandRules.h"
 
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
 #include "platform/Win1252.h"
-#include "writer/app/uMainFormModel.h"
+#include "writer/app/WriterWindowModel.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "writer/app/uLinkCommands.h"
+#include "writer/app/LinkCommandRules.h"
 
 namespace writerapp {
 

@@ -2,7 +2,7 @@
 // and the texts the link commands show.
 #pragma once
 
-#include "writer/app/uPageBrowse.h"
+#include "writer/app/PageBrowsingRules.h"
 
 #include <string>
 

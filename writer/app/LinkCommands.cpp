@@ -1,4 +1,4 @@
-#include "writer/app/uLinkCommandsUi.h"
+#include "writer/app/LinkCommands.h"
 
 #include "document/VekKinds.h"
 #include "document/VekObjects.h"
@@ -14,8 +14,8 @@
 #include "textbox/uVekboxView.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
-#include "writer/app/uLinkCommands.h"
+#include "writer/app/EditingCommands.h"
+#include "writer/app/LinkCommandRules.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,7 +1,7 @@
 // The main window's link commands: links on selected text, pictures and click zones through the link and
 // special-links dialogs (TObjectCommands::Dialogs), following them, quick special links to pages and the cover, a
 // link made from the selected text itself, and the "(continue...)" paragraph linked to the following page. Joined
-// to TMainForm as one object; the rules are in uLinkCommands.
+// to TMainForm as one object; the rules are in LinkCommandRules.
 #pragma once
 
 #include "frames/uVekCornice.h"

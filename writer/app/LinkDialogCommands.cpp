@@ -2,7 +2,7 @@
 // on click zones, link properties, following links, and quick special links to a page or the cover. The link
 // buttons stay down exactly while the selection has a link: a click first puts them back, and only a real change
 // of the link turns them again.
-#include "writer/app/uLinkCommandsUi.h"
+#include "writer/app/LinkCommands.h"
 
 #include "document/VekKinds.h"
 #include "document/VekObjects.h"
@@ -18,9 +18,9 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
-#include "writer/app/uLinkCommands.h"
-#include "writer/app/uObjectCommandsUi.h"
+#include "writer/app/EditingCommands.h"
+#include "writer/app/LinkCommandRules.h"
+#include "writer/app/ObjectCommands.h"
 #include "writer/dialogs/links/LinkDialogs.h"
 
 #include <QAction>

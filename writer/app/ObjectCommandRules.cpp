@@ -1,4 +1,4 @@
-#include "writer/app/uObjectCommands.h"
+#include "writer/app/ObjectCommandRules.h"
 
 #include <filesystem>
 

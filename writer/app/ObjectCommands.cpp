@@ -1,6 +1,6 @@
 // The object commands' frame and the Insert commands: each dialog's object registered in the document and put at
 // the caret as one undo step; a cancelled dialog, or one that made nothing, leaves the text as it was.
-#include "writer/app/uObjectCommandsUi.h"
+#include "writer/app/ObjectCommands.h"
 
 #include "document/VekKinds.h"
 #include "document/VekObjects.h"
@@ -15,8 +15,8 @@
 #include "textbox/uVekboxView.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
-#include "writer/app/uLinkCommandsUi.h"
+#include "writer/app/EditingCommands.h"
+#include "writer/app/LinkCommands.h"
 #include "writer/dialogs/links/LinkDialogs.h"
 #include "writer/dialogs/media/MediaDialogs.h"
 #include "writer/dialogs/pages/PageDialogs.h"

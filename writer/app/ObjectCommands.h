@@ -1,10 +1,10 @@
 // The main window's object work that goes through dialogs: the Insert commands, the page, header/footer and frame
 // commands, and the object, picture and table commands. One object joined to TMainForm; the dialogs are hooks in
-// Dialogs (uObjectDialogs.h), the rules without widgets are in uObjectCommands.
+// Dialogs (uObjectDialogs.h), the rules without widgets are in ObjectCommandRules.
 #pragma once
 
 #include "platform/CommandTable.h"
-#include "writer/app/uEditCommands.h"
+#include "writer/app/EditCommandRules.h"
 #include "writer/app/uObjectDialogs.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "writer/app/uObjectPopups.h"
+#include "writer/app/ObjectPopupRules.h"
 
 #include "document/VekKinds.h"
 #include "document/VekObjects.h"

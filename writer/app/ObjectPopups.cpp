@@ -1,4 +1,4 @@
-#include "writer/app/uObjectPopupsUi.h"
+#include "writer/app/ObjectPopups.h"
 
 #include "document/VekKinds.h"
 #include "document/VekObjects.h"
@@ -12,8 +12,8 @@
 #include "platform/CommandMenus.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
-#include "writer/app/uLinkCommandsUi.h"
+#include "writer/app/EditingCommands.h"
+#include "writer/app/LinkCommands.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,9 +1,9 @@
 // The writer's pop-up menus of frames, tables, page objects, links, pictures and click zones, and what each one
 // prepares before it opens for the control it opens on. Joined to TMainForm as one object; the page host shows
-// the menus of its kinds; the rules are in uObjectPopups. Commands add their items to Menu().
+// the menus of its kinds; the rules are in ObjectPopupRules. Commands add their items to Menu().
 #pragma once
 
-#include "writer/app/uObjectPopups.h"
+#include "writer/app/ObjectPopupRules.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // The commands on page objects in a text: properties of embedded objects by kind, a form button's link, floating
 // frames, pictures and their click zones, and tables with their rows and columns. The object is the page host's
 // current control, or the control a pop-up menu was opened on.
-#include "writer/app/uObjectCommandsUi.h"
+#include "writer/app/ObjectCommands.h"
 
 #include "document/VekKinds.h"
 #include "document/VekObjects.h"
@@ -19,8 +19,8 @@
 #include "platform/CommandMenus.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
-#include "writer/app/uObjectCommands.h"
+#include "writer/app/EditingCommands.h"
+#include "writer/app/ObjectCommandRules.h"
 #include "writer/dialogs/links/LinkDialogs.h"
 #include "writer/dialogs/media/MediaDialogs.h"
 #include "writer/dialogs/pages/PageDialogs.h"

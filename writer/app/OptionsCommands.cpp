@@ -1,4 +1,4 @@
-#include "writer/app/uOptionsCommands.h"
+#include "writer/app/OptionsCommands.h"
 
 #include "document/VekHeader.h"
 #include "document/uVekset.h"
@@ -10,8 +10,8 @@
 #include "platform/CommandMenus.h"
 #include "edit/uVekCorniceEdit.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/u3MainFormTools.h"
-#include "writer/app/uEditingUi.h"
+#include "writer/app/HelpAndToolWindows.h"
+#include "writer/app/EditingCommands.h"
 #include "writer/dialogs/parts/RunModal.h"
 #include "writer/options/uDocumentOptionsView.h"
 #include "writer/options/uProgramOptionsView.h"

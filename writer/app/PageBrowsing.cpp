@@ -1,6 +1,6 @@
 // The page toolbar's number field and Page +1/-1, the recent-page lists in the Go to page submenu and the
 // page-change pop-up, the header and footer jumps and choosing a page from the picker.
-#include "writer/app/uEditingUi.h"
+#include "writer/app/EditingCommands.h"
 
 #include "document/VekKinds.h"
 #include "document/VekObjects.h"
@@ -14,8 +14,8 @@
 #include "platform/Win1252.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uLinkCommandsUi.h"
-#include "writer/app/uPageBrowse.h"
+#include "writer/app/LinkCommands.h"
+#include "writer/app/PageBrowsingRules.h"
 #include "writer/dialogs/links/LinkDialogs.h"
 
 #include <QAction>

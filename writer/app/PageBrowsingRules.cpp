@@ -1,4 +1,4 @@
-#include "uPageBrowse.h"
+#include "PageBrowsingRules.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 // The commands on the current page as a whole and on its frames: the page-properties dialog on a tab, no header
 // or footer, select all, the background to the clipboard, keywords, slides, the album, frame-set layouts (".frm"
 // files written whole or not at all), showing frames, one frame by itself and printing the current frame.
-#include "writer/app/uObjectCommandsUi.h"
+#include "writer/app/ObjectCommands.h"
 
 #include "document/VekObjects.h"
 #include "document/uVekogge.h"
@@ -18,8 +18,8 @@
 #include "platform/ReplacingFile.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
-#include "writer/app/uObjectCommands.h"
+#include "writer/app/EditingCommands.h"
+#include "writer/app/ObjectCommandRules.h"
 #include "writer/dialogs/pages/PageDialogs.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "uPluginMenus.h"
+#include "PluginEntries.h"
 
 #include "platform/Registry.h"
 #include "platform/Win1252.h"

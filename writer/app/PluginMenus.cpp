@@ -1,4 +1,4 @@
-#include "writer/app/uPluginMenusUi.h"
+#include "writer/app/PluginMenus.h"
 
 #include "document/uVekogge.h"
 #include "foundation/FontStyles.h"
@@ -11,7 +11,7 @@
 #include "textbox/uVekboxView.h"
 #include "edit/uVekTextEdit.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
+#include "writer/app/EditingCommands.h"
 
 #include <QAction>
 #include <QMenu>

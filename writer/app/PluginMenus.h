@@ -1,9 +1,9 @@
 // The main window's plug-in menus: three pop-up menus (text, image and object plug-ins) behind three toolbar
 // buttons, filled from the registry, each item handing its program to the external editing dialog. Joined to
-// TMainForm as one object; the entries and arguments are in uPluginMenus.
+// TMainForm as one object; the entries and arguments are in PluginEntries.
 #pragma once
 
-#include "writer/app/uPluginMenus.h"
+#include "writer/app/PluginEntries.h"
 
 #include <QObject>
 #include <QPointer>

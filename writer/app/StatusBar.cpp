@@ -1,6 +1,6 @@
 // The status panels, toolbar state and command state that follow the page host's current control, the ruler
 // that follows the current box, and the export progress text.
-#include "writer/app/uEditingUi.h"
+#include "writer/app/EditingCommands.h"
 
 #include "convert/uVekconv.h"
 #include "document/VekKinds.h"
@@ -26,7 +26,7 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uStatusState.h"
+#include "writer/app/StatusBarTexts.h"
 
 #include <QAction>
 #include <QComboBox>

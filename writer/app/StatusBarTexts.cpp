@@ -1,4 +1,4 @@
-#include "uStatusState.h"
+#include "StatusBarTexts.h"
 
 #include "document/VekKinds.h"
 

@@ -1,4 +1,4 @@
-#include "writer/app/uToolWindows.h"
+#include "writer/app/ToolWindowSlots.h"
 
 #include <algorithm>
 

@@ -3,10 +3,10 @@
 
 #include "platform/CommandMenus.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/u3MainFormTools.h"
-#include "writer/app/uConvertCommands.h"
+#include "writer/app/HelpAndToolWindows.h"
+#include "writer/app/ExportImportDialogs.h"
 #include "writer/app/uDialogJoin.h"
-#include "writer/app/uEditingUi.h"
+#include "writer/app/EditingCommands.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/links/NewHypertextView.h"
 

@@ -21,11 +21,11 @@
 #include "write/VeksetEditor.h"
 #include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
-#include "writer/app/uHelpCommands.h"
-#include "writer/app/uObjectCommands.h"
+#include "writer/app/EditingCommands.h"
+#include "writer/app/HelpCommandRules.h"
+#include "writer/app/ObjectCommandRules.h"
 #include "writer/dialogs/print/PrintDialogView.h"
-#include "writer/shared/uRecentMenu.h"
+#include "writer/shared/RecentFilesMenu.h"
 
 #include <QAction>
 #include <QDir>

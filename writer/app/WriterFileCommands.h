@@ -7,7 +7,7 @@
 #include "convert/uVektoTxt.h"
 #include "frames/uVekCornice.h"
 #include "platform/Prompter.h"
-#include "writer/app/uMainFormModel.h"
+#include "writer/app/WriterWindowModel.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "uMainFormModel.h"
+#include "WriterWindowModel.h"
 
 #include "convert/uVekexp.h"
 #include "foundation/ProgramSwitches.h"

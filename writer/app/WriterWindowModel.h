@@ -5,7 +5,7 @@
 
 #include "foundation/SpellEngine.h"
 #include "platform/Services.h"
-#include "writer/shared/uMainFormShared.h"
+#include "writer/shared/SharedMainWindowModel.h"
 
 #include <functional>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "platform/ServicesEnd.h"
 #include "writer/app/WriterProgram.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/shared/uSnapshot.h"
+#include "writer/shared/WindowSnapshot.h"
 #include "writer/startup/StartupWindows.h"
 
 #include <QApplication>

@@ -10,11 +10,11 @@
 #include "platform/CommandTable.h"
 #include "platform/Prompter.h"
 #include "writer/app/WriterFileCommands.h"
-#include "writer/app/uMainFormModel.h"
+#include "writer/app/WriterWindowModel.h"
 #include "writer/dialogs/parts/DialogFactory.h"
 #include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/shared/MainWindowBase.h"
-#include "writer/shared/uSeparatoModel.h"
+#include "writer/shared/SeparateWindowModel.h"
 
 #include <QMainWindow>
 #include <QPointer>

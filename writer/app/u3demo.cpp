@@ -9,12 +9,12 @@
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekboxView.h"
-#include "writer/app/uDemoModel.h"
-#include "writer/shared/uLinkControls.h"
-#include "writer/shared/uMainFormShared.h"
-#include "writer/shared/uMainServices.h"
-#include "writer/shared/uSeparato.h"
-#include "writer/shared/uSeparatoModel.h"
+#include "writer/app/DemoPlayerModel.h"
+#include "writer/shared/LinkControls.h"
+#include "writer/shared/SharedMainWindowModel.h"
+#include "writer/shared/MainWindowServices.h"
+#include "writer/shared/SeparateWindow.h"
+#include "writer/shared/SeparateWindowModel.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "writer/shared/uAppActivation.h"
+#include "writer/shared/AppActivation.h"
 
-#include "writer/shared/uMainServices.h"
+#include "writer/shared/MainWindowServices.h"
 
 #include <QGuiApplication>
 

@@ -1,8 +1,8 @@
-#include "uFFiles.h"
+#include "FileLinkDialog.h"
 
 #include "foundation/uFormPlace.h"
 #include "platform/Win1252.h"
-#include "writer/shared/uMainServices.h"
+#include "writer/shared/MainWindowServices.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

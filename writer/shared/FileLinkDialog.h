@@ -1,8 +1,8 @@
 // The file-link dialog: a link to a file the document carries was followed and no rule says what to do with the
-// file; the user runs it, saves it or cancels. The decisions live in TFileLinkModel (uFFilesModel.h).
+// file; the user runs it, saves it or cancels. The decisions live in TFileLinkModel (FileLinkModel.h).
 #pragma once
 
-#include "writer/shared/uFFilesModel.h"
+#include "writer/shared/FileLinkModel.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "uFFilesModel.h"
+#include "FileLinkModel.h"
 
 #include "document/uVekogge.h"
 #include "foundation/ProgramSwitches.h"

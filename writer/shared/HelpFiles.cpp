@@ -1,4 +1,4 @@
-#include "writer/shared/uHelpFiles.h"
+#include "writer/shared/HelpFiles.h"
 
 #include "document/uVekogge.h"
 #include "document/uVekset.h"

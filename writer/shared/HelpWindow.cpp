@@ -1,9 +1,9 @@
-#include "writer/shared/uHelpWindow.h"
+#include "writer/shared/HelpWindow.h"
 
 #include "foundation/uMsgDir.h"
-#include "writer/shared/uHelpFiles.h"
-#include "writer/shared/uMainServices.h"
-#include "writer/shared/uSeparato.h"
+#include "writer/shared/HelpFiles.h"
+#include "writer/shared/MainWindowServices.h"
+#include "writer/shared/SeparateWindow.h"
 
 #include <filesystem>
 

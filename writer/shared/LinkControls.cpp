@@ -1,4 +1,4 @@
-#include "uLinkControls.h"
+#include "LinkControls.h"
 
 #include "frames/uVekCornice.h"
 #include "objects/uMyyImage.h"

@@ -1,4 +1,4 @@
-#include "uLinkFollower.h"
+#include "LinkFollower.h"
 
 #include "document/VekKinds.h"
 #include "document/VekObjects.h"
@@ -13,12 +13,12 @@
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekboxView.h"
-#include "writer/shared/uFFiles.h"
-#include "writer/shared/uLinkControls.h"
-#include "writer/shared/uMainFormShared.h"
-#include "writer/shared/uMainServices.h"
-#include "writer/shared/uSeparato.h"
-#include "writer/shared/uSeparatoModel.h"
+#include "writer/shared/FileLinkDialog.h"
+#include "writer/shared/LinkControls.h"
+#include "writer/shared/SharedMainWindowModel.h"
+#include "writer/shared/MainWindowServices.h"
+#include "writer/shared/SeparateWindow.h"
+#include "writer/shared/SeparateWindowModel.h"
 
 #include <filesystem>
 

@@ -4,7 +4,7 @@
 #include "foundation/PageSetup.h"
 #include "frames/uVekCornice.h"
 #include "platform/FirstPaint.h"
-#include "writer/shared/uMainFormShared.h"
+#include "writer/shared/SharedMainWindowModel.h"
 
 
 TMainWindowBase::TMainWindowBase(QWidget *parent) : QMainWindow(parent), vekset_(std::make_unique<TVekset>())

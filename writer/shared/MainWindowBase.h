@@ -6,9 +6,9 @@
 #pragma once
 
 #include "foundation/PageSetup.h"
-#include "writer/shared/uLinkFollower.h"
-#include "writer/shared/uMainServices.h"
-#include "writer/shared/uSeparato.h"
+#include "writer/shared/LinkFollower.h"
+#include "writer/shared/MainWindowServices.h"
+#include "writer/shared/SeparateWindow.h"
 
 #include <QMainWindow>
 

@@ -1,4 +1,4 @@
-#include "uRecentMenu.h"
+#include "RecentFilesMenu.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,5 +1,5 @@
-#include "uSeparato.h"
-#include "uLinkControls.h"
+#include "SeparateWindow.h"
+#include "LinkControls.h"
 
 #include "document/VekObjects.h"
 #include "document/uVekogge.h"
@@ -15,8 +15,8 @@
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekboxView.h"
-#include "writer/shared/uHelpFiles.h"
-#include "writer/shared/uMainServices.h"
+#include "writer/shared/HelpFiles.h"
+#include "writer/shared/MainWindowServices.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
 // A separate or pop-up window: a small read-only viewer with its own page host, toolbars, history and menu, whose
 // look comes from a link's window record. Pages of the main document are shown through the main window's
 // document component, pages of another document through a component of the window's own. The main window
-// creates, finds and frees these windows; the decisions they make live in uSeparatoModel.h.
+// creates, finds and frees these windows; the decisions they make live in SeparateWindowModel.h.
 #pragma once
 
 #include "foundation/uDatiFinestra.h"
-#include "writer/shared/uSeparatoModel.h"
+#include "writer/shared/SeparateWindowModel.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "uSeparatoModel.h"
+#include "SeparateWindowModel.h"
 
 TSeparateLook LookFromWindowData(const TDatiFinestraRec *record, QSize mainWindowSize)
 {

@@ -1,6 +1,6 @@
 // What a separate or pop-up window decides without a widget: the look a window record gives it, where a pop-up
 // goes beside the clicked object, its own list of visited pages, and the step a special link clicked in it takes.
-// The window itself (uSeparato.h) only carries these decisions out.
+// The window itself (SeparateWindow.h) only carries these decisions out.
 #pragma once
 
 #include "foundation/uDatiFinestra.h"

@@ -1,4 +1,4 @@
-#include "uMainFormShared.h"
+#include "SharedMainWindowModel.h"
 
 #include "document/uVekogge.h"
 #include "document/uVekset.h"

@@ -1,4 +1,4 @@
-#include "uSnapshot.h"
+#include "WindowSnapshot.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -20,8 +20,8 @@
 #include "testing/WidgetEvents.h"
 #include "write/VeksetEditor.h"
 #include "writer/dialogs/search/SearchWindowView.h"
-#include "writer/shared/uHelpFiles.h"
-#include "writer/shared/uSeparato.h"
+#include "writer/shared/HelpFiles.h"
+#include "writer/shared/SeparateWindow.h"
 
 #include <QAction>
 #include <QApplication>

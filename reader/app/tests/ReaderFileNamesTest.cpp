@@ -18,7 +18,7 @@
 #include "testing/WidgetEvents.h"
 #include "textbox/uVekboxView.h"
 #include "write/VeksetEditor.h"
-#include "writer/shared/uSeparato.h"
+#include "writer/shared/SeparateWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "foundation/uOptionStore.h"
 #include "platform/Services.h"
 #include "platform/Timer.h"
-#include "writer/app/uContentsTree.h"
+#include "writer/app/ContentsTree.h"
 
 #include <QAction>
 #include <QDockWidget>

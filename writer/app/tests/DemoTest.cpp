@@ -14,9 +14,9 @@
 #include "testing/TestEnv.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/u3MainFormTools.h"
+#include "writer/app/HelpAndToolWindows.h"
 #include "writer/app/u3demo.h"
-#include "writer/app/uDemoModel.h"
+#include "writer/app/DemoPlayerModel.h"
 #include "writer/shared/u3FormTips.h"
 
 #include <QAction>

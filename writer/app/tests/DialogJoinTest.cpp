@@ -23,7 +23,7 @@
 #include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/tests/LinkToPage.h"
 #include "writer/app/uDialogJoin.h"
-#include "writer/app/uObjectPopupsUi.h"
+#include "writer/app/ObjectPopups.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/links/LinkExplorerView.h"

@@ -1,10 +1,10 @@
 // The editing commands' decisions without a window: the edit password, the items of each mode, what the edited
 // control turns on, the window's own keys, search again by page and mode, browsing by number, the status texts
 // and the formatting rules.
-#include "writer/app/uEditCommands.h"
-#include "writer/app/uFormatCommands.h"
-#include "writer/app/uPageBrowse.h"
-#include "writer/app/uStatusState.h"
+#include "writer/app/EditCommandRules.h"
+#include "writer/app/FormatCommandRules.h"
+#include "writer/app/PageBrowsingRules.h"
+#include "writer/app/StatusBarTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -25,7 +25,7 @@
 #include "write/VeksetEditor.h"
 #include "writer/app/tests/EditingWindowFixture.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
+#include "writer/app/EditingCommands.h"
 #include "writer/dialogs/styles/StyleDialogsView.h"
 #include "writer/dialogs/search/SearchWindowView.h"
 

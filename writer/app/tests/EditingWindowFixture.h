@@ -8,7 +8,7 @@
 #include "testing/TestEnv.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
+#include "writer/app/EditingCommands.h"
 
 #include <gtest/gtest.h>
 

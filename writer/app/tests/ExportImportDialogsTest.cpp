@@ -13,7 +13,7 @@
 #include "testing/TestEnv.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uMainFormModel.h"
+#include "writer/app/WriterWindowModel.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/convert/ExportDialogView.h"
 #include "writer/dialogs/convert/ImportDialogView.h"

@@ -5,9 +5,9 @@
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/u3MainFormTools.h"
-#include "writer/app/uHelpCommands.h"
-#include "writer/shared/uHelpFiles.h"
+#include "writer/app/HelpAndToolWindows.h"
+#include "writer/app/HelpCommandRules.h"
+#include "writer/shared/HelpFiles.h"
 
 #include <QAction>
 #include <QDialog>

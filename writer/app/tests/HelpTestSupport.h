@@ -4,8 +4,8 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "frames/uVekCornice.h"
-#include "writer/shared/uHelpFiles.h"
-#include "writer/shared/uSeparato.h"
+#include "writer/shared/HelpFiles.h"
+#include "writer/shared/SeparateWindow.h"
 
 #include <QPointer>
 

@@ -13,7 +13,7 @@
 #include "writer/app/WriterProgram.h"
 #include "writer/app/tests/HelpTestSupport.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/u3MainFormTools.h"
+#include "writer/app/HelpAndToolWindows.h"
 #include "writer/app/u3demo.h"
 #include "writer/dialogs/links/NewHypertextView.h"
 #include "writer/shared/u3FormTips.h"

@@ -14,9 +14,9 @@
 #include "edit/uVekTextEdit.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
-#include "writer/app/uLinkCommands.h"
-#include "writer/app/uLinkCommandsUi.h"
+#include "writer/app/EditingCommands.h"
+#include "writer/app/LinkCommandRules.h"
+#include "writer/app/LinkCommands.h"
 
 #include <QAction>
 #include <gtest/gtest.h>

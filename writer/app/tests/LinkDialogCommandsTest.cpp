@@ -10,7 +10,7 @@
 #include "objects/uMyyImage.h"
 #include "textbox/uVekTextAttributes.h"
 #include "writer/app/tests/LinkToPage.h"
-#include "writer/app/uLinkCommands.h"
+#include "writer/app/LinkCommandRules.h"
 #include "writer/dialogs/links/SpecialLinkView.h"
 
 #include <QAction>

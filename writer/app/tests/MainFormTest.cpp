@@ -28,7 +28,7 @@
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/print/PrintDialogView.h"
 #include "writer/dialogs/search/SearchWindowView.h"
-#include "writer/shared/uSeparato.h"
+#include "writer/shared/SeparateWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -14,9 +14,9 @@
 #include "textbox/uVekboxView.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
-#include "writer/app/uLinkCommandsUi.h"
-#include "writer/app/uObjectCommandsUi.h"
+#include "writer/app/EditingCommands.h"
+#include "writer/app/LinkCommands.h"
+#include "writer/app/ObjectCommands.h"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -5,8 +5,8 @@
 #include "document/VekKinds.h"
 #include "document/VekObjects.h"
 #include "objects/uMyyMultimedia.h"
-#include "writer/app/uObjectPopups.h"
-#include "writer/app/uObjectPopupsUi.h"
+#include "writer/app/ObjectPopupRules.h"
+#include "writer/app/ObjectPopups.h"
 
 #include <QAction>
 #include <QTest>

@@ -1,7 +1,7 @@
 // What the writer's pop-up menus prepare for the object they open on, as rules.
 #include "document/VekKinds.h"
 #include "document/VekObjects.h"
-#include "writer/app/uObjectPopups.h"
+#include "writer/app/ObjectPopupRules.h"
 
 #include <gtest/gtest.h>
 

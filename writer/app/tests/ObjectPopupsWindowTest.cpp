@@ -21,7 +21,7 @@
 #include "writer/app/WriterProgram.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
+#include "writer/app/EditingCommands.h"
 #include "writer/dialogs/links/SpecialLinkView.h"
 #include "writer/dialogs/pages/FloatingFrameView.h"
 #include "writer/dialogs/pages/PagePropertiesView.h"

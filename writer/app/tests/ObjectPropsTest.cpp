@@ -8,7 +8,7 @@
 #include "objects/uMyyForms.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyTable.h"
-#include "writer/app/uObjectCommands.h"
+#include "writer/app/ObjectCommandRules.h"
 #include "writer/dialogs/links/SpecialLinkView.h"
 #include "writer/dialogs/media/MultimediaView.h"
 #include "writer/dialogs/pages/ContentsView.h"

@@ -6,7 +6,7 @@
 #include "foundation/uScreenCursors.h"
 #include "objects/uMyyForms.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/u3MainFormTools.h"
+#include "writer/app/HelpAndToolWindows.h"
 #include "writer/options/uProgramOptionsView.h"
 #include "writer/options/uToolCommands.h"
 

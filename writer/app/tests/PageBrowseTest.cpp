@@ -20,7 +20,7 @@
 #include "writer/app/tests/LinkDialogDriving.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
+#include "writer/app/EditingCommands.h"
 #include "foundation/OxSpinView.h"
 
 #include <QAction>

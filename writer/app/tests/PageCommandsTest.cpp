@@ -7,7 +7,7 @@
 #include "edit/uVekTextEdit.h"
 #include "foundation/OxClipbrd.h"
 #include "platform/Prompter.h"
-#include "writer/app/uObjectCommands.h"
+#include "writer/app/ObjectCommandRules.h"
 #include "writer/dialogs/pages/FrameSetEditorView.h"
 #include "writer/dialogs/pages/PagePropertiesView.h"
 #include "writer/dialogs/pages/SlidesView.h"

@@ -28,7 +28,7 @@
 #include "writer/app/WriterProgram.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
+#include "writer/app/EditingCommands.h"
 #include "writer/app/tests/LinkDialogDriving.h"
 #include "writer/dialogs/links/LinkDialogView.h"
 

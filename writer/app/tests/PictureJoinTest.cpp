@@ -11,7 +11,7 @@
 #include "platform/Registry.h"
 #include "platform/WorkerThreads.h"
 #include "write/VeksetEditor.h"
-#include "writer/app/uPluginMenusUi.h"
+#include "writer/app/PluginMenus.h"
 #include "writer/dialogs/links/LinkExplorerView.h"
 #include "writer/dialogs/pictures/AlbumView.h"
 #include "writer/dialogs/pictures/ClipboardPictureView.h"

@@ -10,7 +10,7 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uPluginMenusUi.h"
+#include "writer/app/PluginMenus.h"
 
 #include "objects/uMyyImage.h"
 #include "write/VeksetEditor.h"

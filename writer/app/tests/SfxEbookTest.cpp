@@ -9,7 +9,7 @@
 #include "testing/TestEnv.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/u3MainFormTools.h"
+#include "writer/app/HelpAndToolWindows.h"
 #include "writer/sfx/u3err.h"
 #include "writer/sfx/uSfxPackage.h"
 

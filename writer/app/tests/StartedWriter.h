@@ -15,7 +15,7 @@
 #include "write/VeksetEditor.h"
 #include "writer/app/WriterProgram.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
+#include "writer/app/EditingCommands.h"
 
 #include <QTest>
 

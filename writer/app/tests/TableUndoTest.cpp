@@ -12,8 +12,8 @@
 #include "write/VeksetEditor.h"
 #include "writer/app/WriterProgram.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
-#include "writer/app/uObjectCommandsUi.h"
+#include "writer/app/EditingCommands.h"
+#include "writer/app/ObjectCommands.h"
 #include "writer/dialogs/tables/TableDialogsView.h"
 
 #include <QAction>

@@ -3,9 +3,9 @@
 #include "foundation/uOptionStore.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
-#include "writer/app/uHelpCommands.h"
-#include "writer/app/uMainFormModel.h"
-#include "writer/app/uToolWindows.h"
+#include "writer/app/HelpCommandRules.h"
+#include "writer/app/WriterWindowModel.h"
+#include "writer/app/ToolWindowSlots.h"
 
 #include <gtest/gtest.h>
 

@@ -20,8 +20,8 @@
 #include "writer/app/WriterProgram.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
-#include "writer/app/uMainFormModel.h"
+#include "writer/app/EditingCommands.h"
+#include "writer/app/WriterWindowModel.h"
 #include "writer/dialogs/convert/ImportDialogView.h"
 
 #include <QApplication>

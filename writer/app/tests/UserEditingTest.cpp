@@ -11,7 +11,7 @@
 #include "edit/uVekTextEdit.h"
 #include "writer/app/tests/EditingWindowFixture.h"
 #include "writer/app/tests/LinkToPage.h"
-#include "writer/app/uObjectCommandsUi.h"
+#include "writer/app/ObjectCommands.h"
 #include "writer/dialogs/tables/TableDialogsView.h"
 
 #include <QAction>

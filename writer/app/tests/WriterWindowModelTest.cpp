@@ -6,7 +6,7 @@
 #include "platform/Timer.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
-#include "writer/app/uMainFormModel.h"
+#include "writer/app/WriterWindowModel.h"
 
 #include <gtest/gtest.h>
 

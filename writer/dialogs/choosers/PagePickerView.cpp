@@ -5,7 +5,7 @@
 #include "frames/uVekCornice.h"
 #include "platform/Win1252.h"
 #include "writer/dialogs/print/PrintDialogModel.h"
-#include "writer/shared/uMainServices.h"
+#include "writer/shared/MainWindowServices.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

@@ -34,7 +34,7 @@
 #include "writer/dialogs/parts/FormSetup.h"
 #include "writer/dialogs/parts/ListViewStyle.h"
 #include "writer/shared/DialogHelpKey.h"
-#include "writer/shared/uMainServices.h"
+#include "writer/shared/MainWindowServices.h"
 
 #include <QApplication>
 #include <QButtonGroup>

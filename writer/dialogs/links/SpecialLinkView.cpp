@@ -18,7 +18,7 @@
 #include "writer/dialogs/parts/DialogParts.h"
 #include "writer/dialogs/parts/FormSetup.h"
 #include "writer/shared/DialogHelpKey.h"
-#include "writer/shared/uMainServices.h"
+#include "writer/shared/MainWindowServices.h"
 
 #include <QApplication>
 #include <QButtonGroup>

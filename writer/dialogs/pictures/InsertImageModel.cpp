@@ -9,7 +9,7 @@
 #include "platform/WinPaths.h"
 #include "write/PictureEditor.h"
 #include "write/VeksetEditor.h"
-#include "writer/shared/uMainFormShared.h"
+#include "writer/shared/SharedMainWindowModel.h"
 
 #include <filesystem>
 

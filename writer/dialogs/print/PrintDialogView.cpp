@@ -17,7 +17,7 @@
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "print/uVekpageP.h"
-#include "writer/shared/uMainServices.h"
+#include "writer/shared/MainWindowServices.h"
 
 #include <QApplication>
 #include <QCheckBox>

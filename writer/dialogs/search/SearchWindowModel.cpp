@@ -12,7 +12,7 @@
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
-#include "writer/shared/uMainServices.h"
+#include "writer/shared/MainWindowServices.h"
 
 #include <algorithm>
 #include <charconv>

@@ -5,7 +5,7 @@
 #include "foundation/uFormPlace.h"
 #include "frames/uVekCornice.h"
 #include "platform/Win1252.h"
-#include "writer/shared/uMainServices.h"
+#include "writer/shared/MainWindowServices.h"
 
 #include "ui_SearchWindowView.h"
 

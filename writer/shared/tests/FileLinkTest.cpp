@@ -8,7 +8,7 @@
 #include "platform/Shell.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
-#include "writer/shared/uFFilesModel.h"
+#include "writer/shared/FileLinkModel.h"
 
 #include <gtest/gtest.h>
 

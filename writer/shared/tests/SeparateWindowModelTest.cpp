@@ -3,7 +3,7 @@
 // the step each special link takes.
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uFormPlace.h"
-#include "writer/shared/uSeparatoModel.h"
+#include "writer/shared/SeparateWindowModel.h"
 
 #include <gtest/gtest.h>
 

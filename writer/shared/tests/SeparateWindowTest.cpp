@@ -15,8 +15,8 @@
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekboxView.h"
 #include "write/VeksetEditor.h"
-#include "writer/shared/uFFiles.h"
-#include "writer/shared/uSeparato.h"
+#include "writer/shared/FileLinkDialog.h"
+#include "writer/shared/SeparateWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
