@@ -3,7 +3,6 @@
 #include "uVekParaAttributes.h"
 #include "uVekTextAttributes.h"
 
-#include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
 #include "platform/DelphiMath.h"

@@ -29,6 +29,8 @@ PATTERNS = [
     re.compile(r'(?:\.|->)\s*(?:u8|i16|i32|setU8|setI16|setI32|setStr|strEquals)\s*\((?![^;]*VekHeader::)'),
     re.compile(r'(?:\.|->)\s*str\s*\([^()]*,(?![^;]*VekHeader::)'),
 ]
+# The offsets' header itself, looked for before comments and strings are blanked (an include names it in quotes).
+INCLUDE = re.compile(r'^\s*#\s*include\s*["<](?:document/)?VekRecords\.h[">]', re.M)
 
 
 def scan(root):
@@ -37,6 +39,8 @@ def scan(root):
     for _, rel, text in source_files(root, {'.git'}):
         if rel.split(os.sep)[0] == 'document':
             continue
+        for m in INCLUDE.finditer(text):
+            hits.append((rel, text.count('\n', 0, m.start()) + 1))
         text = blank_comments(text)
         for pattern in PATTERNS:
             for m in pattern.finditer(text):
@@ -93,6 +97,8 @@ SELF_TEST = [
     ('doc.Header().setCoverPage(1);\nstd::size_t n = VekHeader::TitleLen;', 0),
     ('// r.i16(rec::placed::Width) was read here\nconst char *t = "rec::page";', 0),
     ('int n = vek::PlacedPicture(obj).Width();', 0),
+    ('#include "document/VekRecords.h"\n#include "document/VekObjects.h"', 1),
+    ('// see document/VekRecords.h for the offsets', 0),
 ]
 
 

@@ -1,7 +1,6 @@
 // Dragging text in a writer's boxes: where a drop lands once the moved text is gone, moving and copying within
 // one box and between two, the drops that change nothing, and the mouse gestures that start a drag.
 #include "document/EngineServices.h"
-#include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "foundation/uScreenCursors.h"
 #include "platform/ByteStream.h"

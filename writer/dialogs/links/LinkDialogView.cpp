@@ -10,7 +10,6 @@
 #include "ui_LinkPageThis.h"
 
 #include "convert/uVekexp.h"
-#include "document/VekRecords.h"
 #include "document/uVekListView.h"
 #include "document/uVekogge.h"
 #include "foundation/OxFileViewsView.h"

@@ -2,7 +2,6 @@
 #include "ui_InsertObjectView.h"
 #include "ui_SpecialLinkView.h"
 
-#include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "edit/uVekCorniceEdit.h"
 #include "foundation/u3LowResources.h"

@@ -2,7 +2,6 @@
 #include "document/VekObjects.h"
 #include "ui_FloatingFrameView.h"
 
-#include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyVisual.h"

@@ -2,7 +2,6 @@
 
 #include "document/VekHeader.h"
 #include "document/VekObjects.h"
-#include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "platform/Win1252.h"

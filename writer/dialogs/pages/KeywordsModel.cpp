@@ -1,7 +1,6 @@
 #include "writer/dialogs/pages/KeywordsModel.h"
 
 #include "document/VekObjects.h"
-#include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/uMsgDir.h"

@@ -2,7 +2,6 @@
 #include "document/VekObjects.h"
 #include "ui_PagePropertiesView.h"
 
-#include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "edit/uVekCorniceEdit.h"

@@ -2,7 +2,6 @@
 #include "document/VekObjects.h"
 #include "ui_RawHtmlPanel.h"
 
-#include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "document/uVekundo.h"

@@ -5,7 +5,6 @@
 #include "document/uVekorderedTreeView.h"
 
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
 #include "document/uVekPageModel.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"

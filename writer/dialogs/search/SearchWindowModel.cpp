@@ -2,7 +2,6 @@
 
 #include "document/VekObjects.h"
 #include "document/VekPagePass.h"
-#include "document/VekRecords.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
