@@ -104,9 +104,10 @@ bool TVekCustomFrameSet::LoadPageIntoFrames(int value)
     TVektesto *page = nullptr;
     if (value != -1) {
         page = PageNumbered(document, value);
-        if (!page)
+        if (!page && !ReadOnly())
             if (const auto &make = FrameSetEditing().NewPage) {
-                // The writer makes the page a number names; the reader shows nothing for it.
+                // The writer makes the page a number names; the reader, and a preview that only looks, show
+                // nothing for it.
                 const int made = make(*document);
                 page = PageNumbered(document, made);
                 StoreMainPageNumber(page ? made : -1);

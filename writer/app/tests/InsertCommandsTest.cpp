@@ -116,6 +116,20 @@ TEST_F(ObjectCommandsTest, CancelOrOkWithoutAnObjectLeavesTextAndUndoAlone)
     EXPECT_FALSE(form->IsModified());
 }
 
+// The insert-frame dialog's preview shows another page than the one the frame goes on; a document of one page has
+// none, and a preview only looks: it makes no page for the number it was given.
+TEST_F(ObjectCommandsTest, ACancelledFloatingFrameOnAOnePageDocumentMakesNoPage)
+{
+    open({"Only page."});
+    form->RunModal = [](QDialog &dialog) {
+        dialog.reject();
+        return dialog.result();
+    };
+    objects().FloatingButton->trigger();
+    EXPECT_EQ(doc().Objects().GetObject(testoHtml, 1), nullptr) << "no page made for the preview";
+    EXPECT_FALSE(form->IsModified());
+}
+
 TEST_F(ObjectCommandsTest, AMadeTableGoesInAsOneUndoStepAndTheTabChoosesThePage)
 {
     open({"beforeafter"});
