@@ -322,10 +322,11 @@ public:
     }
     void SetZone(int zone, ZoneBox box) const requires Edit
     {
-        const std::size_t at = zoneAt(zone) + 8;
-        int i = 0;
-        for (int v : {box.Left, box.Top, box.Width, box.Height})
-            this->w().setI16(at + 2 * i++, static_cast<std::int16_t>(v));
+        std::size_t at = zoneAt(zone) + 8;
+        for (int v : {box.Left, box.Top, box.Width, box.Height}) {
+            this->w().setI16(at, static_cast<std::int16_t>(v));
+            at += 2;
+        }
     }
 
 protected:
