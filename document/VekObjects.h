@@ -432,13 +432,12 @@ public:
     std::int32_t BackPictureNumber() const
     {
         const std::int32_t code = BackPicture();
-        return code >= 0 && KindOfId(code) == rec::table::PictureTagKind ? static_cast<std::int32_t>(NumberOfId(code))
-                                                                         : -1;
+        return code >= 0 && KindOfId(code) == PictureTagKind ? static_cast<std::int32_t>(NumberOfId(code)) : -1;
     }
     // The background code naming picture `number` (kind 5): the table's own, or a cell's in the table's data.
     static std::int32_t PictureBackground(std::int32_t number)
     {
-        return MakeObjectId(rec::table::PictureTagKind, static_cast<std::uint32_t>(number));
+        return MakeObjectId(PictureTagKind, static_cast<std::uint32_t>(number));
     }
     VEK_U8(CellVerticalAlign, int, rec::table::CellVerticalAlign) // 0 top, 1 middle, 2 bottom
     // The kind in the high byte of a tagged picture reference (the background and the pictures of cells).
@@ -633,13 +632,12 @@ public:
     VEK_I16(FloatingHeight, rec::field::FloatingHeight)
     VEK_I16(FloatingWidth, rec::field::FloatingWidth)
     // The floating frame's reserved bytes, cleared whenever it is edited.
-    void ClearFloatingReserved() const requires Edit
-    {
-        this->w().assign(rec::field::FloatingReservedFrom,
-                         std::string(rec::field::FloatingReservedTo - rec::field::FloatingReservedFrom + 1, '\0'));
-    }
     static constexpr std::size_t FloatingReservedLength =
         rec::field::FloatingReservedTo - rec::field::FloatingReservedFrom + 1;
+    void ClearFloatingReserved() const requires Edit
+    {
+        this->w().assign(rec::field::FloatingReservedFrom, std::string(FloatingReservedLength, '\0'));
+    }
     std::string FloatingReserved() const
     {
         return this->r_->view(rec::field::FloatingReservedFrom, FloatingReservedLength);
