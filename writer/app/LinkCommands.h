@@ -14,7 +14,6 @@ class QAction;
 class TMainForm;
 class TMyyImage;
 class TMyyZona;
-struct TObjectDialogs;
 class TVekbox;
 class TVekoggetto;
 

@@ -22,6 +22,7 @@
 #include "writer/app/LinkCommandRules.h"
 #include "writer/app/ObjectCommands.h"
 #include "writer/dialogs/links/LinkDialogs.h"
+#include "writer/dialogs/pictures/PictureDialogs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -250,14 +251,13 @@ void TLinkCommands::SeguicollegamentoClick()
 void TLinkCommands::EditFileClick()
 {
     const TClickedLink clicked = takeClickedLink();
-    TObjectDialogs *d = form_.Objects ? &form_.Objects->Dialogs : nullptr;
-    if (!d || !d->AlbumOn || form_.HelpMode() || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
     // The identifier, not the object: storing the page below replaces the page's copies of its links.
     const ObjectId id = qobject_cast<TVekbox *>(clicked.Box.data()) ? clicked.Id : NoObject;
     form_.Editing().RefreshCurrentPage();
     TVekoggetto *start = id != NoObject ? form_.Document().Objects().ObjectById(id) : nullptr;
-    form_.Command([&] { d->AlbumOn(start, 1); });
+    form_.Command([&] { OpenDialog<AlbumDialog>(*form_.DialogHost, {TAlbumRequest::FilesTab, start}); });
 }
 
 TMyyImage *TLinkCommands::linkPicture() const

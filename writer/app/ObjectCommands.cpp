@@ -20,6 +20,7 @@
 #include "writer/dialogs/links/LinkDialogs.h"
 #include "writer/dialogs/media/MediaDialogs.h"
 #include "writer/dialogs/pages/PageDialogs.h"
+#include "writer/dialogs/pictures/PictureDialogs.h"
 #include "writer/dialogs/tables/TableDialogs.h"
 
 #include <QAction>
@@ -151,10 +152,8 @@ void TObjectCommands::buildInsert()
 
 void TObjectCommands::ImageButtonClick()
 {
-    if (!Dialogs.Pictures)
-        return;
     inserting(true, [this](TVekbox &box) {
-        for (TVekoggetto *picture : Dialogs.Pictures())
+        for (TVekoggetto *picture : OpenDialog<InsertPicturesDialog>(*form_.DialogHost, {}))
             insertObject(box, TVeksetEditor(document()).AddImmagineNew(picture));
     });
 }
@@ -264,9 +263,9 @@ void TObjectCommands::Incollapaginada1Click()
 
 void TObjectCommands::EditorImageFromClip(QObject * /*control*/, TVekoggetto *&object)
 {
-    if (!Dialogs.PictureFromClipboard || form_.HelpMode() || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
-    TVekoggetto *made = Dialogs.PictureFromClipboard(object);
+    TVekoggetto *made = OpenDialog<ClipboardPictureDialog>(*form_.DialogHost, object);
     if (!object && made)
         object = made;
 }

@@ -1,11 +1,10 @@
 // The main window's object work that goes through dialogs: the Insert commands, the page, header/footer and frame
-// commands, and the object, picture and table commands. One object joined to TMainForm; the dialogs are hooks in
-// Dialogs (uObjectDialogs.h), the rules without widgets are in ObjectCommandRules.
+// commands, and the object, picture and table commands. One object joined to TMainForm; the dialogs open by id
+// through the window's dialog host, the rules without widgets are in ObjectCommandRules.
 #pragma once
 
 #include "platform/CommandTable.h"
 #include "writer/app/EditCommandRules.h"
-#include "writer/app/uObjectDialogs.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,8 +28,6 @@ class TObjectCommands : public QObject {
     Q_OBJECT
 public:
     explicit TObjectCommands(TMainForm &form);
-
-    TObjectDialogs Dialogs;
 
     // ---- inserting at the caret
     QAction *ImageButton = nullptr, *TableButton = nullptr, *AniButton = nullptr, *FloatingButton = nullptr,

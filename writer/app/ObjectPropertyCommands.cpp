@@ -24,6 +24,7 @@
 #include "writer/dialogs/links/LinkDialogs.h"
 #include "writer/dialogs/media/MediaDialogs.h"
 #include "writer/dialogs/pages/PageDialogs.h"
+#include "writer/dialogs/pictures/PictureDialogs.h"
 #include "writer/dialogs/tables/TableDialogs.h"
 
 #include <QAbstractButton>
@@ -255,14 +256,14 @@ TMyyImage *TObjectCommands::currentPicture(bool popupToo)
 
 void TObjectCommands::ProprietImmag1Click()
 {
-    if (form_.HelpMode() || !Dialogs.PictureProperties || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
     TMyyImage *image = currentPicture(true);
     if (!image || !image->Obj())
         return;
     QPointer<TMyyImage> guard(image);
     form_.Command([&] {
-        Dialogs.PictureProperties(image->Obj());
+        OpenDialog<PicturePropertiesDialog>(*form_.DialogHost, image->Obj());
         if (guard)
             guard->setVisible(true);
     });
@@ -271,12 +272,15 @@ void TObjectCommands::ProprietImmag1Click()
 
 void TObjectCommands::EditaImgClick()
 {
-    if (form_.HelpMode() || !Dialogs.PictureEdit || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
     TMyyImage *image = currentPicture(true);
     if (!image || !image->Obj())
         return;
-    form_.Command([&] { Dialogs.PictureEdit(image->Obj(), image->Obj()->ImageObject()); });
+    form_.Command([&] {
+        OpenDialog<EditPictureDialog>(*form_.DialogHost,
+                                      {.Placed = image->Obj(), .Picture = image->Obj()->ImageObject()});
+    });
 }
 
 void TObjectCommands::ImgPercentClick(int percent)

@@ -21,6 +21,7 @@
 #include "writer/app/EditingCommands.h"
 #include "writer/app/ObjectCommandRules.h"
 #include "writer/dialogs/pages/PageDialogs.h"
+#include "writer/dialogs/pictures/PictureDialogs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -187,21 +188,21 @@ void TObjectCommands::Slides1Click()
 
 void TObjectCommands::Cancellapagine1Click()
 {
-    if (!Dialogs.Album || form_.HelpMode() || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
     form_.Command([this] {
         form_.Editing().RefreshCurrentPage();
-        Dialogs.Album(3);
+        OpenDialog<AlbumDialog>(*form_.DialogHost, {TAlbumRequest::PagesTab});
     });
 }
 
 void TObjectCommands::Albumimmaginiefiles1Click()
 {
-    if (!Dialogs.Album || form_.HelpMode() || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
     form_.Command([this] {
         form_.Editing().RefreshCurrentPage();
-        Dialogs.Album(-1);
+        OpenDialog<AlbumDialog>(*form_.DialogHost, {});
     });
 }
 

@@ -12,6 +12,7 @@
 #include "edit/uVekTextEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/EditingCommands.h"
+#include "writer/dialogs/pictures/PictureDialogs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -73,14 +74,12 @@ void TPluginMenus::LoadPluginMenus()
     }
 }
 
-void TPluginMenus::run(const TPluginRun &run)
+void TPluginMenus::run(const TEditPictureRequest &request)
 {
-    if (!EditExternally)
-        return;
     const bool ready = form_.Ready();
     form_.SetReady(false);
     try {
-        EditExternally(run);
+        OpenDialog<EditPictureDialog>(*form_.DialogHost, request);
     } catch (...) {
         form_.SetReady(ready);
         throw;

@@ -203,12 +203,12 @@ std::vector<plat::CommandRow> popupRows()
 
     open("GeneralLink", "popup-general-link");
     add("follow-link", "Follow lin&k");
-    add("edit-file", "Edit file...", "writer/dialogs/pictures/AlbumView");
+    add("edit-file", "Edit file...", "pictures.album");
     clipboard();
 
     open("Image", "popup-image");
-    add("image-properties", "&Image properties...", "writer/dialogs/pictures/ImagePropertiesView");
-    add("edit", "&Edit...", "writer/dialogs/pictures/ClipboardPictureView");
+    add("image-properties", "&Image properties...", "pictures.properties");
+    add("edit", "&Edit...", "pictures.edit");
     add("100", "100%");
     add("50", "50%");
     add("add-area-hot-spot", "&Add area / hot spot");
@@ -262,7 +262,7 @@ const plat::ProgramCommands &WriterCommands()
                 {"file.margins-setup", "&File", "&Margins setup...", "", ""},
                 {"file.exit", "&File", "&Exit", "", ""},
                 {"file.add-new-page", "&File", "Add new page...", "", "links.link"},
-                {"file.all-pages", "&File", "&All pages...", "", "writer/dialogs/pictures/AlbumView"},
+                {"file.all-pages", "&File", "&All pages...", "", "pictures.album"},
                 {"edit.undo", "&Edit", "&Undo", "Alt+Backspace", ""},
                 {"edit.redo", "&Edit", "&Redo", "", ""},
                 {"edit.cut", "&Edit", "Cu&t", "", ""},
@@ -296,9 +296,9 @@ const plat::ProgramCommands &WriterCommands()
                 {"hypertext.reload-page", "&Hypertext", "Reload pa&ge", "", ""},
                 {"hypertext.keywords", "&Hypertext", "&Keywords...", "Ctrl+K", "pages.keywords"},
                 {"hypertext.slides", "&Hypertext", "Sli&des...", "", "pages.slides"},
-                {"hypertext.delete-pages", "&Hypertext", "&Delete pages...", "", "writer/dialogs/pictures/AlbumView"},
+                {"hypertext.delete-pages", "&Hypertext", "&Delete pages...", "", "pictures.album"},
                 {"hypertext.images-files-link-archive-and-erase", "&Hypertext",
-                 "&Images - files - link archive and erase...", "F12", "writer/dialogs/pictures/AlbumView"},
+                 "&Images - files - link archive and erase...", "F12", "pictures.album"},
                 {"hypertext.see-toc-tree", "&Hypertext", "See &TOC tree", "", ""},
                 {"hypertext.current-hypertext-properties", "&Hypertext", "Current hypertext &properties...", "",
                  "writer/options/uDocumentOptionsView"},
@@ -314,7 +314,7 @@ const plat::ProgramCommands &WriterCommands()
                 {"insert.link-to-shopping-cart", "&Insert", "Lin&k to shopping cart...", "", ""},
                 {"insert.link-to-external-file", "&Insert", "Link to external file...", "", ""},
                 {"insert.link-to-embedded-file", "&Insert", "Link to embedded file...", "", ""},
-                {"insert.image-map", "&Insert", "&Image/map...", "Ctrl+I", "writer/dialogs/pictures/InsertImageView"},
+                {"insert.image-map", "&Insert", "&Image/map...", "Ctrl+I", "pictures.insert"},
                 {"insert.table", "&Insert", "&Table...", "Ctrl+T", "tables.new-table"},
                 {"insert.animation-sound", "&Insert", "&Animation/sound...", "", "media.multimedia"},
                 {"insert.flash", "&Insert", "Flash...", "", ""},
@@ -358,8 +358,8 @@ const plat::ProgramCommands &WriterCommands()
                 {"image.define-link", "&Image", "&Define link...", "", ""},
                 {"image.define-special-link", "&Image", "D&efine special link...", "", ""},
                 {"image.follow-link", "&Image", "&Follow link", "", ""},
-                {"image.properties", "&Image", "&Properties...", "", ""},
-                {"image.edit", "&Image", "&Edit...", "", ""},
+                {"image.properties", "&Image", "&Properties...", "", "pictures.properties"},
+                {"image.edit", "&Image", "&Edit...", "", "pictures.edit"},
                 {"image.100", "&Image", "100%", "", ""},
                 {"image.50", "&Image", "50%", "", ""},
                 {"image.add-click-area-hot-spot", "&Image", "&Add click area / hot spot", "", ""},

@@ -11,11 +11,12 @@
 #include "writer/app/uDialogJoin.h"
 #include "writer/app/EditingCommands.h"
 #include "writer/app/ObjectCommands.h"
+#include "writer/app/OptionsCommands.h"
 #include "writer/dialogs/links/LinkDialogs.h"
+#include "writer/dialogs/links/LinkExplorerView.h"
 #include "writer/dialogs/media/MediaDialogs.h"
 #include "writer/dialogs/pages/PageDialogs.h"
 #include "writer/dialogs/parts/DialogControls.h"
-#include "writer/dialogs/pictures/AlbumView.h"
 #include "writer/dialogs/pictures/PictureDialogs.h"
 #include "writer/dialogs/styles/StyleDialogs.h"
 #include "writer/dialogs/tables/TableDialogs.h"
@@ -137,10 +138,22 @@ void TWriterDialogHost::InsertPageCopy(const std::string &text, const std::strin
     form_.SetModified(true);
 }
 
-void TWriterDialogHost::EditFileInAlbum(TVekoggetto &file)
+void TWriterDialogHost::InsertAtCaret(std::unique_ptr<TVekoggetto> object)
 {
-    if (form_.Objects && form_.Objects->Dialogs.AlbumOn)
-        form_.Objects->Dialogs.AlbumOn(&file, TFalbumModel::Files);
+    if (form_.Objects)
+        form_.Objects->InsertAtCaret(std::move(object));
+}
+
+void TWriterDialogHost::ShowImageEditorOptions()
+{
+    writerapp::ShowImageEditorOptions(form_);
+}
+
+void TWriterDialogHost::CloseLinkExplorer()
+{
+    for (TFricerca *explorer : form_.findChildren<TFricerca *>())
+        if (explorer->isVisible())
+            explorer->close();
 }
 
 TVekset *TWriterDialogHost::ComponentLibrary()

@@ -30,7 +30,10 @@ public:
     void SaveAs() override;
     void AddRecentPage(TVekoggetto &page) override;
     void InsertPageCopy(const std::string &text, const std::string &background, bool caretToStart) override;
-    void EditFileInAlbum(TVekoggetto &file) override;
+    void InsertAtCaret(std::unique_ptr<TVekoggetto> object) override;
+    void ShowImageEditorOptions() override;
+    // The explorer is the window's child while it is open.
+    void CloseLinkExplorer() override;
     TVekset *ComponentLibrary() override;
     bool OffersCustomComponents() override;
 

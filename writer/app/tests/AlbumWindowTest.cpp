@@ -15,6 +15,7 @@
 #include "writer/app/WriterProgram.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/app/u3MainForm.h"
+#include "writer/dialogs/links/LinkExplorerView.h"
 #include "writer/dialogs/pictures/AlbumView.h"
 #include "writer/dialogs/tests/PictureFixtures.h"
 
@@ -189,6 +190,22 @@ TEST_F(AlbumWindow, ItKeepsItsPlaceAndTheListsWidth)
     }));
     EXPECT_EQ(reopenedAt, movedTo);
     EXPECT_EQ(reopenedWidth, narrowed);
+}
+
+// The hypertext search window lists the objects the album may rename or delete: open beside the page, it closes as
+// the album opens, and the album still opens when no search window is there.
+TEST_F(AlbumWindow, TheHypertextSearchWindowClosesAsTheAlbumOpens)
+{
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Hypertext", "&Hypertext search..."));
+    const QPointer<TFricerca> explorer = form->findChild<TFricerca *>();
+    ASSERT_TRUE(explorer && explorer->isVisible());
+    std::vector<bool> searchShownInAlbum;
+    for (int run = 0; run < 2; ++run)
+        ASSERT_TRUE(withF12([&](TFalbum &album) {
+            searchShownInAlbum.push_back(explorer && explorer->isVisible());
+            QTest::mouseClick(album.BClose, Qt::LeftButton);
+        }));
+    EXPECT_EQ(searchShownInAlbum, (std::vector<bool>{false, false}));
 }
 
 // On "External links", "&Add..." makes a link and opens its caption for the address, which Return takes. Del in

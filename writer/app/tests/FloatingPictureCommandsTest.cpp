@@ -9,6 +9,8 @@
 #include "objects/uMyyImage.h"
 #include "pageview/uVekpage.h"
 #include "writer/dialogs/pages/FloatingFrameView.h"
+#include "writer/dialogs/pictures/ClipboardPictureView.h"
+#include "writer/dialogs/pictures/ImagePropertiesView.h"
 
 #include <QAction>
 #include <QFile>
@@ -209,11 +211,16 @@ TEST_F(PictureCommands, PropertiesAndEditActOnThePictureOfTheCurrentControlOrThe
     };
     std::vector<TVekoggetto *> properties;
     std::vector<std::pair<TVekoggetto *, TVekoggetto *>> edited;
-    dialogs().PictureProperties = [&](TVekoggetto *placed) {
-        properties.push_back(placed);
-        image->setVisible(false); // a dialog that hid the picture: the command shows it again
+    // The real dialogs, cancelled: the picture each was opened on.
+    form->RunModal = [&](QDialog &dialog) {
+        if (auto *propertiesWindow = dynamic_cast<TFPropImm *>(&dialog)) {
+            properties.push_back(propertiesWindow->Model.PictureObject);
+            image->setVisible(false); // a dialog that hid the picture: the command shows it again
+        }
+        if (auto *editWindow = dynamic_cast<TFeditImg *>(&dialog))
+            edited.emplace_back(editWindow->Model.PictureObject, editWindow->Model.ImageObject);
+        return static_cast<int>(QDialog::Rejected);
     };
-    dialogs().PictureEdit = [&](TVekoggetto *placed, TVekoggetto *shown) { edited.emplace_back(placed, shown); };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         properties.clear();

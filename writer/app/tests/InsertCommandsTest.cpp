@@ -1,5 +1,6 @@
-// The Insert commands with faked dialogs: what the dialogs give goes into the text at the caret in order, anchors
-// are numbered per page, a cancelled dialog changes nothing, and results are checked on the stored page.
+// The Insert commands with the real dialogs answered by the test: what the dialogs give goes into the text at the
+// caret in order, anchors are numbered per page, a cancelled dialog changes nothing, and results are checked on the
+// stored page.
 #include "writer/app/tests/ObjectCommandsFixture.h"
 
 #include "document/VekKinds.h"
@@ -7,11 +8,18 @@
 #include "testing/TestBox.h"
 #include "writer/dialogs/links/SpecialLinkView.h"
 #include "writer/dialogs/media/MultimediaView.h"
+#include "writer/dialogs/pictures/ClipboardPictureView.h"
+#include "writer/dialogs/pictures/ImagePropertiesView.h"
+#include "writer/dialogs/pictures/InsertImageView.h"
 #include "writer/dialogs/tables/TableDialogsView.h"
 
 #include <QPushButton>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QListWidget>
 
 using testing_support::DocumentBuilder;
 
@@ -23,8 +31,15 @@ TEST_F(ObjectCommandsTest, TwoChosenPicturesStandAtTheCaretInTheirOrder)
         second = b.picture("second")->Id();
         return std::vector<std::string>{};
     });
-    dialogs().Pictures = [&] {
-        return std::vector<TVekoggetto *>{doc().Objects().ObjectById(first), doc().Objects().ObjectById(second)};
+    // The pictures dialog with both of the album's pictures chosen, then OK.
+    form->RunModal = [&](QDialog &dialog) {
+        auto *window = dynamic_cast<TFimmagini *>(&dialog);
+        if (!window)
+            return static_cast<int>(QDialog::Rejected);
+        window->AlbumList->setCurrentRow(0);
+        window->AlbumList->item(1)->setSelected(true);
+        window->BOk->click();
+        return dialog.result();
     };
     caret(0, 4);
     objects().ImageButton->trigger();
@@ -66,19 +81,21 @@ TEST_F(ObjectCommandsTest, TheMultimediaDialogsPictureChoiceOpensThePicturesDial
 {
     open({"Words."});
     int picturesAsked = 0;
-    dialogs().Pictures = [&] {
-        ++picturesAsked;
-        return std::vector<TVekoggetto *>{};
-    };
     for (const auto &[result, asked] : {std::pair{3, 1}, std::pair{4, 0}, std::pair{1, 0}}) {
         SCOPED_TRACE(result);
         picturesAsked = 0;
-        // The real dialog, on its multimedia page, ending as a chosen .gif (3) or .swf (4) file or OK ends it.
-        form->RunModal = [result = result](QDialog &dialog) {
+        // The real dialog, on its multimedia page, ending as a chosen .gif (3) or .swf (4) file or OK ends it; the
+        // pictures dialog it may ask for is cancelled.
+        form->RunModal = [&, result = result](QDialog &dialog) {
+            if (dynamic_cast<TFimmagini *>(&dialog)) {
+                ++picturesAsked;
+                return static_cast<int>(QDialog::Rejected);
+            }
             auto *window = dynamic_cast<TFmultimedia *>(&dialog);
             EXPECT_NE(window, nullptr);
-            if (window)
+            if (window) {
                 EXPECT_NE(window->Tabs->currentWidget(), window->CustomTab);
+            }
             dialog.done(result);
             return dialog.result();
         };
@@ -92,7 +109,6 @@ TEST_F(ObjectCommandsTest, CancelOrOkWithoutAnObjectLeavesTextAndUndoAlone)
 {
     // A second page for the floating frame's preview to show.
     open({"Some words here.", "Other words."});
-    dialogs().Pictures = [] { return std::vector<TVekoggetto *>{}; };
     // The dialogs the commands open by id are the real ones, cancelled.
     form->RunModal = [](QDialog &dialog) {
         dialog.reject();
@@ -166,17 +182,31 @@ TEST_F(ObjectCommandsTest, APastedBitmapTakesThePictureTheClipboardDialogsMadeOn
 {
     open({"Words."});
     DocumentBuilder b(doc());
-    TVekoggetto *made = b.placed(b.picture("pasted")->Number);
     TVekoggetto *given = b.placed(b.picture("given")->Number);
+    QImage bitmap(40, 20, QImage::Format_RGB32);
+    bitmap.fill(Qt::darkGreen);
+    QGuiApplication::clipboard()->setImage(bitmap);
+    // The real clipboard dialog ended with OK (or cancelled), then the picture properties on the picture they work
+    // on ended with OK.
     std::vector<TVekoggetto *> asked;
-    TVekoggetto *answer = made;
-    dialogs().PictureFromClipboard = [&](TVekoggetto *object) {
-        asked.push_back(object);
-        return answer;
+    bool cancel = false;
+    form->RunModal = [&](QDialog &dialog) {
+        if (auto *clip = dynamic_cast<TFimgFromClip *>(&dialog)) {
+            (cancel ? clip->BCancel : clip->BOk)->click();
+        } else if (auto *properties = dynamic_cast<TFPropImm *>(&dialog)) {
+            asked.push_back(properties->Model.PictureObject);
+            properties->BOk->click();
+        } else {
+            dialog.reject();
+        }
+        return dialog.result();
     };
-    EXPECT_EQ(host().ImageFromClipboard(&box(), nullptr), made);
+    TVekoggetto *made = host().ImageFromClipboard(&box(), nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Kind, immagineNew);
+    EXPECT_EQ(doc().Objects().ObjectById(made->Id()), made) << "the new picture joined the document";
     EXPECT_EQ(host().ImageFromClipboard(&box(), given), given) << "a given picture stays the one";
-    answer = nullptr; // cancelled
+    cancel = true;
     EXPECT_EQ(host().ImageFromClipboard(&box(), nullptr), nullptr);
-    EXPECT_EQ(asked, (std::vector<TVekoggetto *>{nullptr, given, nullptr}));
+    EXPECT_EQ(asked, (std::vector<TVekoggetto *>{nullptr, given}));
 }

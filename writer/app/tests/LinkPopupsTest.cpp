@@ -12,6 +12,7 @@
 #include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/links/SpecialLinkView.h"
 #include "writer/dialogs/pages/PagePropertiesView.h"
+#include "writer/dialogs/pictures/AlbumView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -234,9 +235,13 @@ TEST_F(LinkPopups, EditFileOpensTheAlbumOnTheClickedLinksObject)
         QTest::keyClicks(&box(), "New ");
         std::vector<std::pair<TVekoggetto *, int>> opened;
         std::string stored;
-        dialogs().AlbumOn = [&](TVekoggetto *start, int tab) {
-            opened.emplace_back(start, tab);
-            stored = testing_support::text(doc().Objects().GetObject(testoHtml, 0));
+        // The real album, cancelled.
+        form->RunModal = [&](QDialog &dialog) {
+            if (auto *album = dynamic_cast<TFalbum *>(&dialog)) {
+                opened.emplace_back(album->Model.StartObject, album->Model.Tab);
+                stored = testing_support::text(doc().Objects().GetObject(testoHtml, 0));
+            }
+            return static_cast<int>(QDialog::Rejected);
         };
         QMenu *open = rightClickText(c.at + 4); // the typed words moved the links on
         ASSERT_EQ(open, menu(TPopupMenu::GeneralLink));

@@ -64,7 +64,6 @@ protected:
         form.reset();
     }
     TObjectCommands &objects() { return *form->Objects; }
-    TObjectDialogs &dialogs() { return form->Objects->Dialogs; }
     TInsiemeCornici &host() { return *form->EditorHost(); }
     TVekset &doc() { return form->Document(); }
     TVekbox &box()

@@ -7,6 +7,7 @@
 #include "objects/uMyyMultimedia.h"
 #include "writer/app/ObjectPopupRules.h"
 #include "writer/app/ObjectPopups.h"
+#include "writer/dialogs/pictures/AlbumView.h"
 
 #include <QAction>
 #include <QTest>
@@ -94,11 +95,15 @@ TEST_F(ObjectLinkPopups, EditFileOpensTheAlbumOnTheLinkedFileAfterStoringThePage
         int calls = 0, tab = -1;
         TVekoggetto *start = nullptr;
         std::string stored;
-        dialogs().AlbumOn = [&](TVekoggetto *object, int t) {
-            ++calls;
-            start = object;
-            tab = t;
-            stored = testing_support::text(doc().Objects().GetObject(testoHtml, 0));
+        // The real album, cancelled.
+        form->RunModal = [&](QDialog &dialog) {
+            if (auto *album = dynamic_cast<TFalbum *>(&dialog)) {
+                ++calls;
+                start = album->Model.StartObject;
+                tab = album->Model.Tab;
+                stored = testing_support::text(doc().Objects().GetObject(testoHtml, 0));
+            }
+            return static_cast<int>(QDialog::Rejected);
         };
         form->Links->ClickedLink = c.clicked ? TClickedLink{c.onBox ? &box() : nullptr, fileId} : TClickedLink{};
         form->Popups->GenLinkEditFileItem->trigger();

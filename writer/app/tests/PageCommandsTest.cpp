@@ -11,6 +11,7 @@
 #include "writer/dialogs/pages/FrameSetEditorView.h"
 #include "writer/dialogs/pages/PagePropertiesView.h"
 #include "writer/dialogs/pages/SlidesView.h"
+#include "writer/dialogs/pictures/AlbumView.h"
 
 #include <QAction>
 #include <QDir>
@@ -221,14 +222,16 @@ TEST_F(ObjectCommandsTest, SlidesLeaveThePageWhileTheirDialogRunsAndTheAlbumSees
     testing_support::SelectInBox(box(), 0, 0, 6);
     TVekTextEditor(box().Model()).ReplaceSelection("Changed");
     std::vector<std::pair<int, std::string>> albums;
-    dialogs().Album = [&](int tab) {
-        albums.emplace_back(tab, testing_support::text(doc().Objects().GetObject(testoHtml, 1)));
+    form->RunModal = [&](QDialog &dialog) {
+        if (auto *album = dynamic_cast<TFalbum *>(&dialog))
+            albums.emplace_back(album->Model.Tab, testing_support::text(doc().Objects().GetObject(testoHtml, 1)));
+        return static_cast<int>(QDialog::Rejected);
     };
     objects().Cancellapagine1->trigger();
     objects().Albumimmaginiefiles1->trigger();
     ASSERT_EQ(albums.size(), 2u);
-    EXPECT_EQ(albums[0].first, 3) << "on its pages tab";
-    EXPECT_EQ(albums[1].first, -1);
+    EXPECT_EQ(albums[0].first, TFalbumModel::Pages) << "on its pages tab";
+    EXPECT_EQ(albums[1].first, TFalbumModel::Images) << "on the tab it opens on";
     for (const auto &[tab, stored] : albums)
         EXPECT_NE(stored.find("Changed words."), std::string::npos) << "the edit was stored before the album opened";
 }

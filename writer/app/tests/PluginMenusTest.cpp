@@ -11,6 +11,8 @@
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/PluginMenus.h"
+#include "writer/dialogs/pictures/ClipboardPictureView.h"
+#include "writer/dialogs/pictures/PictureDialogs.h"
 
 #include "objects/uMyyImage.h"
 #include "write/VeksetEditor.h"
@@ -100,7 +102,7 @@ class PluginMenus : public ::testing::Test {
 protected:
     ScriptedPrompter prompts;
     std::unique_ptr<TMainForm> form;
-    std::vector<TPluginRun> runs;
+    std::vector<TEditPictureRequest> runs;
 
     // A one-page document; Objects, when given, adds objects and gives the page's body instead.
     void open(const std::string &body, const std::function<std::string(DocumentBuilder &)> &objects = {})
@@ -115,9 +117,14 @@ protected:
         form->SettleSteps = 0;
         form->resize(900, 600);
         form->show();
-        form->Plugins->EditExternally = [this](const TPluginRun &run) {
-            EXPECT_FALSE(form->Ready()) << "the window waits while the dialog runs";
-            runs.push_back(run);
+        // The real image editing dialog, cancelled: the plug-in's run it was opened for.
+        form->RunModal = [this](QDialog &dialog) {
+            if (auto *window = dynamic_cast<TFeditImg *>(&dialog)) {
+                EXPECT_FALSE(form->Ready()) << "the window waits while the dialog runs";
+                const TFeditImgModel &m = window->Model;
+                runs.push_back({m.Mode, m.PluginProgram, m.PluginParams, m.PictureObject, m.ImageObject});
+            }
+            return static_cast<int>(QDialog::Rejected);
         };
     }
     void TearDown() override
@@ -175,19 +182,19 @@ TEST_F(PluginMenus, TextAndObjectPluginsGetTheSelectionOrTheirFallback)
     EXPECT_TRUE(runs.empty());
     objectItem->trigger();
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].mode, 3);
-    EXPECT_EQ(runs[0].program, "/p/maker");
-    EXPECT_EQ(runs[0].params.front(), "/Icaption=\"TextForTestPurposeOnly\"");
+    EXPECT_EQ(runs[0].Mode, 3);
+    EXPECT_EQ(runs[0].Program, "/p/maker");
+    EXPECT_EQ(runs[0].Params.front(), "/Icaption=\"TextForTestPurposeOnly\"");
 
     select(3, 13); // said "yes"
     textItem->trigger();
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(runs[1].mode, 2);
-    EXPECT_EQ(runs[1].program, "/p/shadow");
-    ASSERT_GE(runs[1].params.size(), 3u);
-    EXPECT_EQ(runs[1].params[0], "-s");
-    EXPECT_EQ(runs[1].params[1], "/Icaption=\"said \"\"yes\"\"\"");
-    EXPECT_EQ(runs[1].params.back(), "/Ii=0");
+    EXPECT_EQ(runs[1].Mode, 2);
+    EXPECT_EQ(runs[1].Program, "/p/shadow");
+    ASSERT_GE(runs[1].Params.size(), 3u);
+    EXPECT_EQ(runs[1].Params[0], "-s");
+    EXPECT_EQ(runs[1].Params[1], "/Icaption=\"said \"\"yes\"\"\"");
+    EXPECT_EQ(runs[1].Params.back(), "/Ii=0");
     EXPECT_TRUE(form->Ready());
 }
 
@@ -216,12 +223,12 @@ TEST_F(PluginMenus, AnImagePluginGetsThePictureItsZoneOrThePopupsPictureAndOnlyI
     form->Plugins->PopupPicture = image;
     item->trigger();
     ASSERT_EQ(runs.size(), 2u);
-    for (const TPluginRun &run : runs) {
-        EXPECT_EQ(run.mode, 1);
-        EXPECT_EQ(run.program, "/p/blur");
-        EXPECT_EQ(run.params, (std::vector<std::string>{"-r", "3", "soft edge"})) << "no caption or font words";
-        EXPECT_EQ(run.picture, shownPlaced);
-        EXPECT_EQ(run.image, shownPicture);
+    for (const TEditPictureRequest &run : runs) {
+        EXPECT_EQ(run.Mode, 1);
+        EXPECT_EQ(run.Program, "/p/blur");
+        EXPECT_EQ(run.Params, (std::vector<std::string>{"-r", "3", "soft edge"})) << "no caption or font words";
+        EXPECT_EQ(run.Placed, shownPlaced);
+        EXPECT_EQ(run.Picture, shownPicture);
     }
 
     select(0, 2); // a text box is no picture

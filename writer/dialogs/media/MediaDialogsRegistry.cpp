@@ -2,6 +2,7 @@
 
 #include "writer/dialogs/media/MultimediaView.h"
 #include "writer/dialogs/parts/PageObjectEdits.h"
+#include "writer/dialogs/pictures/PictureDialogs.h"
 
 #include <QTabWidget>
 
@@ -22,7 +23,7 @@ media::TMultimediaHost multimediaHost(TDialogHost &host, bool customOffered)
         host.SetModified();
     };
     out.PickObject = [&host](TVekoggetto *start, int tab) { return host.ChooseObject(4, tab, start); };
-    out.EditFile = [&host](TVekoggetto &file) { host.EditFileInAlbum(file); };
+    out.EditFile = [&host](TVekoggetto &file) { OpenDialog<AlbumDialog>(host, {TAlbumRequest::FilesTab, &file}); };
     out.Library = host.ComponentLibrary();
     out.CustomOffered = customOffered;
     out.PickReference = [&host](int kind, std::int32_t &ref) { host.PickReference(kind, ref); };

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,8 +78,13 @@ public:
     // A copied page goes in at the editor's caret as one step the author can undo, the copied background with it
     // when one is given; the caret then stands at the page's start when asked (a new page).
     virtual void InsertPageCopy(const std::string &text, const std::string &background, bool caretToStart) = 0;
-    // The album on its files tab, opened on File ("Edit file...").
-    virtual void EditFileInAlbum(TVekoggetto &file) = 0;
+    // A new object a dialog made (a plug-in's picture) goes in at the current text box's caret in place of its
+    // selection; dropped when no text box is current.
+    virtual void InsertAtCaret(std::unique_ptr<TVekoggetto> object) = 0;
+    // The program options on the image editor's page.
+    virtual void ShowImageEditorOptions() = 0;
+    // The window's modeless link explorer closes (it would list objects the dialog changes).
+    virtual void CloseLinkExplorer() = 0;
     // The custom-component library (nil: none) and whether the window offers custom components.
     virtual TVekset *ComponentLibrary() = 0;
     virtual bool OffersCustomComponents() = 0;
