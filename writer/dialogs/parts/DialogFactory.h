@@ -79,6 +79,11 @@ public:
     virtual void InsertPageCopy(const std::string &text, const std::string &background, bool caretToStart) = 0;
     // The album on its files tab, opened on File ("Edit file...").
     virtual void EditFileInAlbum(TVekoggetto &file) = 0;
+    // Link followed as the editor follows it (an address, another document); File shown as a file link shows.
+    virtual void FollowLink(TVekoggetto &link) = 0;
+    virtual void ShowFileLink(TVekoggetto &file) = 0;
+    // The link explorer the window keeps goes, when it is open (the album rewrites what it lists).
+    virtual void CloseLinkExplorer() = 0;
     // The custom-component library (nil: none) and whether the window offers custom components.
     virtual TVekset *ComponentLibrary() = 0;
     virtual bool OffersCustomComponents() = 0;
