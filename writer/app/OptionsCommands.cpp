@@ -12,6 +12,7 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/HelpAndToolWindows.h"
 #include "writer/app/EditingCommands.h"
+#include "writer/dialogs/links/LinkDialogs.h"
 #include "writer/dialogs/parts/RunModal.h"
 #include "writer/options/uDocumentOptionsView.h"
 #include "writer/options/uProgramOptionsView.h"
@@ -59,12 +60,10 @@ void showDialog(TMainForm &form, const ToolTarget &target, const SearchDialogSta
             CheckSpellingAllPages(*form.Editor());
         break;
     case ToolDialog::HypertextSearch:
-        if (ToolDialogs().ReferenceSearch) {
-            ToolDialogs().ReferenceSearch(target.tab, search.onTop);
-            // A window that does not stay on top would hide behind a minimised or maximised main window.
-            if (!search.onTop && (form.isMinimized() || form.isMaximized()))
-                form.showNormal();
-        }
+        OpenDialog<LinkExplorerDialog>(*form.DialogHost, {target.tab, search.onTop});
+        // A window that does not stay on top would hide behind a minimised or maximised main window.
+        if (!search.onTop && (form.isMinimized() || form.isMaximized()))
+            form.showNormal();
         break;
     case ToolDialog::Toolbars: {
         auto dialog = std::make_unique<TFtoolbar>(form);
@@ -134,14 +133,10 @@ void ShowDocumentOptions(TMainForm &form, bool onPasswords)
         if (form.Editor() && page >= 0)
             form.Editor()->Navigator.PostShowPage(page);
     };
-    host.choosePage = [](TVekoggetto *start) {
-        return ToolDialogs().LinkDialog ? ToolDialogs().LinkDialog(5, start) : nullptr;
-    };
-    host.showPage = [](TVekoggetto *page) {
-        return ToolDialogs().LinkDialog ? ToolDialogs().LinkDialog(6, page) : nullptr;
-    };
-    host.choosePicture = [](TVekoggetto *current) {
-        return ToolDialogs().PicturesDialog ? ToolDialogs().PicturesDialog(current) : TVekPictureResult{};
+    host.choosePage = [&form](TVekoggetto *start) { return form.DialogHost->ChooseObject(5, 0, start); };
+    host.showPage = [&form](TVekoggetto *page) { return form.DialogHost->ChooseObject(6, 0, page); };
+    host.choosePicture = [&form](TVekoggetto *current) {
+        return form.DialogHost->PickPicture(current).value_or(TVekPictureResult{});
     };
     host.markModified = [&form] {
         if (auto *editor = form.Editor()) {

@@ -1,18 +1,20 @@
 #include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/WriterDialogHost.h"
 
+#include "document/VekKinds.h"
 #include "platform/CommandMenus.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/HelpAndToolWindows.h"
 #include "writer/app/ExportImportDialogs.h"
-#include "writer/app/uDialogJoin.h"
 #include "writer/app/EditingCommands.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
+#include "writer/dialogs/links/LinkDialogs.h"
 #include "writer/dialogs/links/NewHypertextView.h"
 
 #include <QAction>
 #include <QString>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -39,7 +41,7 @@ bool TWriterDialogs::ImportSite(const std::string &startPage)
 
 std::optional<std::string> TWriterDialogs::NewHypertext(const std::string &preset)
 {
-    return RunNewHypertextDialog(preset, &form_, ModalOf(form_), [this] {
+    return RunNewHypertextDialog(preset, &form_, form_.DialogHost->Modal(), [this] {
         if (form_.Tools)
             form_.Tools->Help1Click();
     });
@@ -48,10 +50,10 @@ std::optional<std::string> TWriterDialogs::NewHypertext(const std::string &prese
 std::optional<int> TWriterDialogs::OpenHtmlChoice(std::string &source)
 {
     TFScegliApriHtml choice(&form_);
-    choice.RunModal = ModalOf(form_);
+    choice.RunModal = form_.DialogHost->Modal();
     choice.Model.SourceDocument = source;
     choice.Prepare();
-    if (ModalOf(form_)(choice) != QDialog::Accepted)
+    if (form_.DialogHost->Modal()(choice) != QDialog::Accepted)
         return std::nullopt;
     source = choice.Model.SourceDocument;
     return choice.Model.Choice;
@@ -59,13 +61,17 @@ std::optional<int> TWriterDialogs::OpenHtmlChoice(std::string &source)
 
 void TWriterDialogs::PastePage(const std::string &source, int page)
 {
-    PastePageFrom(form_, source, page);
+    TLinkRequest request;
+    request.Mode = 10;
+    request.PasteSourceFile = source;
+    request.PasteSourcePage = MakeObjectId(testoHtml, static_cast<std::uint32_t>(std::max(page, 0)));
+    OpenDialog<LinkDialog>(*form_.DialogHost, request);
 }
 
 std::optional<std::string> TWriterDialogs::FileSearch()
 {
     TFTrovaFile search(0, &form_);
-    if (ModalOf(form_)(search) != QDialog::Accepted || search.Model.FoundFile.empty())
+    if (form_.DialogHost->Modal()(search) != QDialog::Accepted || search.Model.FoundFile.empty())
         return std::nullopt;
     return search.Model.FoundFile;
 }
@@ -74,7 +80,7 @@ void TWriterDialogs::ErrorList(const std::string &caption, const std::vector<std
 {
     TFlistErr list(errors, &form_);
     list.setWindowTitle(QString::fromStdString(caption));
-    ModalOf(form_)(list);
+    form_.DialogHost->Modal()(list);
 }
 
 void InstallWriterCommandHandlers(TMainForm &form)

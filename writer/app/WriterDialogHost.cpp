@@ -1,5 +1,6 @@
 #include "writer/app/WriterDialogHost.h"
 
+#include "document/VekKinds.h"
 #include "edit/uVekTextEdit.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyVisual.h"
@@ -8,15 +9,16 @@
 #include "writer/app/WriterFileCommands.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/HelpAndToolWindows.h"
-#include "writer/app/uDialogJoin.h"
 #include "writer/app/EditingCommands.h"
 #include "writer/app/ObjectCommands.h"
 #include "writer/app/OptionsCommands.h"
 #include "writer/dialogs/links/LinkDialogs.h"
-#include "writer/dialogs/links/LinkExplorerView.h"
 #include "writer/dialogs/media/MediaDialogs.h"
 #include "writer/dialogs/pages/PageDialogs.h"
+#include "writer/dialogs/panels/RawHtmlPanelModel.h"
 #include "writer/dialogs/parts/DialogControls.h"
+#include "writer/dialogs/pictures/AlbumView.h"
+#include "writer/dialogs/pictures/InsertImageView.h"
 #include "writer/dialogs/pictures/PictureDialogs.h"
 #include "writer/dialogs/styles/StyleDialogs.h"
 #include "writer/dialogs/tables/TableDialogs.h"
@@ -87,12 +89,42 @@ std::optional<std::string> TWriterDialogHost::FindFile()
 
 std::optional<TVekPictureResult> TWriterDialogHost::PickPicture(TVekoggetto *current)
 {
-    return PickOnePicture(form_, current);
+    TDialogPicturePicker picker(form_.Document(), &form_);
+    picker.RunModal = Modal();
+    TPicturePicker::Choice choice = picker.Pick(current);
+    if (!choice.Ok)
+        return std::nullopt;
+    TVekPictureResult result;
+    result.Existing = choice.Registered;
+    result.Created = std::move(choice.Unregistered);
+    return result;
 }
 
 void TWriterDialogHost::PickReference(int kind, std::int32_t &ref)
 {
-    PickReferenceObject(form_, kind, ref);
+    if (form_.HelpMode())
+        return;
+    struct ReadyCleared {
+        TMainForm &form;
+        bool was;
+        explicit ReadyCleared(TMainForm &f) : form(f), was(f.Ready()) { form.SetReady(false); }
+        ~ReadyCleared() { form.SetReady(was); }
+    } notReady(form_);
+    TVekoggetto *current = ref >= 0 ? Document().Objects().ObjectById(static_cast<ObjectId>(ref)) : nullptr;
+    TVekoggetto *chosen = nullptr;
+    if (kind == wrapper::RefImage) {
+        TFimmaginiModel model(Document());
+        model.Mode = TFimmaginiModel::AlbumOnly;
+        model.StartImage = current && current->Kind == immagine ? current->Id() : NoObject;
+        if (RunInsertImage(model, &form_, Modal()) != 1 || !model.ResultImage)
+            return;
+        chosen = model.ResultImage.IsRegistered() ? model.ResultImage.get()
+                                                  : Document().Objects().Register(model.ResultImage.Take());
+    } else if (kind >= wrapper::RefLink && kind <= wrapper::RefMainObject) {
+        chosen = ChooseObject(4, 0, current);
+    }
+    if (chosen)
+        ref = static_cast<std::int32_t>(chosen->Id());
 }
 
 void TWriterDialogHost::ShowPage(TVekoggetto &page)
@@ -149,11 +181,20 @@ void TWriterDialogHost::ShowImageEditorOptions()
     writerapp::ShowImageEditorOptions(form_);
 }
 
+void TWriterDialogHost::FollowLink(TVekoggetto &link)
+{
+    if (form_.Editor())
+        form_.EditorDoLink(form_.Editor(), nullptr, &link);
+}
+
+void TWriterDialogHost::ShowFileLink(TVekoggetto &file)
+{
+    form_.ShowFileLink(&file);
+}
+
 void TWriterDialogHost::CloseLinkExplorer()
 {
-    for (TFricerca *explorer : form_.findChildren<TFricerca *>())
-        if (explorer->isVisible())
-            explorer->close();
+    CloseKeptLinkExplorer(form_);
 }
 
 TVekset *TWriterDialogHost::ComponentLibrary()

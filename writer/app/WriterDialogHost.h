@@ -23,6 +23,9 @@ public:
     void ReloadPage() override;
     std::optional<std::string> FindFile() override;
     std::optional<TVekPictureResult> PickPicture(TVekoggetto *current) override;
+    // An image reference (kind 21) takes a picture of the document's album, a page, file or main-object reference
+    // (22 to 24) a page, address or embedded file of the link dialog in its pick mode (a new address joins the
+    // document). The window is not ready meanwhile; in help mode nothing happens.
     void PickReference(int kind, std::int32_t &ref) override;
     void ShowPage(TVekoggetto &page) override;
     TVekoggetto *ChooseObject(int mode, int tab, TVekoggetto *start) override;
@@ -32,7 +35,8 @@ public:
     void InsertPageCopy(const std::string &text, const std::string &background, bool caretToStart) override;
     void InsertAtCaret(std::unique_ptr<TVekoggetto> object) override;
     void ShowImageEditorOptions() override;
-    // The explorer is the window's child while it is open.
+    void FollowLink(TVekoggetto &link) override;
+    void ShowFileLink(TVekoggetto &file) override;
     void CloseLinkExplorer() override;
     TVekset *ComponentLibrary() override;
     bool OffersCustomComponents() override;

@@ -22,7 +22,6 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/dialogs/choosers/PagePickerView.h"
 #include "writer/dialogs/print/PrintDialogModel.h"
-#include "writer/options/ToolDialogSlots.h"
 #include "writer/shared/u3email.h"
 
 void InstallWriterProgram(plat::Services &services)
@@ -59,8 +58,7 @@ plat::HookSlots WriterProgramSlots()
     plat::HookSlots all = plat::PlatformSlots();
     for (const plat::HookSlots &part :
          {EngineSlots(), TextEditSlots(), TextCopySlots(), BoxEditingSlots(), FrameSetEditingSlots(), FormMailSlots(),
-          ObjectEditingSlots(), TextImportSlots(), PageSpellingSlots(), MediaPlayerSlots(), SpellerDialogSlots(),
-          writeroptions::ToolDialogSlots()})
+          ObjectEditingSlots(), TextImportSlots(), PageSpellingSlots(), MediaPlayerSlots(), SpellerDialogSlots()})
         plat::AppendSlots(all, part);
     // The page picker's slot belongs to the print and export dialogs, which the reader shares without it.
     all.push_back(plat::SlotOf("PagePickerService::Pick", &PagePickerService::Pick));

@@ -3,7 +3,6 @@
 #include "WriterCommands.h"
 #include "WriterDialogHost.h"
 #include "HelpAndToolWindows.h"
-#include "uDialogJoin.h"
 #include "HelpCommandRules.h"
 #include "OptionsCommands.h"
 
@@ -160,7 +159,6 @@ TMainForm::TMainForm(QWidget *parent)
     InstallOptionsCommands(*this);
     editing_->JoinProgress(Files->TextConverter());
     Popups = new TObjectPopups(*this);
-    writerapp::InstallWriterDialogs(*this);
     writerapp::InstallWriterCommandHandlers(*this);
 }
 

@@ -4,11 +4,6 @@
 
 namespace writeroptions {
 
-ToolDialogHooks &ToolDialogs()
-{
-    return plat::services().Get<ToolDialogHooks>();
-}
-
 ToolTarget ToolTargetFor(const std::string &caption)
 {
     using D = ToolDialog;

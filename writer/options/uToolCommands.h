@@ -1,10 +1,7 @@
 // The commands of the writer's Tools menu and their relatives: which dialog each item opens and on which tab,
 // under the rules every dialog command shares (help mode, low resources, the window's Ready flag, the dialog
-// freed even when showing it fails). The window hands the dialogs over through the host.
+// freed even when showing it fails). The window shows the dialogs through the host.
 #pragma once
-
-#include "document/uVekset.h"
-#include "platform/Services.h"
 
 #include <functional>
 #include <string>
@@ -63,18 +60,5 @@ public:
 private:
     ToolCommandsHost host_;
 };
-
-// The dialogs of other units that the Tools commands and the option dialogs open: the unit that builds one joins
-// it here when the program starts. Unset, the item or button that opens it does nothing.
-struct ToolDialogHooks : plat::Service {
-    // The link dialog in a choosing mode (5: choose a page) starting from `start`; the chosen object, nothing
-    // when cancelled.
-    std::function<TVekoggetto *(int mode, TVekoggetto *start)> LinkDialog;
-    // The pictures dialog choosing a picture (its mode 0) with `current` preselected; nothing when cancelled.
-    std::function<TVekPictureResult(TVekoggetto *current)> PicturesDialog;
-    // The hypertext search and link explorer, made once per run and shown modeless: tab 0 search, 1 diagram.
-    std::function<void(int tab, bool onTop)> ReferenceSearch;
-};
-ToolDialogHooks &ToolDialogs();
 
 } // namespace writeroptions

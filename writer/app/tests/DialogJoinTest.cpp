@@ -22,7 +22,6 @@
 #include "write/VeksetEditor.h"
 #include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/tests/LinkToPage.h"
-#include "writer/app/uDialogJoin.h"
 #include "writer/app/ObjectPopups.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/links/LinkDialogView.h"
@@ -44,7 +43,6 @@
 #include "writer/dialogs/styles/StyleDialogsView.h"
 #include "writer/dialogs/tables/TableDialogsView.h"
 #include "writer/options/uDocumentOptionsView.h"
-#include "writer/options/uToolCommands.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -164,17 +162,25 @@ TEST_F(DialogJoinTest, EachCommandOpensItsDialogAndCancelLeavesThePageAlone)
     }
 }
 
-TEST_F(DialogJoinTest, TheToolAndWindowHooksRunTheirDialogs)
+// The document options' page and picture buttons run the window's link and pictures dialogs (cancelled: nothing
+// chosen), and the window's error list shows its caption and errors.
+TEST_F(DialogJoinTest, TheOptionsButtonsAndTheErrorListRunTheirDialogs)
 {
     openCatching({"Words."});
-    auto &tools = writeroptions::ToolDialogs();
-    ASSERT_TRUE(tools.LinkDialog && tools.PicturesDialog);
-    EXPECT_EQ(tools.LinkDialog(5, nullptr), nullptr);
-    EXPECT_EQ(tools.PicturesDialog(nullptr).get(), nullptr);
-
     std::string title;
     int rows = -1;
     answer = [&](QDialog &dialog) {
+        if (auto *options = dynamic_cast<writeroptions::TFopzHyp *>(&dialog)) {
+            for (const char *button : {"coverBrowse", "pictureButton"})
+                if (auto *b = options->findChild<QPushButton *>(button))
+                    b->click();
+            dialog.reject();
+            return dialog.result();
+        }
+        if (dynamic_cast<TFCollega *>(&dialog) || dynamic_cast<TFimmagini *>(&dialog)) {
+            dialog.reject();
+            return dialog.result();
+        }
         if (auto *list = dynamic_cast<TFlistErr *>(&dialog)) {
             title = dialog.windowTitle().toStdString();
             rows = list->ListaErr->count();
@@ -182,8 +188,10 @@ TEST_F(DialogJoinTest, TheToolAndWindowHooksRunTheirDialogs)
         dialog.accept();
         return dialog.result();
     };
+    actionNamed(*form, "Current hypertext &properties...")->trigger();
     form->Dialogs->ErrorList("Saving failed", {"first error", "second error"});
-    EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFCollega), typeid(TFimmagini), typeid(TFlistErr)}));
+    EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(writeroptions::TFopzHyp), typeid(TFCollega), typeid(TFimmagini),
+                                                 typeid(TFlistErr)}));
     EXPECT_EQ(title, "Saving failed");
     EXPECT_EQ(rows, 2);
 }
@@ -254,26 +262,13 @@ TEST_F(DialogJoinTest, TheKeptWindowsAreMadeOnceAndShown)
     ASSERT_EQ(form->findChildren<TFKeywords *>().size(), 1);
     EXPECT_TRUE(form->findChild<TFKeywords *>()->isVisible());
 
-    auto &tools = writeroptions::ToolDialogs();
-    ASSERT_TRUE(tools.ReferenceSearch);
-    tools.ReferenceSearch(0, false);
-    tools.ReferenceSearch(1, false);
+    actionNamed(*form, "&Hypertext search...")->trigger();
+    actionNamed(*form, "&Link diagram...")->trigger();
     const QList<TFricerca *> explorers = form->findChildren<TFricerca *>();
     ASSERT_EQ(explorers.size(), 1);
     EXPECT_TRUE(explorers.front()->isVisible());
     EXPECT_EQ(explorers.front()->PageControl1->currentIndex(), 1);
     EXPECT_TRUE(ran.empty());
-}
-
-// The tool hooks live as long as the process: once the window is gone they answer nothing instead of reaching it.
-TEST_F(DialogJoinTest, ToolHooksOfAClosedWindowDoNothing)
-{
-    openCatching({"Words."});
-    auto &tools = writeroptions::ToolDialogs();
-    form.reset();
-    ASSERT_TRUE(tools.LinkDialog);
-    EXPECT_EQ(tools.LinkDialog(5, nullptr), nullptr);
-    EXPECT_EQ(tools.PicturesDialog(nullptr).get(), nullptr);
 }
 
 TEST_F(DialogJoinTest, APictureChosenInTheAlbumGoesInAtTheCaret)
@@ -783,10 +778,10 @@ TEST_F(DialogJoinTest, EveryRawHtmlPanelWorksOnTheDocumentAndPicksThroughTheWind
     }
 }
 
-// The window's PickReferenceObject: an image reference takes a picture of the album, a page, file or main-object
-// reference the link dialog in its pick mode (mode 4) opened on the object the reference points to; the window is
-// not ready meanwhile and is as ready as before afterwards; a cancelled choice keeps the reference.
-TEST_F(DialogJoinTest, PickReferenceObjectOpensThePicturesOrTheLinkDialogInPickMode)
+// The window's reference pick (its dialog host's): an image reference takes a picture of the album, a page, file or
+// main-object reference the link dialog in its pick mode (mode 4) opened on the object the reference points to; the
+// window is not ready meanwhile and is as ready as before afterwards; a cancelled choice keeps the reference.
+TEST_F(DialogJoinTest, AReferencePickOpensThePicturesOrTheLinkDialogInPickMode)
 {
     ObjectId picture = 0;
     openCatching({"Words.", "Target page."}, [&](testing_support::DocumentBuilder &b) {
@@ -819,12 +814,12 @@ TEST_F(DialogJoinTest, PickReferenceObjectOpensThePicturesOrTheLinkDialogInPickM
         form->SetReady(ready);
         ran.clear();
         std::int32_t image = -1, page = 0x7fffffff, size = 5;
-        writerapp::PickReferenceObject(*form, 21, image);
+        form->DialogHost->PickReference(21, image);
         EXPECT_FALSE(readyMeanwhile);
         EXPECT_EQ(form->Ready(), ready);
-        writerapp::PickReferenceObject(*form, 22, page);
+        form->DialogHost->PickReference(22, page);
         EXPECT_EQ(form->Ready(), ready);
-        writerapp::PickReferenceObject(*form, 25, size);
+        form->DialogHost->PickReference(25, size);
         EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFimmagini), typeid(TFCollega)}));
         EXPECT_EQ(image, static_cast<std::int32_t>(picture));
         EXPECT_EQ(page, static_cast<std::int32_t>(target->Id()));
@@ -837,13 +832,13 @@ TEST_F(DialogJoinTest, PickReferenceObjectOpensThePicturesOrTheLinkDialogInPickM
     // The reference's own object starts the choice; a cancelled choice leaves the reference as it was.
     std::int32_t page = static_cast<std::int32_t>(target->Id());
     for (int kind : {23, 24}) {
-        writerapp::PickReferenceObject(*form, kind, page);
+        form->DialogHost->PickReference(kind, page);
         EXPECT_EQ(linkStart, target) << kind;
     }
     choose = false;
     std::int32_t image = static_cast<std::int32_t>(picture);
-    writerapp::PickReferenceObject(*form, 21, image);
-    writerapp::PickReferenceObject(*form, 22, page);
+    form->DialogHost->PickReference(21, image);
+    form->DialogHost->PickReference(22, page);
     EXPECT_EQ(image, static_cast<std::int32_t>(picture));
     EXPECT_EQ(page, static_cast<std::int32_t>(target->Id()));
     EXPECT_TRUE(form->Ready());
@@ -901,7 +896,7 @@ TEST_F(DialogJoinTest, RawHtmlReferencesResolveInTheOpenDocument)
 }
 
 // In help mode the window picks nothing.
-TEST(DialogJoinHelp, PickReferenceObjectDoesNothingInHelpMode)
+TEST(DialogJoinHelp, AReferencePickDoesNothingInHelpMode)
 {
     testing_support::DocumentBuilder b;
     b.page("Cover", "Words.");
@@ -921,7 +916,7 @@ TEST(DialogJoinHelp, PickReferenceObjectDoesNothingInHelpMode)
     };
     for (int kind : {21, 22, 23, 24}) {
         std::int32_t ref = static_cast<std::int32_t>(id);
-        writerapp::PickReferenceObject(*form, kind, ref);
+        form->DialogHost->PickReference(kind, ref);
         EXPECT_EQ(ref, static_cast<std::int32_t>(id)) << kind;
     }
     EXPECT_EQ(ran, 0);

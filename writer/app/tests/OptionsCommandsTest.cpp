@@ -8,7 +8,7 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/HelpAndToolWindows.h"
 #include "writer/options/uProgramOptionsView.h"
-#include "writer/options/uToolCommands.h"
+#include "writer/dialogs/links/LinkExplorerView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,11 +73,17 @@ TEST(OptionsCommands, TheWindowsItemsOpenTheirDialogs)
     item(*form, "E&mail options...")->trigger();
     EXPECT_EQ(mailAsked, 1);
 
+    // The link explorer, one window shown on each item's tab.
     std::vector<std::pair<int, bool>> searches;
-    writeroptions::ToolDialogs().ReferenceSearch = [&](int tab, bool onTop) { searches.emplace_back(tab, onTop); };
     WriteOption("CercaTop", "1");
-    item(*form, "&Link diagram...")->trigger();
-    item(*form, "&Hypertext search...")->trigger();
+    for (const char *caption : {"&Link diagram...", "&Hypertext search..."}) {
+        item(*form, caption)->trigger();
+        const QList<TFricerca *> explorers = form->findChildren<TFricerca *>();
+        ASSERT_EQ(explorers.size(), 1) << caption;
+        EXPECT_TRUE(explorers.front()->isVisible());
+        searches.emplace_back(explorers.front()->PageControl1->currentIndex(),
+                              explorers.front()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
     EXPECT_EQ(searches, (std::vector<std::pair<int, bool>>{{1, false}, {0, false}}))
         << "made by the diagram item: a normal window";
 

@@ -8,6 +8,7 @@
 #include "document/VekObjects.h"
 #include "foundation/uOptionStore.h"
 #include "objects/uMyyImage.h"
+#include "platform/CommandMenus.h"
 #include "platform/Registry.h"
 #include "platform/WorkerThreads.h"
 #include "write/VeksetEditor.h"
@@ -17,7 +18,6 @@
 #include "writer/dialogs/pictures/ClipboardPictureView.h"
 #include "writer/dialogs/tests/PictureFixtures.h"
 #include "writer/options/uProgramOptionsView.h"
-#include "writer/options/uToolCommands.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -194,11 +194,10 @@ TEST_F(PictureJoin, TheAlbumRenamesWhileTheEditorLeftItsPage)
         {"the editor's page", TFalbumModel::Pages, doc().Objects().GetObject(testoHtml, 0)->Id(), "Front"},
         {"an outside link", TFalbumModel::ExternalLinks, linkId, "http://new.example/"},
     };
-    auto &tools = writeroptions::ToolDialogs();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the explorer the last album closed
-        tools.ReferenceSearch(0, false);
+        form->Menus->Action("hypertext.hypertext-search")->trigger();
         const QList<TFricerca *> explorers = form->findChildren<TFricerca *>();
         ASSERT_EQ(explorers.size(), 1);
         ASSERT_TRUE(explorers.front()->isVisible());

@@ -55,4 +55,18 @@ struct EditInsertedObjectDialog {
     static constexpr std::string_view Id = "links.edit-inserted-object";
 };
 
+// The link explorer ("Hypertext search - Link explorer"), modeless and kept by the window: made on first use, shown
+// again on Tab (0 the search, 1 the diagram), staying on top when asked. It follows the host's editor.
+struct TLinkExplorerRequest {
+    int Tab = 0;
+    bool OnTop = false;
+};
+struct LinkExplorerDialog {
+    using Request = TLinkExplorerRequest;
+    using Answer = void;
+    static constexpr std::string_view Id = "links.explorer";
+};
+// The explorer Window keeps goes, when it is shown.
+void CloseKeptLinkExplorer(QWidget &window);
+
 void RegisterLinkDialogs(TDialogFactory &factory);

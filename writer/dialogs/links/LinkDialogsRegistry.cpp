@@ -1,13 +1,16 @@
 #include "writer/dialogs/links/LinkDialogs.h"
 
+#include "document/VekKinds.h"
 #include "document/uVekset.h"
 #include "frames/uVekCornice.h"
 #include "pageview/uVekpage.h"
+#include "writer/dialogs/links/LinkExplorerView.h"
 #include "writer/dialogs/links/SpecialLinkRecord.h"
 #include "writer/dialogs/links/SpecialLinkView.h"
 #include "writer/dialogs/parts/PageObjectEdits.h"
 #include "writer/dialogs/pictures/PictureDialogs.h"
 
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -71,7 +74,49 @@ void showPageAfterwards(TDialogHost &host, ObjectId page)
     });
 }
 
+// The explorer the window keeps; one its user closed is going and is not it.
+TFricerca *keptExplorer(QWidget &window)
+{
+    for (TFricerca *explorer : window.findChildren<TFricerca *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!explorer->Closed())
+            return explorer;
+    return nullptr;
+}
+
+// The explorer follows the editor: its page, showing a page there, following an address or a file link, and the
+// delete-objects dialog on what it lists.
+void lendExplorerHooks(TDialogHost &host, TFricerca &explorer)
+{
+    TFricercaModel &model = explorer.Model;
+    model.EditorPage = [&host]() -> ObjectId {
+        TInsiemeCornici *pages = host.PageHost();
+        return pages && pages->MainPageNumber() >= 0
+                   ? MakeObjectId(testoHtml, static_cast<std::uint32_t>(pages->MainPageNumber()))
+                   : NoObject;
+    };
+    model.ShowPage = [&host](ObjectId page) {
+        if (TVekoggetto *shown = host.Document().Objects().ObjectById(page))
+            host.ShowPage(*shown);
+    };
+    model.FollowLink = [&host](TVekoggetto &link) { host.FollowLink(link); };
+    model.ShowFileLink = [&host](TVekoggetto &file) { host.ShowFileLink(file); };
+    explorer.DeleteObjects = [&host](const std::vector<ObjectId> &ids) {
+        std::vector<TVekoggetto *> objects;
+        for (ObjectId id : ids)
+            if (TVekoggetto *object = host.Document().Objects().ObjectById(id))
+                objects.push_back(object);
+        OpenDialog<DeleteObjectsDialog>(host, {objects, false});
+    };
+    explorer.OnClosed = [](TFricerca *closed) { closed->deleteLater(); };
+}
+
 } // namespace
+
+void CloseKeptLinkExplorer(QWidget &window)
+{
+    if (TFricerca *explorer = keptExplorer(window); explorer && explorer->isVisible())
+        explorer->close();
+}
 
 TVekoggetto *ChooseWithLink(TDialogHost &host, int mode, int tab, TVekoggetto *start)
 {
@@ -102,6 +147,13 @@ void RegisterLinkDialogs(TDialogFactory &factory)
         TLinkChoice choice = RunLinkDialog(host.Document(), request, host.Window(), host.Modal());
         TVekoggetto *chosen = choice.Made ? host.Document().Objects().Register(std::move(choice.Made)) : choice.Object;
         return TLinkDialogAnswer{choice.Accepted, choice.Jump, chosen};
+    });
+    factory.Register<LinkExplorerDialog, TFricerca>([](TDialogHost &host, const TLinkExplorerRequest &asked) {
+        TFricerca *explorer = ShowLinkExplorer(keptExplorer(*host.Window()), &host.Document(), host.Window());
+        lendExplorerHooks(host, *explorer);
+        explorer->PageControl1->setCurrentIndex(asked.Tab);
+        explorer->setWindowFlag(Qt::WindowStaysOnTopHint, asked.OnTop);
+        explorer->show();
     });
     factory.Register<SpecialLinkDialog, TFLinkSpec>([](TDialogHost &host, const TSpecialLinkDialogRequest &asked) {
         TSpecialLinkRequest request;

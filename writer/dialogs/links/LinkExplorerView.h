@@ -44,6 +44,8 @@ public:
     void Explore();
     // The lists as the model holds them.
     void Refresh();
+    // Closed by its user: it is going and is not shown again.
+    bool Closed() const { return closed_; }
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -83,7 +83,10 @@ public:
     virtual void InsertAtCaret(std::unique_ptr<TVekoggetto> object) = 0;
     // The program options on the image editor's page.
     virtual void ShowImageEditorOptions() = 0;
-    // The window's modeless link explorer closes (it would list objects the dialog changes).
+    // Link followed as the editor follows it (an address, another document); File shown as a file link shows.
+    virtual void FollowLink(TVekoggetto &link) = 0;
+    virtual void ShowFileLink(TVekoggetto &file) = 0;
+    // The link explorer the window keeps goes, when it is open (the album rewrites what it lists).
     virtual void CloseLinkExplorer() = 0;
     // The custom-component library (nil: none) and whether the window offers custom components.
     virtual TVekset *ComponentLibrary() = 0;
