@@ -13,11 +13,12 @@
 #include "write/VeksetEditor.h"
 #include "writer/app/WriterWindowModel.h"
 #include "writer/app/tests/EditingWindowFixture.h"
+#include "writer/app/tests/PrintAllPages.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/dialogs/convert/ExportDialogView.h"
-#include "writer/dialogs/print/PrintDialogView.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -25,8 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -44,10 +43,8 @@ int occurrences(const std::string &text, const std::string &needle)
 
 std::string readAll(const fs::path &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    QFile file(QString::fromStdString(path.string()));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
 // The cells "c1" to "c<count>" separated as a row of the text export separates them.
@@ -123,14 +120,7 @@ protected:
         const std::string pdf = out + "/printed.pdf";
         fs::create_directories(out);
         prompts.expectFiles({pdf});
-        form->RunModal = [](QDialog &dialog) {
-            auto *print = dynamic_cast<TFprint *>(&dialog);
-            if (!print)
-                return int(QDialog::Rejected);
-            print->SpeedButton2->click();
-            print->BOk->click();
-            return print->result();
-        };
+        form->RunModal = PrintAllPages;
         form->PrintAction->trigger();
         form->RunModal = nullptr;
         QProcess p;
