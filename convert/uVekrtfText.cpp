@@ -722,7 +722,9 @@ std::string TVekRtfText::HelpLinkEnd(TVekoggetto &link)
     }
     case speclink: {
         const vek::SpecialLink view(link);
-        const std::string window = ContextId(view.WindowName(), 0).substr(0, 8);
+        // A cleared name holds no characters: its bytes are whatever the record had there.
+        const std::string window =
+            ContextId(view.HasWindowName() ? view.WindowName() : std::string(), 0).substr(0, 8);
         switch (view.Subtype()) {
         case vek::SpecialAction::Jump: {
             TVekoggetto *target = ResolveId(view.Target());

@@ -398,7 +398,14 @@ public:
     VEK_U8(Spacing, int, rec::table::Spacing)
     VEK_U8(Border, int, rec::table::Border)
     VEK_U8(RowCount, int, rec::table::RowCount)
-    VEK_U8(ColCount, int, rec::table::ColCount)
+    // The record has room for MaxColumns columns; a damaged file may store a larger count. Every reader (the
+    // window, printing, every export) takes the count from here, so they all show the same table and none reads
+    // past the column table; the stored byte is left as it is, so opening a document never rewrites it.
+    int ColCount() const { return std::min<int>(this->r_->u8(rec::table::ColCount), MaxColumns); }
+    void SetColCount(int count) const requires Edit
+    {
+        this->w().setU8(rec::table::ColCount, static_cast<std::uint8_t>(count));
+    }
     // Tagged picture reference: rec::table::PictureTagKind in the high byte and a picture number below.
     VEK_I32(BackPicture, std::int32_t, rec::table::BackPicture)
     VEK_COLOR(LightBorder, rec::table::LightBorder)

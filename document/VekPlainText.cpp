@@ -1,6 +1,6 @@
 #include "VekPlainText.h"
 
-#include "VekRecords.h"
+#include "VekObjects.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uHtmlEntities.h"
 #include "platform/DelphiMath.h"
@@ -77,8 +77,8 @@ std::string TaggedToPlainText(std::string_view t, const ObjectResolver &resolve)
             const std::int32_t id = ParseObjectId(digits.c_str(), kind, number);
             if (const TVekoggetto *o = resolve ? resolve(id) : nullptr) {
                 if (o->Kind == tabellaHtml) {
-                    const int rows = o->Record.u8(rec::table::RowCount);
-                    const int columns = o->Record.u8(rec::table::ColCount);
+                    const vek::Table table(o->Record);
+                    const int rows = table.RowCount(), columns = table.ColCount();
                     if (rows > 0 && columns > 0) {
                         tables.push_back({rows * columns, rows, columns});
                         if (tables.size() == 1)

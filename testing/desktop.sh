@@ -1,7 +1,7 @@
 # Helpers of the test scripts that use a program as a desktop user would: under a virtual X server with a window
 # manager, windows found by their titles, keys typed into the window in front, pictures of the screen. A script
 # sources this file, then calls `desktop <tools...>`, which checks the tools (scripts/setup installs them), starts
-# a private X server and there the window manager, in a private home.
+# a private X server and there the window manager, in a private home with a private TMPDIR.
 # Afterwards: $work (removed at the end), `check`, `window`, `press`, `menuShown`; $failed is 1 once a check failed.
 
 # xserver: a virtual X server of its own, on a display number the server picks itself (so test scripts started
@@ -43,7 +43,9 @@ desktop() {
     done
     export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
     export XDG_RUNTIME_DIR="$work/runtime"
-    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    # A program still running at the end is killed and cannot remove its temporary folders: they go with $work.
+    export TMPDIR="$work/tmp"
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     failed=0
 }

@@ -12,9 +12,9 @@ name=$(basename "$exe" | tr '[:lower:]' '[:upper:]')
 work=$(mktemp -d)
 xpid=
 trap 'kill ${xpid:-} 2>/dev/null || true; rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" TMPDIR="$work/tmp"
 export "${name}_HOME=$work/program"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$(dirname "$out")"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$TMPDIR" "$(dirname "$out")"
 xserver
 unset QT_QPA_PLATFORM
 QT_QPA_PLATFORM=offscreen "$maker" "$work/fixture.vek"

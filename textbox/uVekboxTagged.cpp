@@ -1227,9 +1227,11 @@ namespace {
 
 // Reads paragraphs until one ends the text or a "<T>", a read consumes nothing, or the stream ends; returns how
 // many paragraphs were added. A paragraph tag that could not be read leaves a paragraph without records, which is
-// not kept.
+// not kept. Only a cell ends at its "<T>": in a page's own text one is left over from a table that took fewer cells
+// than the text holds (a damaged count), and the text after it is still the page's.
 int readParagraphs(TVekboxModel &box, plat::MemoryStream &stream, int mode, std::uint8_t mark, const TVekRemap &remap)
 {
+    const bool cell = box.IsEmbedded();
     int count = 0;
     while (stream.position() < stream.size()) {
         auto p = std::make_unique<TVekparag>(&box);
@@ -1241,7 +1243,7 @@ int readParagraphs(TVekboxModel &box, plat::MemoryStream &stream, int mode, std:
             box.Paragraphs.push_back(std::move(p));
             ++count;
         }
-        if (done || !progressed)
+        if ((done && cell) || !progressed)
             break;
     }
     return count;

@@ -11,7 +11,8 @@ trap 'rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-exec dbus-run-session -- bash -c '
+# Not exec'd: the shell stays to remove $work once the bus has ended.
+dbus-run-session -- bash -c '
     set -euo pipefail
     printf "keyring-test" | gnome-keyring-daemon --unlock --foreground --components=secrets >/dev/null &
     keyring=$!

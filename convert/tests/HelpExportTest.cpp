@@ -108,6 +108,28 @@ TEST_F(HelpExport, LinkEndsByKindAndWindowMode)
     EXPECT_EQ(conv.WindowList, (std::vector<std::string>{"Popup_0", "Alongwin"}));
 }
 
+// A cleared window name (its length byte 255) holds no name, whatever bytes lie behind it: the hotspot names the
+// window an empty name does, never the record's leftover bytes.
+TEST_F(HelpExport, AClearedWindowNameReadsAsNoName)
+{
+    TVekoggetto *target = b.page("Target page");
+    const std::string ctx = ContextId("Target page", static_cast<int>(target->Number));
+    const std::string v = "\\ul0\\uldb0{\\field{\\fldrslt {\\v ";
+    const auto cleared = [&](int subtype, ObjectId to, int mode) {
+        TVekoggetto *s = special(subtype, to, mode, "Leftover");
+        const std::string bytes = s->Record.view();
+        const std::size_t at = bytes.find("\x08Leftover");
+        EXPECT_NE(at, std::string::npos);
+        s->Record.assign(at, "\xFF");
+        EXPECT_FALSE(vek::SpecialLink(*s).HasWindowName());
+        return s;
+    };
+    const std::string none = ContextId("", 0);
+    EXPECT_EQ(conv.HelpLinkEnd(*cleared(1, target->Id(), 1)), v + ctx + ">" + none + "}}}");
+    EXPECT_EQ(conv.HelpLinkEnd(*cleared(2, -1, 0)), v + "!CloseWindow(\"" + none + "\")}}}");
+    EXPECT_EQ(conv.WindowList, std::vector<std::string>{none});
+}
+
 TEST_F(HelpExport, TopicsProjectAndContentsMatchTheGoldenFiles)
 {
     TVekoggetto *cover = b.page("Welcome!");

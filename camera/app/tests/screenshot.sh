@@ -9,7 +9,8 @@ work=$(mktemp -d)
 xpid=
 trap 'kill ${xpid:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" VIGILO_HOME="$work/vigilo"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$VIGILO_HOME" "$(dirname "$out")"
+export TMPDIR="$work/tmp"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$VIGILO_HOME" "$TMPDIR" "$(dirname "$out")"
 xserver
 unset QT_QPA_PLATFORM
 VIGILO_SYNTHETIC=1 VIGILO_SNAPSHOT="$out" "$exe"

@@ -10,6 +10,7 @@
 #include "testing/TestEnv.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/tests/EditingWindowFixture.h"
+#include "writer/app/tests/PrintAllPages.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/dialogs/print/PrintDialogView.h"
 
@@ -132,14 +133,7 @@ TEST_F(PrintToPdf, NoPrinterAtAllIsSaidOnceAndPrinterSetupOpensThePrintDialog)
 
     form->SetPrinter(nullptr);
     prompts.expectMessage(kNoPrinterMessage);
-    form->RunModal = [](QDialog &dialog) {
-        auto *print = dynamic_cast<TFprint *>(&dialog);
-        if (!print)
-            return int(QDialog::Rejected);
-        print->SpeedButton2->click();
-        print->BOk->click();
-        return print->result();
-    };
+    form->RunModal = PrintAllPages;
     form->PrintAction->trigger();
     EXPECT_TRUE(prompts.finished());
     EXPECT_EQ(prompts.seen().size(), 1u) << "said once, not once per page";
