@@ -79,6 +79,7 @@ public:
     }
     TVekundoIndiciList *ChildRegistry() override { return &controls; }
     QObject *PageObject() override { return this; }
+    QPointer<QObject> GuardedPageObject() override { return this; }
     bool IsReadOnly() const override { return false; }
     int RegisterControl(QObject *c) override { return controls.Add(c); }
 

@@ -6,9 +6,12 @@
 
 #include "uVekPageModel.h"
 
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 class QObject;
 class TVekoggetto;
@@ -83,10 +86,43 @@ public:
     virtual int TwinHeight() const = 0;
 };
 
+// What a factory made: the QObject, guarded (Qt may delete it with its page), and the face the engine talks to
+// (nil when the object does not offer it).
+template <typename Face> struct MadeObject {
+    QPointer<QObject> Object;
+    Face *Interface = nullptr;
+};
+
+// A factory of QObjects that offer the engine the face Face. It is assigned a maker returning QObject *, and the
+// object is guarded and cast to its face where the maker is installed: the engine itself calls no function of Qt
+// on what a factory makes, so a program that installs none (a tool that opens and saves documents) loads no Qt.
+template <typename Face, typename... Args> class ObjectFactory {
+public:
+    ObjectFactory() = default;
+    ObjectFactory(std::nullptr_t) {}
+    template <typename Maker>
+        requires(!std::is_same_v<std::decay_t<Maker>, ObjectFactory> &&
+                 std::is_convertible_v<std::invoke_result_t<Maker &, Args...>, QObject *>)
+    ObjectFactory(Maker maker)
+        : make_([maker = std::move(maker)](Args... args) mutable {
+              QObject *made = maker(std::forward<Args>(args)...);
+              return MadeObject<Face>{QPointer<QObject>(made), dynamic_cast<Face *>(made)};
+          })
+    {
+    }
+    explicit operator bool() const { return static_cast<bool>(make_); }
+    MadeObject<Face> Make(Args... args) const { return make_(std::forward<Args>(args)...); }
+    // The object alone, for a maker that hands on what it does not make itself to the factory it replaced.
+    QObject *operator()(Args... args) const { return Make(std::forward<Args>(args)...).Object.data(); }
+
+private:
+    std::function<MadeObject<Face>(Args...)> make_;
+};
+
 // The libraries that make the widgets and the printables install these in the services (EngineServices.h);
 // nothing is made until then.
-using ControlFactory = std::function<QObject *(ControlClass, TVekoggetto &, TVekPageModel &)>;
-using PrintableFactory = std::function<QObject *(PrintableClass, TVekoggetto &, QObject *owner)>;
+using ControlFactory = ObjectFactory<TObjectControl, ControlClass, TVekoggetto &, TVekPageModel &>;
+using PrintableFactory = ObjectFactory<TPrintableTwin, PrintableClass, TVekoggetto &, QObject *>;
 
 // The text box that shows a working page, as the document sees it. The text-box library makes it (through the
 // factory below) and owns every widget concern: its page, alignment, size, parent and read-only state from the
@@ -120,7 +156,7 @@ public:
 
 // Makes the text box of a working page on a page view; the QObject returned must be a TPageTextBox. Installed
 // once by the text-box library; until then a working page gets no box.
-using TextBoxFactory = std::function<QObject *(TVektesto &page, TVekPageModel &view)>;
+using TextBoxFactory = ObjectFactory<TPageTextBox, TVektesto &, TVekPageModel &>;
 // Makes the printable box of a working page for a printable page (Owner); the QObject returned must be a
 // TPrintableTextBox. Installed by the printing library.
-using PrintableTextBoxFactory = std::function<QObject *(TVektesto &page, QObject *owner)>;
+using PrintableTextBoxFactory = ObjectFactory<TPrintableTextBox, TVektesto &, QObject *>;

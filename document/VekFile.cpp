@@ -18,7 +18,6 @@
 #include "uVekebookpass.h"
 #include "uVekset.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "foundation/u3Utils.h"
+#include "platform/Services.h"
 #include "platform/Win1252.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -28,9 +28,8 @@ inline std::string prefixFromFileName(const std::string &path, std::size_t lengt
 // Pending window messages (page views closing) are handled before the objects they show are freed.
 inline void letMessagesRun()
 {
-    if (QCoreApplication::instance())
-        for (int i = 0; i < 25; ++i)
-            QCoreApplication::sendPostedEvents();
+    if (const auto &run = plat::services().RunPostedMessages)
+        run();
 }
 
 } // namespace vekfile

@@ -15,6 +15,7 @@
 #include "VekKinds.h"
 
 #include <QPoint>
+#include <QPointer>
 
 #include <cstdint>
 
@@ -167,6 +168,9 @@ public:
     // ---- the page and its frame set
     // The page as a parent for the controls.
     virtual QObject *PageObject() = 0;
+    // The page, guarded: a working page asks whether its view still lives. Made where the page is (a page model of
+    // the engine's own would make the engine's code call Qt to guard it).
+    virtual QPointer<QObject> GuardedPageObject() = 0;
     // The hosting frame set as the controls are given it; nil when the page stands in none.
     virtual QObject *FrameSet() const { return nullptr; }
     virtual TVekFrameSetLink *GetFrameSet();

@@ -723,7 +723,7 @@ std::string TVekoggetto::ElementName()
 
 int TVekoggetto::ControlIndex() const
 {
-    const auto *c = dynamic_cast<const TObjectControl *>(control_.data());
+    const TObjectControl *c = control_ ? controlFace_ : nullptr;
     if (!c)
         return -1;
     return HasControl(Kind) ? c->RegistryIndex() : -1;
@@ -735,6 +735,7 @@ void TVekoggetto::FreeControl()
 {
     delete control_.data();
     control_.clear();
+    controlFace_ = nullptr;
 }
 
 plat::MemoryStream *TVekoggetto::LoadedPrimary()
@@ -764,11 +765,13 @@ QObject *TVekoggetto::CreateControl(TVekPageModel *page)
     const auto &factory = Engine().Controls;
     if (cls == ControlClass::None || !factory)
         return nullptr;
-    QObject *made = factory(cls, *this, *page);
+    MadeObject<TObjectControl> control = factory.Make(cls, *this, *page);
+    QObject *made = control.Object.data();
     if (!made)
         return nullptr;
-    control_ = made;
-    if (auto *c = dynamic_cast<TObjectControl *>(made)) {
+    control_ = std::move(control.Object);
+    controlFace_ = control.Interface;
+    if (auto *c = control.Interface) {
         c->SetRegistryIndex(page->RegisterControl(made));
         c->SetFrameSet(page->FrameSet());
         c->SetObject(this);
@@ -794,11 +797,12 @@ QObject *TVekoggetto::CreatePrintable(QObject *owner)
     const auto &factory = Engine().Printables;
     if (cls == PrintableClass::None || !factory)
         return nullptr;
-    QObject *made = factory(cls, *this, owner);
+    MadeObject<TPrintableTwin> printable = factory.Make(cls, *this, owner);
+    QObject *made = printable.Object.data();
     if (!made)
         return nullptr;
-    printable_ = made;
-    if (auto *twin = dynamic_cast<TPrintableTwin *>(made))
+    printable_ = std::move(printable.Object);
+    if (auto *twin = printable.Interface)
         twin->SetObject(this);
     ControlMade = true;
     return made;

@@ -243,6 +243,7 @@ protected:
     std::unique_ptr<plat::MemoryStream> secondary_;
     std::optional<std::vector<std::string>> settings_;
     QPointer<QObject> control_;
+    TObjectControl *controlFace_ = nullptr; // what control_ offers as a page-object control, while it lives
     QPointer<QObject> printable_;
 
 private:

@@ -51,7 +51,7 @@ std::vector<TDocumentView *> TVekset::DocumentViews() const
 {
     std::vector<TDocumentView *> out = views_;
     for (int i = 0; i < FrameSets.Count(); ++i)
-        if (auto *view = dynamic_cast<TDocumentView *>(FrameSets.Get(i)))
+        if (TDocumentView *view = FrameSets.ViewAt(i))
             if (std::find(out.begin(), out.end(), view) == out.end())
                 out.push_back(view);
     return out;

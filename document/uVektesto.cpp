@@ -401,13 +401,14 @@ QObject *TVektesto::CreateControl(TVekPageModel *page)
     const auto &factory = Engine().TextBoxes;
     if (!factory)
         return nullptr;
-    QObject *made = factory(*this, *page);
+    MadeObject<TPageTextBox> textBox = factory.Make(*this, *page);
+    QObject *made = textBox.Object.data();
     if (!made)
         return nullptr;
-    control_ = made;
+    control_ = std::move(textBox.Object);
     Work().View = page;
-    Work().ViewObject = page->PageObject();
-    auto *box = dynamic_cast<TPageTextBox *>(made);
+    Work().ViewObject = page->GuardedPageObject();
+    TPageTextBox *box = textBox.Interface;
     const int boxIndex = page->RegisterControl(made);
     if (box) {
         box->SetRegistryIndex(boxIndex);
@@ -446,11 +447,12 @@ QObject *TVektesto::CreatePrintable(QObject *owner)
     const auto &factory = Engine().PrintableTextBoxes;
     if (!factory)
         return nullptr;
-    QObject *made = factory(*this, owner);
+    MadeObject<TPrintableTextBox> printableBox = factory.Make(*this, owner);
+    QObject *made = printableBox.Object.data();
     if (!made)
         return nullptr;
-    printable_ = made;
-    auto *box = dynamic_cast<TPrintableTextBox *>(made);
+    printable_ = std::move(printableBox.Object);
+    TPrintableTextBox *box = printableBox.Interface;
     if (box) {
         box->SetBackPicture(backPictureOf(*this));
         box->SetBackColor(Record.i32(rec::page::BackColor));

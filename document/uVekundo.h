@@ -18,6 +18,7 @@ namespace plat {
 class MemoryStream;
 }
 
+class TDocumentView;
 class TVekset;
 class TVekoggetto;
 class TVekundoIndiciList;
@@ -37,9 +38,17 @@ public:
     void Remove(QObject *control);
     int Count() const { return static_cast<int>(entries_.size()); }
     int IndexOf(const QObject *control) const;
+    // The entry at Index as a view of the document (a frame set that shows its pages), while its control lives;
+    // nothing for any other entry. Known from the entry's entering, so a program that enters none (a tool that
+    // opens and saves documents) asks Qt nothing.
+    TDocumentView *ViewAt(int index) const;
 
 private:
-    std::vector<QPointer<QObject>> entries_;
+    struct Entry {
+        QPointer<QObject> Control;
+        TDocumentView *View = nullptr;
+    };
+    std::vector<Entry> entries_;
 };
 
 // What a control on the way from an edited control up to its frame set contributes to a backup's index chain.

@@ -36,6 +36,14 @@ void removeFrom(std::vector<QPointer<QObject>> &list, QObject *object)
                list.end());
 }
 
+// Forgets the stopped spelling runs that have ended.
+template <typename Runs> void dropEndedRuns(Runs &stopped)
+{
+    stopped.erase(
+        std::remove_if(stopped.begin(), stopped.end(), [](const auto &r) { return !r.run || r.run->Ended(); }),
+        stopped.end());
+}
+
 } // namespace
 
 TVekpage::TVekpage(TVekset *document, QWidget *parent)
@@ -67,6 +75,11 @@ QObject *TVekpage::PageObject()
 {
     // The controls stand in the viewport, so the bars stay outside them.
     return viewport();
+}
+
+QPointer<QObject> TVekpage::GuardedPageObject()
+{
+    return PageObject();
 }
 
 // ---- showing and ending
@@ -469,14 +482,7 @@ void TVekpage::StopSpellCheck()
         stopped_.push_back(std::move(run_));
         run_ = {};
     }
-    dropStoppedRuns();
-}
-
-void TVekpage::dropStoppedRuns()
-{
-    stopped_.erase(
-        std::remove_if(stopped_.begin(), stopped_.end(), [](const SpellRun &r) { return !r.run || r.run->Ended(); }),
-        stopped_.end());
+    dropEndedRuns(stopped_);
 }
 
 void TVekpage::StopSpellCheckAndWait()
@@ -488,7 +494,7 @@ void TVekpage::StopSpellCheckAndWait()
             r.run->Wait(SpellWaitStep);
         }
         QCoreApplication::processEvents();
-        dropStoppedRuns();
+        dropEndedRuns(stopped_);
     }
 }
 
@@ -569,7 +575,7 @@ void TVekpage::SpellDone()
     SpellEnded = true;
     stopped_.push_back(std::move(run_));
     run_ = {};
-    dropStoppedRuns();
+    dropEndedRuns(stopped_);
 }
 
 // ---- the page model

@@ -150,6 +150,7 @@ public:
 
     // ---- the page model
     QObject *PageObject() override;
+    QPointer<QObject> GuardedPageObject() override;
     QObject *FrameSet() const override { return frameSet_.data(); }
     bool IsReadOnly() const override { return readOnly_; }
     bool IsAnimated() const override { return animated_; }
@@ -207,7 +208,6 @@ private:
     void updateBars();
     void placeBox();
     void clicked();
-    void dropStoppedRuns();
     bool spellAlive(const std::shared_ptr<TParInfoForThread> &snapshot) const;
 
     TVekset *document_;

@@ -51,7 +51,8 @@ std::vector<std::string> EmptySlots(const HookSlots &list)
 HookSlots PlatformSlots()
 {
     return {{"Services::Prompt", [] { return services().Prompt != nullptr; }},
-            {"Services::BusyCursor", [] { return static_cast<bool>(services().BusyCursor); }}};
+            {"Services::BusyCursor", [] { return static_cast<bool>(services().BusyCursor); }},
+            {"Services::RunPostedMessages", [] { return static_cast<bool>(services().RunPostedMessages); }}};
 }
 
 void AppendSlots(HookSlots &to, const HookSlots &from)

@@ -53,7 +53,7 @@ template <typename P, typename M> HookSlot SlotOf(const char *name, M P::*member
     return {name, [member] { return static_cast<bool>(services().Get<P>().*member); }};
 }
 
-// The platform's own slots: the prompter and the busy cursor of a program with a window system.
+// The platform's own slots: the prompter, the busy cursor and the posted messages of a program with a window system.
 HookSlots PlatformSlots();
 
 // Adds the slots of a list to another.

@@ -12,4 +12,11 @@ bool postMessage(const QPointer<QObject> &target, unsigned message, std::intptr_
     return true;
 }
 
+void deliverPostedMessages()
+{
+    if (QCoreApplication::instance())
+        for (int i = 0; i < 25; ++i)
+            QCoreApplication::sendPostedEvents();
+}
+
 } // namespace plat

@@ -26,6 +26,10 @@ public:
 bool postMessage(const QPointer<QObject> &target, unsigned message, std::intptr_t wParam = 0,
                  std::intptr_t lParam = 0);
 
+// Delivers every event posted so far (each message and what its handling posts, to a depth of 25), when there is
+// an application; the services' RunPostedMessages of a program with an event loop.
+void deliverPostedMessages();
+
 // The message an event carries, or nullptr when it is not one of ours with that number.
 inline const WindowMessage *asMessage(const QEvent *event, unsigned message)
 {

@@ -1,5 +1,7 @@
 #include "QtPrompter.h"
 
+#include "Messages.h"
+
 #include "ReplacingFile.h"
 #include "Win1252.h"
 
@@ -67,6 +69,7 @@ void InstallGuiServices(Services &services)
 {
     IgnoreFileSizeSignal();
     services.Prompt = &services.Get<QtService>().prompter;
+    services.RunPostedMessages = deliverPostedMessages;
     services.BusyCursor = [](bool on) {
         if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             return;

@@ -32,6 +32,10 @@ public:
     Prompter *Prompt = nullptr;
     // Shows (true) and takes away (false) the busy cursor; nested calls balance. Unset: no cursor.
     std::function<void(bool)> BusyCursor;
+    // Delivers the messages posted so far (deliverPostedMessages, platform/Messages.h) in a program with an event
+    // loop. Unset: a process without one (a tool that opens and saves documents) has nothing posted, and loads no
+    // Qt for it.
+    std::function<void()> RunPostedMessages;
 
     // The service of type T, made on first use. Services are looked up under a lock, so a worker thread may ask too.
     template <typename T> T &Get()

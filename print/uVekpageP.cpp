@@ -305,6 +305,11 @@ QObject *TPrintPageModel::PageObject()
     return &printer_;
 }
 
+QPointer<QObject> TPrintPageModel::GuardedPageObject()
+{
+    return PageObject();
+}
+
 TVektesto *TPrintPageModel::WorkingPageText() const
 {
     return dynamic_cast<TVektesto *>(printer_.PrintedPage);

@@ -101,6 +101,7 @@ class TPrintPageModel : public TVekPageModel {
 public:
     explicit TPrintPageModel(TVekpageP &printer) : printer_(printer) {}
     QObject *PageObject() override;
+    QPointer<QObject> GuardedPageObject() override;
     bool IsReadOnly() const override { return true; }
     TVektesto *WorkingPageText() const override;
     int RegisterControl(QObject * /*control*/) override { return -1; }

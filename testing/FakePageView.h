@@ -95,6 +95,7 @@ public:
     std::vector<int> spellSchedules;
 
     QObject *PageObject() override { return &page; }
+    QPointer<QObject> GuardedPageObject() override { return &page; }
     QObject *FrameSet() const override { return frameSetObject; }
     bool IsReadOnly() const override { return readOnly; }
     bool IsAnimated() const override { return animated; }
@@ -307,6 +308,7 @@ public:
     void UseFrameSet(FakeFrameSet *frameSet) { frameSet_ = frameSet ? frameSet : &ownFrameSet_; }
 
     QObject *PageObject() override { return this; }
+    QPointer<QObject> GuardedPageObject() override { return this; }
     QObject *FrameSet() const override { return frameSet_; }
     void MarkUndoModified() override { modified = true; }
 

@@ -2,6 +2,7 @@
 
 #include "ScriptedPrompter.h"
 
+#include "platform/Messages.h"
 #include "platform/Services.h"
 #include "platform/ServicesEnd.h"
 
@@ -51,6 +52,7 @@ class PrivateWorld : public ::testing::EmptyTestEventListener {
         }
         // A fresh services object for every test: nothing one test installs or remembers reaches the next.
         services_ = std::make_unique<plat::Services>();
+        services_->RunPostedMessages = plat::deliverPostedMessages; // every test program has an application
         scope_ = std::make_unique<plat::ScopedServices>(*services_);
         strict_ = std::make_unique<ScriptedPrompter>();
     }

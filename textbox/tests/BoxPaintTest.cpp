@@ -854,6 +854,7 @@ TEST_F(BoxPaint, TheDocumentMakesThePagesBoxThroughTheInstalledFactory)
         int RegisterControl(QObject *) override { return 0; }
         bool IsReadOnly() const override { return false; }
         QObject *PageObject() override { return &page; }
+        QPointer<QObject> GuardedPageObject() override { return &page; }
     } noWidget;
     EXPECT_EQ(CreateTextBoxFor(*copy, noWidget), nullptr);
     copy->FreeControl();
