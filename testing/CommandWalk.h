@@ -107,6 +107,9 @@ struct WalkReport {
     std::string WithoutDialogUnit;
     // The commands whose row names a dialog by id while the window they opened is not that dialog's.
     std::string OtherDialog;
+    // The commands that opened a window of the program's own while their row names its unit ("writer/...") in
+    // place of a dialog id.
+    std::string DialogByUnit;
 };
 
 namespace commandwalk {
@@ -152,6 +155,8 @@ inline WalkReport WalkCommands(plat::CommandMenus &menus, const std::function<st
         // the Silent list's concern.
         const bool openedOwn = std::any_of(effect.Windows.begin(), effect.Windows.end(),
                                            [](const std::string &w) { return !commandwalk::desktopWindow(w); });
+        if (openedOwn && units[id].find('/') != std::string::npos)
+            report.DialogByUnit += "\n  " + id + ": " + units[id];
         if (const auto named = dialogWindows.find(units[id]);
             openedOwn && named != dialogWindows.end() &&
             std::find(effect.WindowClasses.begin(), effect.WindowClasses.end(), named->second) ==

@@ -56,7 +56,7 @@ std::vector<plat::CommandRow> popupRows()
             }
             const bool about = item == Item::Info || item == Item::Maker;
             plat::CommandRow row{ReaderPopupRowId(menu, item), "Popup " + menu.name, ReaderPopupCaption(item), "",
-                                 about ? "writer/shared/u3abouts" : ""};
+                                 about ? "about.info" : ""};
             row.Separated = separated;
             separated = false;
             rows.push_back(std::move(row));
@@ -134,21 +134,21 @@ const plat::ProgramCommands &ReaderCommands()
                 {"file.open", "&File", "&Open...", "Ctrl+F12", "platform/Prompter files"},
                 {"file.printer-settings", "&File", "Printer se&ttings...", "", "foundation/PageSetup printer"},
                 {"file.margin-settings", "&File", "&Margin settings...", "", "foundation/PageSetup"},
-                {"file.print", "&File", "&Print...", "", "writer/dialogs/print/PrintDialogView"},
+                {"file.print", "&File", "&Print...", "", "print.print"},
                 {"file.print-current", "&File", "Print &current", "", ""},
-                {"file.print-all", "&File", "Print all", "", "writer/dialogs/print/PrintDialogView"},
+                {"file.print-all", "&File", "Print all", "", "print.print"},
                 {"file.exit", "&File", "&Exit", "Alt+X", ""},
                 {"copy.copy", "C&opy", "&Copy", "Ctrl+Ins", ""},
                 {"copy.select-all", "C&opy", "&Select all", "Ctrl+F2", ""},
-                {"search.search", "&Search", "&Search...", "Ctrl+F", "writer/dialogs/search/SearchWindowView"},
+                {"search.search", "&Search", "&Search...", "Ctrl+F", "search.search"},
                 {"search.search-again-in-page", "&Search", "&Search again in page", "F3",
-                 "writer/dialogs/search/SearchWindowView"},
+                 "search.search"},
                 {"search.search-again-in-the-ebook", "&Search", "Search again in the ebook...", "F4",
-                 "writer/dialogs/search/SearchWindowView"},
+                 "search.search"},
                 {"search.search-by-keyword", "&Search", "Search by keyword...", "Ctrl+F3",
-                 "writer/dialogs/search/SearchWindowView"},
+                 "search.search"},
                 {"search.boolean-search", "&Search", "&Boolean search...", "",
-                 "writer/dialogs/search/SearchWindowView"},
+                 "search.search"},
                 {"ebook.cover", "&Ebook", "&Cover", "", ""},
                 {"ebook.contents", "&Ebook", "&Contents", "", ""},
                 {"ebook.previous-page", "&Ebook", "P&revious page", "", ""},
@@ -157,15 +157,15 @@ const plat::ProgramCommands &ReaderCommands()
                 {"ebook.show-frames", "&Ebook", "&Show frames", "", ""},
                 {"ebook.go-to-page", "&Ebook", "&Go to page...", "", ""},
                 {"help.contents", "&?", "&Contents...", "F1", "writer/shared/HelpWindow"},
-                {"help.info", "&?", "&Info...", "", "writer/shared/u3abouts"},
+                {"help.info", "&?", "&Info...", "", "about.info"},
                 {"help.reset-passwords", "&?", "&Reset passwords", "", ""},
                 {"help.help-index", "&?", "&Help index...", "", ""},
                 {"help.search-help", "&?", "&Search help...", "", ""},
                 {"help.skin", "&?", "&Skin", "", ""},
-                {"help.email-options", "&?", "&Email options...", "", "writer/shared/u3email"},
+                {"help.email-options", "&?", "&Email options...", "", "mail.settings"},
                 {"help.program-options", "&?", "Program &options...", "", ""},
-                {"toolbar-main.print", "Toolbar Main", "Print", "", "writer/dialogs/print/PrintDialogView"},
-                {"toolbar-main.search", "Toolbar Main", "Search", "", "writer/dialogs/search/SearchWindowView"},
+                {"toolbar-main.print", "Toolbar Main", "Print", "", "print.print"},
+                {"toolbar-main.search", "Toolbar Main", "Search", "", "search.search"},
                 {"toolbar-main.show-frames", "Toolbar Main", "Show frames", "", ""},
             }};
         // The main tool bar's buttons left to right: its own rows and the menu items it shows too.

@@ -27,10 +27,10 @@
 #include "platform/Win1252.h"
 #include "print/uVekpageP.h"
 #include "textbox/uVekboxView.h"
-#include "writer/dialogs/print/PrintDialogView.h"
+#include "writer/dialogs/print/PrintDialogs.h"
+#include "writer/dialogs/search/SearchDialogs.h"
 #include "writer/dialogs/search/SearchWindowView.h"
-#include "writer/shared/u3abouts.h"
-#include "writer/shared/u3email.h"
+#include "writer/shared/AboutAndMailDialogs.h"
 #include "writer/shared/AppActivation.h"
 #include "writer/shared/FileLinkDialog.h"
 #include "writer/shared/HelpFiles.h"
@@ -210,8 +210,7 @@ void TMainFormReader::buildMenus()
             appshared::ShowHelp(*this, "glassleaf");
     });
     const auto about = [this] {
-        TFabout box(QCoreApplication::applicationFilePath().toStdString(), true, true, this);
-        box.exec();
+        OpenDialog<AboutDialog>(dialogHost_, {QCoreApplication::applicationFilePath().toStdString(), true});
     };
     item("help.info", about);
     ResetPasswordsAction = item("help.reset-passwords", PM_CALLS(Resetpasswords1Click));
@@ -265,11 +264,7 @@ void TMainFormReader::buildHiddenItems()
     hidden("help.help-index", [] {});
     hidden("help.search-help", [] {});
     hidden("help.skin", [] { WriteOption("skin", ReadOption("skin") == "1" ? "0" : "1"); });
-    hidden("help.email-options", [this] {
-        TFemail mail(this);
-        mail.LabelNote->hide();
-        mail.exec();
-    });
+    hidden("help.email-options", [this] { OpenDialog<MailSettingsDialog>(dialogHost_, {false}); });
     hidden("help.program-options", [] {});
     hidden("ebook.current-hypertext-properties", [] {});
     ShowFramesAction = hidden("ebook.show-frames", [] {});
@@ -695,14 +690,9 @@ TFcerca *TMainFormReader::SearchDialog() const
 
 void TMainFormReader::showSearchDialog(bool keywordPage)
 {
-    if (!search_) {
-        // The ebook is read-only: the window gets no replace service.
-        search_ = new TFcerca(nullptr, this);
-        search_->setAttribute(Qt::WA_DeleteOnClose, false);
-    }
-    search_->ShowTab(keywordPage ? TFcercaModel::Tab::Keyword : TFcercaModel::Tab::Word);
-    search_->show();
-    search_->raise();
+    // The ebook is read-only: the window gets no replace service.
+    search_ = OpenDialog<::SearchDialog>(dialogHost_,
+                                       {keywordPage ? TFcercaModel::Tab::Keyword : TFcercaModel::Tab::Word, nullptr});
 }
 
 void TMainFormReader::CercaKeyButtonClick(QObject *sender)
@@ -751,9 +741,7 @@ void TMainFormReader::FilePrint()
     if (PrintDisabled())
         return;
     printing_.Setup().SetIniSettings("PrinterSettings1");
-    TFprint dialog(this);
-    dialog.PrintDialogMode = 0;
-    dialog.exec();
+    OpenDialog<PrintDialog>(dialogHost_, 0);
 }
 
 void TMainFormReader::Impostastampante1Click()
@@ -779,5 +767,7 @@ void InstallReaderServices()
     InstallFormControls();
     InstallMediaControls();
     InstallPrintables();
+    // Every dialog the commands open by id.
+    readerapp::RegisterReaderDialogs(DialogFactory());
     Switches().QuestionCaption = Identity().title;
 }

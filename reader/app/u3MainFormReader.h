@@ -6,6 +6,7 @@
 #include "foundation/PageSetup.h"
 #include "frames/uVekCornice.h"
 #include "platform/CommandTable.h"
+#include "reader/app/ReaderDialogHost.h"
 #include "reader/app/uReaderModel.h"
 #include "writer/shared/MainWindowBase.h"
 #include "writer/shared/SharedMainWindowModel.h"
@@ -159,6 +160,8 @@ private:
     QTimer *timer1_ = nullptr;
     TReaderPopups *popups_ = nullptr;
     QPointer<TFcerca> search_;
+    // What the dialogs the window opens by id get from it.
+    readerapp::TReaderDialogHost dialogHost_{*this};
     std::vector<QAction *> recentActions_;
     appshared::TRecentFiles recent_;
     readerapp::THistory history_;

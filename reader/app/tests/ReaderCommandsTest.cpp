@@ -11,8 +11,10 @@
 #include "platform/Services.h"
 #include "reader/app/ReaderProgram.h"
 #include "reader/app/u3MainFormReader.h"
+#include "writer/shared/DialogsById.h"
 #include "testing/CommandWalk.h"
 #include "testing/CommandsPage.h"
+#include "testing/DialogIds.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/MenuWalk.h"
 #include "testing/TestEnv.h"
@@ -168,10 +170,11 @@ TEST_F(ReaderCommandTable, IdsAreUniqueAndNoCaptionOrShortcutRepeatsWithinAMenu)
     EXPECT_EQ(plat::RepeatsWithinMenus(ReaderCommands().Rows), std::vector<std::string>{});
 }
 
-// The page's section is the table with the handlers the window binds, and each of them is in the source tree.
+// The page's section is the table with the handlers the window binds and the dialogs the factory registers, and
+// each handler is in the source tree.
 TEST_F(ReaderCommandTable, DocsCommandsIsThePageTheTableAndTheBindingsMake)
 {
-    testing_support::ExpectCommandsPageHolds(ReaderCommands(), form->Commands);
+    testing_support::ExpectCommandsPageHolds(WithDialogRegistrations(ReaderCommands(), DialogFactory()), form->Commands);
     testing_support::ExpectHandlersInSource(form->Commands);
 }
 
@@ -179,9 +182,14 @@ TEST_F(ReaderCommandTable, EveryEnabledCommandOpensABoxOrAWindowOrChangesTheStat
 {
     ASSERT_GT(testing_support::EnabledCommands(*form->Menus).size(), 10U);
     const testing_support::WalkReport walk = testing_support::WalkCommands(
-        *form->Menus, [this] { return state(); }, quietReaderCommands(), readerExits());
+        *form->Menus, [this] { return state(); }, quietReaderCommands(), readerExits(), {},
+        testing_support::DialogWindows(DialogFactory()));
     EXPECT_TRUE(walk.Silent.empty()) << "commands that did nothing:" << walk.Silent;
     EXPECT_TRUE(walk.WithoutDialogUnit.empty()) << "dialogs their rows do not name:" << walk.WithoutDialogUnit;
+    EXPECT_TRUE(walk.OtherDialog.empty())
+        << "commands that opened another window than their row's dialog:" << walk.OtherDialog;
+    EXPECT_TRUE(walk.DialogByUnit.empty()) << "commands whose dialog their row names by a unit, not by its id:"
+                                           << walk.DialogByUnit;
     const testing_support::CommandEffect exit =
         testing_support::RunCommandCancelling(*form->Menus, "file.exit", [this] { return state(); });
     EXPECT_TRUE(exit.StateChanged) << "the window closes";
@@ -191,6 +199,25 @@ TEST_F(ReaderCommandTable, EveryEnabledCommandOpensABoxOrAWindowOrChangesTheStat
         if (!windowsBefore.count(w))
             leaked += "\n  " + testing_support::commandwalk::windowName(w);
     EXPECT_TRUE(leaked.empty()) << "windows left after the main window went:" << leaked;
+}
+
+// Each row that opens a dialog of the reader's own names it by an id the program's factory holds; a row naming a
+// unit opens none.
+TEST_F(ReaderCommandTable, EveryDialogARowNamesIsRegistered)
+{
+    const std::string unregistered = testing_support::UnregisteredDialogIds(ReaderCommands(), DialogFactory());
+    EXPECT_TRUE(unregistered.empty()) << "dialog ids no registration gives:" << unregistered;
+    const std::map<std::string, std::string> noDialogOfOurs{
+        {"platform/Prompter files", "the desktop's file box"},
+        {"foundation/PageSetup printer", "the desktop's printer box"},
+        {"foundation/PageSetup", "the desktop's page set-up box"},
+        {"writer/shared/HelpWindow", "the help document in a window of its own"},
+    };
+    std::string byUnit;
+    for (const plat::CommandRow &r : ReaderCommands().Rows)
+        if (!r.DialogUnit.empty() && !IsDialogId(r.DialogUnit) && !noDialogOfOurs.count(r.DialogUnit))
+            byUnit += "\n  " + r.Id + ": " + r.DialogUnit;
+    EXPECT_TRUE(byUnit.empty()) << "rows naming a dialog's unit in place of its id:" << byUnit;
 }
 
 } // namespace

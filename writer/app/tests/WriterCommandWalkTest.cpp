@@ -12,6 +12,7 @@
 #include "platform/Services.h"
 #include "testing/BoxSelection.h"
 #include "testing/CommandWalk.h"
+#include "testing/DialogIds.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
@@ -146,15 +147,6 @@ protected:
     }
 };
 
-// The window class of each dialog the program registered, by its id.
-std::map<std::string, std::string> dialogWindows()
-{
-    std::map<std::string, std::string> windows;
-    for (const TDialogFactory::Registration &r : DialogFactory().Registrations())
-        windows[r.Id] = r.Window;
-    return windows;
-}
-
 TEST_F(WriterCommandWalk, EveryEnabledCommandOpensABoxOrAWindowOrChangesTheStateAndNoWindowOutlivesTheProgram)
 {
     const std::vector<std::string> ids = testing_support::EnabledCommands(*form->Menus);
@@ -178,7 +170,7 @@ TEST_F(WriterCommandWalk, EveryEnabledCommandOpensABoxOrAWindowOrChangesTheState
             }
             selectFirstWord();
         },
-        dialogWindows());
+        testing_support::DialogWindows(DialogFactory()));
     EXPECT_TRUE(walk.Silent.empty()) << "commands that did nothing:" << walk.Silent;
     EXPECT_TRUE(walk.WithoutDialogUnit.empty()) << "dialogs their rows do not name:" << walk.WithoutDialogUnit;
     EXPECT_TRUE(walk.OtherDialog.empty())

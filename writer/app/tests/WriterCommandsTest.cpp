@@ -7,6 +7,7 @@
 #include "platform/CommandTable.h"
 #include "platform/Services.h"
 #include "testing/CommandsPage.h"
+#include "testing/DialogIds.h"
 #include "testing/MenuWalk.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
@@ -189,10 +190,7 @@ TEST_F(WriterCommandTable, DocsCommandsIsThePageTheTableAndTheBindingsMake)
 // which dialog it is.
 TEST_F(WriterCommandTable, EveryDialogARowNamesIsRegistered)
 {
-    std::string unregistered;
-    for (const plat::CommandRow &r : WriterCommands().Rows)
-        if (IsDialogId(r.DialogUnit) && !DialogFactory().Find(r.DialogUnit))
-            unregistered += "\n  " + r.Id + ": " + r.DialogUnit;
+    const std::string unregistered = testing_support::UnregisteredDialogIds(WriterCommands(), DialogFactory());
     EXPECT_TRUE(unregistered.empty()) << "dialog ids no registration gives:" << unregistered;
 }
 

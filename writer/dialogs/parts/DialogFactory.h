@@ -1,55 +1,26 @@
-// The one road from a command to its dialog. A dialog is known by a short stable id ("styles.styles"); the folder
-// that holds the dialog registers, under that id, the function that builds and runs it, with its typed request and
-// answer, and a command opens it through the program's factory by the same id. What a dialog needs from the window
-// that opens it comes through TDialogHost alone.
-//
-// A dialog's tag names all three:
-//     struct StylesDialog {
-//         using Request = TStylesRequest;
-//         using Answer = TStylesAnswer;
-//         static constexpr std::string_view Id = "styles.styles";
-//     };
-// registered with Register<StylesDialog, TFstili>(run) and opened with OpenDialog<StylesDialog>(host, request).
-// An id with no registration is a programming error: Open throws, and the program's tests open every id its
-// commands name.
+// The writer's side of the road from a command to its dialog (writer/shared/DialogsById.h): the host its dialogs
+// take, which lends them the document and the editor besides the window.
 #pragma once
 
 #include "document/uVekset.h"
-#include "platform/CommandTable.h"
-#include "platform/Services.h"
-#include "platform/SourcePlace.h"
-#include "writer/dialogs/parts/RunModal.h"
+#include "writer/shared/DialogsById.h"
 
-#include <any>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <typeinfo>
-#include <vector>
 
 class QObject;
-class QWidget;
 class TInsiemeCornici;
 class TVekbox;
 class TVekoggetto;
 class TVekset;
 class TVektesto;
 
-// What a dialog asks of the window that opens it.
-class TDialogHost {
+// What a writer's dialog asks of the window that opens it, beyond what every dialog asks.
+class TDialogHost : public TDialogHostBase {
 public:
-    virtual ~TDialogHost() = default;
-
-    // The window that owns the dialogs.
-    virtual QWidget *Window() = 0;
-    // Runs a dialog modally as the window does (a test's runner when one is set); F1 in it shows the window's help
-    // on dialogs.
-    virtual TRunModal Modal() = 0;
-    virtual std::function<void()> DialogHelp() = 0;
     virtual TVekset &Document() = 0;
     // The editor's page host; nil when there is none.
     virtual TInsiemeCornici *PageHost() = 0;
@@ -93,79 +64,9 @@ public:
     virtual bool OffersCustomComponents() = 0;
 };
 
-// The request of a dialog that needs nothing but the window.
-struct TNoRequest {};
-
-// The dialogs of one program by id.
-class TDialogFactory : public plat::Service {
-public:
-    // What a registration tells of its dialog: its id, the folder it was registered in (the dialog's own), the
-    // function that registered it and the class of the window it runs.
-    struct Registration {
-        std::string Id;
-        std::string Folder;
-        std::string Function;
-        std::string Window;
-    };
-
-    template <class Tag, class Window>
-    void Register(std::function<typename Tag::Answer(TDialogHost &, const typename Tag::Request &)> run,
-                  plat::SourcePlace where = plat::SourcePlace::current())
-    {
-        add(Tag::Id, Entry{where.file_name(), where.function_name(), &typeid(Window), std::move(run)});
-    }
-
-    // Runs the dialog Tag names; throws std::logic_error when no dialog was registered under its id.
-    template <class Tag> typename Tag::Answer Open(TDialogHost &host, const typename Tag::Request &request) const
-    {
-        using Run = std::function<typename Tag::Answer(TDialogHost &, const typename Tag::Request &)>;
-        return std::any_cast<const Run &>(find(Tag::Id))(host, request);
-    }
-
-    // The registration of Id; none when there is none.
-    std::optional<Registration> Find(std::string_view id) const;
-    std::vector<Registration> Registrations() const;
-
-    // A class's name as a reader writes it ("TFstili", "media::TFmultimedia").
-    static std::string WindowClassName(const std::type_info &type);
-
-private:
-    // What a registration keeps: the compiler's texts of its place and the window's type, made into the
-    // Registration's words only when they are asked for (the page of commands, the tests), not at a start.
-    struct Entry {
-        const char *file;
-        const char *function;
-        const std::type_info *window;
-        std::any run;
-    };
-    void add(std::string_view id, Entry entry);
-    const std::any &find(std::string_view id) const;
-    static std::string folderOf(const char *file);
-
-    std::map<std::string, Entry, std::less<>> entries_;
-};
-
-// The program's factory.
-inline TDialogFactory &DialogFactory()
-{
-    return plat::services().Get<TDialogFactory>();
-}
-
-template <class Tag> typename Tag::Answer OpenDialog(TDialogHost &host, const typename Tag::Request &request)
-{
-    return DialogFactory().Open<Tag>(host, request);
-}
-
 // For a dialog that rewrites stored pages: Leave stores the editor's page and lets it go, Return shows it again.
 // LeftPage (the page let go, -1 none) is the caller's and outlives the dialog's run.
 struct TPageLeave {
     std::function<void()> Leave, Return;
 };
 TPageLeave PageLeaveOf(TDialogHost &host, int &leftPage);
-
-// A dialog id names no folder ("styles.font"); a dialog column that still names a unit does ("writer/...").
-bool IsDialogId(const std::string &column);
-// The program's rows with each dialog id shown as the page prints it: the id, the folder that registered the
-// dialog and the dialog's window class ("styles.font in writer/dialogs/styles: TFfont"); an id nothing registered
-// says so.
-plat::ProgramCommands WithDialogRegistrations(plat::ProgramCommands program, const TDialogFactory &factory);

@@ -1,0 +1,26 @@
+// The search window by id, as the reader's Search menu and tool bar open it.
+#pragma once
+
+#include "writer/dialogs/search/SearchWindowModel.h"
+#include "writer/shared/DialogsById.h"
+
+#include <string_view>
+
+class TFcerca;
+class TReplaceService;
+
+// The window opens on Tab; Replace is the writer's replacing, nil where the document is read only.
+struct TSearchRequest {
+    TFcercaModel::Tab Tab = TFcercaModel::Tab::Word;
+    TReplaceService *Replace = nullptr;
+};
+
+// The search window is kept: one per main window, made at its first opening and shown again after; the answer is
+// that window, which the window's "search again" commands drive.
+struct SearchDialog {
+    using Request = TSearchRequest;
+    using Answer = TFcerca *;
+    static constexpr std::string_view Id = "search.search";
+};
+
+void RegisterSearchDialogs(TDialogFactory &factory);
