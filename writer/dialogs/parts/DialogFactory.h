@@ -38,6 +38,7 @@ class TVekbox;
 class TVekoggetto;
 class TVekset;
 class TVektesto;
+struct TConvertHost;
 
 // What a dialog asks of the window that opens it.
 class TDialogHost {
@@ -91,6 +92,8 @@ public:
     // The custom-component library (nil: none) and whether the window offers custom components.
     virtual TVekset *ComponentLibrary() = 0;
     virtual bool OffersCustomComponents() = 0;
+    // The window's converters for an export or import dialog, with the window's page, progress and word processor.
+    virtual TConvertHost Converters() = 0;
 };
 
 // The request of a dialog that needs nothing but the window.
