@@ -24,7 +24,7 @@
 #include "write/UndoEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/ExportImportDialogs.h"
+#include "writer/app/WindowConverters.h"
 #include "writer/dialogs/pages/PageDialogs.h"
 #include "writer/dialogs/search/SearchWindowView.h"
 
@@ -420,7 +420,7 @@ void TEditingUi::Importa1Click()
     if (helpMode() || CheckLowResources(true))
         return;
     const std::size_t before = TVekStyleTableEditor(document().Styles()).StyleNames().size();
-    writerapp::ConvertDialogsOf(form_).ImportDialog();
+    writerapp::RunImport(form_, {});
     if (TVekStyleTableEditor(document().Styles()).StyleNames().size() != before)
         RefillStyleCombo();
     UpdateTextControls();

@@ -1,108 +1,47 @@
 #include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/WriterDialogHost.h"
 
-#include "document/VekKinds.h"
 #include "platform/CommandMenus.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/HelpAndToolWindows.h"
-#include "writer/app/ExportImportDialogs.h"
+#include "writer/app/WindowConverters.h"
 #include "writer/app/EditingCommands.h"
-#include "writer/dialogs/choosers/ChoosersView.h"
+#include "writer/dialogs/choosers/ChooserDialogs.h"
 #include "writer/dialogs/links/LinkDialogs.h"
-#include "writer/dialogs/links/NewHypertextView.h"
 
 #include <QAction>
-#include <QString>
 
-#include <algorithm>
 #include <filesystem>
 #include <utility>
 
 namespace writerapp {
 
-TWriterDialogs::TWriterDialogs(TMainForm &form) : form_(form), convert_(&ConvertDialogsOf(form)) {}
-
-TWriterDialogs::~TWriterDialogs() = default;
-
-void TWriterDialogs::Export(const std::string &fileName)
+std::optional<std::string> ChooseNewHypertext(TMainForm &form, const std::string &preset)
 {
-    convert_->Export(fileName);
-}
-
-void TWriterDialogs::Import(const std::vector<std::string> &files, bool single)
-{
-    convert_->Import(files, single);
-}
-
-bool TWriterDialogs::ImportSite(const std::string &startPage)
-{
-    return convert_->ImportSite(startPage);
-}
-
-std::optional<std::string> TWriterDialogs::NewHypertext(const std::string &preset)
-{
-    return RunNewHypertextDialog(preset, &form_, form_.DialogHost->Modal(), [this] {
-        if (form_.Tools)
-            form_.Tools->Help1Click();
-    });
-}
-
-std::optional<int> TWriterDialogs::OpenHtmlChoice(std::string &source)
-{
-    TFScegliApriHtml choice(&form_);
-    choice.RunModal = form_.DialogHost->Modal();
-    choice.Model.SourceDocument = source;
-    choice.Prepare();
-    if (form_.DialogHost->Modal()(choice) != QDialog::Accepted)
-        return std::nullopt;
-    source = choice.Model.SourceDocument;
-    return choice.Model.Choice;
-}
-
-void TWriterDialogs::PastePage(const std::string &source, int page)
-{
-    TLinkRequest request;
-    request.Mode = 10;
-    request.PasteSourceFile = source;
-    request.PasteSourcePage = MakeObjectId(testoHtml, static_cast<std::uint32_t>(std::max(page, 0)));
-    OpenDialog<LinkDialog>(*form_.DialogHost, request);
-}
-
-std::optional<std::string> TWriterDialogs::FileSearch()
-{
-    TFTrovaFile search(0, &form_);
-    if (form_.DialogHost->Modal()(search) != QDialog::Accepted || search.Model.FoundFile.empty())
-        return std::nullopt;
-    return search.Model.FoundFile;
-}
-
-void TWriterDialogs::ErrorList(const std::string &caption, const std::vector<std::string> &errors)
-{
-    TFlistErr list(errors, &form_);
-    list.setWindowTitle(QString::fromStdString(caption));
-    form_.DialogHost->Modal()(list);
+    return OpenDialog<NewHypertextDialog>(*form.DialogHost, {preset, [&form] {
+                                                                 if (form.Tools)
+                                                                     form.Tools->Help1Click();
+                                                             }});
 }
 
 void InstallWriterCommandHandlers(TMainForm &form)
 {
-    form.Dialogs = std::make_unique<TWriterDialogs>(form);
     form.DialogHost = std::make_unique<TWriterDialogHost>(form);
-    // The window's dialogs are read when a command runs, so a test's replacement is the one a command opens.
-    TWriterDialogs *(*dialogs)(TMainForm &) = [](TMainForm &f) { return f.Dialogs.get(); };
+    InstallWindowConverters(form);
     const auto notInHelp = [&form] { return plat::CommandState{true, !form.HelpMode()}; };
 
     form.NewFromAction = form.Item(
         "file.new-from",
-        [&form, dialogs] {
-            if (auto path = dialogs(form)->NewHypertext({})) {
+        [&form] {
+            if (auto path = ChooseNewHypertext(form, {})) {
                 if (!form.Files->AskSaveChanges())
                     return;
                 path->empty() ? form.Files->NewBlankDocument() : form.Files->OpenDocument(*path, true);
             }
         },
         notInHelp);
-    form.SearchFileAction = form.Item("file.search-file", [&form, dialogs] {
-        if (auto found = dialogs(form)->FileSearch())
+    form.SearchFileAction = form.Item("file.search-file", [&form] {
+        if (auto found = OpenDialog<FileSearchDialog>(*form.DialogHost, {}))
             if (form.Files->AskSaveChanges())
                 form.Files->OpenFileByType(*found, false);
     });
@@ -125,9 +64,8 @@ void InstallWriterCommandHandlers(TMainForm &form)
     form.ExportButton = form.Item(
         "toolbar-main.export", [&form] { form.Files->ExportOther({}); }, notInHelp);
 
-    TConvertDialogs &convert = ConvertDialogsOf(form);
     form.Menus->Action("file.new-ebook-importing-doc-rtf")->setObjectName("Newebookimportingdocrtf1");
-    form.Menus->Handle("file.new-ebook-importing-doc-rtf", [&convert] { convert.NewEbookImporting(); });
+    form.Menus->Handle("file.new-ebook-importing-doc-rtf", [&form] { NewEbookImporting(form); });
 }
 
 } // namespace writerapp

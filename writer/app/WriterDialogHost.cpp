@@ -5,6 +5,7 @@
 #include "objects/uMyyImage.h"
 #include "objects/uMyyVisual.h"
 #include "textbox/uVekboxView.h"
+#include "writer/app/WindowConverters.h"
 #include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/WriterFileCommands.h"
 #include "writer/app/u3MainForm.h"
@@ -12,6 +13,9 @@
 #include "writer/app/EditingCommands.h"
 #include "writer/app/ObjectCommands.h"
 #include "writer/app/OptionsCommands.h"
+#include "writer/dialogs/choosers/ChooserDialogs.h"
+#include "writer/dialogs/convert/ConvertDialogs.h"
+#include "writer/dialogs/convert/ConvertHost.h"
 #include "writer/dialogs/links/LinkDialogs.h"
 #include "writer/dialogs/media/MediaDialogs.h"
 #include "writer/dialogs/pages/PageDialogs.h"
@@ -84,7 +88,7 @@ void TWriterDialogHost::ReloadPage()
 
 std::optional<std::string> TWriterDialogHost::FindFile()
 {
-    return form_.Dialogs->FileSearch();
+    return OpenDialog<FileSearchDialog>(*this, {});
 }
 
 std::optional<TVekPictureResult> TWriterDialogHost::PickPicture(TVekoggetto *current)
@@ -209,8 +213,15 @@ bool TWriterDialogHost::OffersCustomComponents()
            form_.Objects->Componentepersonalizzato1->isVisible();
 }
 
+TConvertHost TWriterDialogHost::Converters()
+{
+    return WindowConverters(form_);
+}
+
 void RegisterWriterDialogs(TDialogFactory &factory)
 {
+    RegisterChooserDialogs(factory);
+    RegisterConvertDialogs(factory);
     RegisterStyleDialogs(factory);
     RegisterTableDialogs(factory);
     RegisterPageDialogs(factory);

@@ -40,6 +40,7 @@ public:
     void CloseLinkExplorer() override;
     TVekset *ComponentLibrary() override;
     bool OffersCustomComponents() override;
+    TConvertHost Converters() override;
 
 private:
     TMainForm &form_;

@@ -19,11 +19,15 @@
 #include "platform/Win1252.h"
 #include "print/uVekpageP.h"
 #include "write/VeksetEditor.h"
+#include "writer/app/WindowConverters.h"
 #include "writer/app/WriterCommandHandlers.h"
+#include "writer/app/WriterDialogHost.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/EditingCommands.h"
 #include "writer/app/HelpCommandRules.h"
 #include "writer/app/ObjectCommandRules.h"
+#include "writer/dialogs/choosers/ChooserDialogs.h"
+#include "writer/dialogs/links/LinkDialogs.h"
 #include "writer/dialogs/print/PrintDialogView.h"
 #include "writer/shared/RecentFilesMenu.h"
 
@@ -247,7 +251,7 @@ void TWriterFileCommands::OpenFileByType(const std::string &fileName, bool askFi
             form_.EditorHost()->Navigator.ShowCoverPage();
             form_.SetModified(false);
             form_.SetEditMode(true);
-            form_.Dialogs->Import({fileName}, true);
+            RunImport(form_, {TImportRequest::AtOnce, {fileName}});
             form_.editModeUsed_ = true;
         } else if (ext == ".htm" || ext == ".html") {
             openHtml(fileName, askFirst);
@@ -267,14 +271,15 @@ void TWriterFileCommands::openHtml(const std::string &fileName, bool askFirst)
         page = -1;
     else if (fs::path(source).is_relative())
         source = (fs::path(fileName).parent_path() / source).string();
-    const std::optional<int> chosen = form_.Dialogs->OpenHtmlChoice(source);
+    const std::optional<TOpenHtmlAnswer> chosen = OpenDialog<OpenHtmlChoiceDialog>(*form_.DialogHost, source);
     if (!chosen)
         return;
+    source = chosen->Source;
     std::error_code ec;
     const bool found = !source.empty() && fs::is_regular_file(source, ec);
     // Without its hypertext a page is imported: as a site (native edit or copy), as a new book's first page, or
     // into this one.
-    int choice = *chosen;
+    int choice = chosen->Choice;
     if (!found && (choice == 3 || choice == 4))
         choice = 2;
     else if (!found && choice == 5)
@@ -287,7 +292,7 @@ void TWriterFileCommands::openHtml(const std::string &fileName, bool askFirst)
         NewBlankDocument();
         return true;
     };
-    const auto import = [&] { form_.Dialogs->Import({fileName}, true); };
+    const auto import = [&] { RunImport(form_, {TImportRequest::AtOnce, {fileName}}); };
     switch (choice) {
     case 0: import(); return;
     case 1:
@@ -298,7 +303,7 @@ void TWriterFileCommands::openHtml(const std::string &fileName, bool askFirst)
     case 2:
         if (!replaced())
             return;
-        if (!form_.Dialogs->ImportSite(fileName))
+        if (!RunImport(form_, {TImportRequest::Site, {fileName}}))
             form_.EditorHost()->Navigator.ShowCoverPage();
         break;
     case 3:
@@ -308,7 +313,7 @@ void TWriterFileCommands::openHtml(const std::string &fileName, bool askFirst)
         // The hypertext is as it was saved, in the mode its edit password allows: nothing to mark.
         return;
     case 4: {
-        const std::optional<std::string> path = form_.Dialogs->NewHypertext(source);
+        const std::optional<std::string> path = ChooseNewHypertext(form_, source);
         if (!path || (askFirst && !AskSaveChanges()))
             return;
         path->empty() ? NewBlankDocument() : OpenDocument(*path, true);
@@ -318,9 +323,9 @@ void TWriterFileCommands::openHtml(const std::string &fileName, bool askFirst)
         if (!replaced())
             return;
         form_.EditorHost()->Navigator.ShowCoverPage();
-        form_.Dialogs->PastePage(source, page);
+        PastePageFrom(*form_.DialogHost, source, page);
         break;
-    default: form_.Dialogs->PastePage(source, page); return;
+    default: PastePageFrom(*form_.DialogHost, source, page); return;
     }
     form_.SetModified(true);
     form_.SetEditMode(true);
@@ -374,7 +379,7 @@ void TWriterFileCommands::EditorDropFile(const std::vector<std::string> &files)
         if (form_.HelpMode())
             return;
         if (oneOf(ext, {".txt", ".ini", ".asc", ".rtf", ".pas", ".c", ".cpp", ".doc", ".wri", ".htm", ".html"}))
-            form_.Dialogs->Import(files, false);
+            RunImport(form_, {TImportRequest::WithFiles, files});
     });
 }
 
@@ -650,7 +655,8 @@ void TWriterFileCommands::ExportOther(const std::string &fileName)
         if (form_.IsModified())
             return;
     }
-    form_.Dialogs->Export(fileName.empty() ? fs::path(documentName_).replace_extension(".htm").string() : fileName);
+    OpenDialog<ExportDialog>(*form_.DialogHost,
+                             fileName.empty() ? fs::path(documentName_).replace_extension(".htm").string() : fileName);
 }
 
 void TWriterFileCommands::AdoptFileName(const std::string &fileName, bool saved)
@@ -665,7 +671,8 @@ void TWriterFileCommands::showErrorListOnSaveFailure()
 {
     if (form_.HelpMode() || form_.Document().ErrorList().empty())
         return;
-    form_.Dialogs->ErrorList(EnglishMessage("Salvataggio non riuscito!"), form_.Document().ErrorList());
+    OpenDialog<ErrorListDialog>(*form_.DialogHost,
+                                {EnglishMessage("Salvataggio non riuscito!"), form_.Document().ErrorList()});
 }
 
 // ---- printing ----------------------------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The writer's main window: the one document of the run, the page host that shows and edits it, the menus and tool
 // bars built from the command table, the history of pages shown, and the call-backs the shared windows and dialogs
-// make (TMainFormServices). The file commands are its TWriterFileCommands (Files); the dialogs they open are its
-// TWriterDialogs (Dialogs).
+// make (TMainFormServices). The file commands are its TWriterFileCommands (Files); the dialogs they open, open by
+// id through its DialogHost.
 #pragma once
 
 #include "document/uVekset.h"
@@ -42,9 +42,6 @@ namespace plat {
 class Timer;
 }
 
-namespace writerapp {
-class TWriterDialogs;
-}
 class TOxSpellChecker;
 class TMainFormTools;
 class TEditingUi;
@@ -66,8 +63,6 @@ public:
     TVekset &VeksetLib() { return *library_; }
     void LoadCustomLibrary();
     TInsiemeCornici *EditorHost() const { return editor_; }
-    // The dialogs the file commands open (WriterCommandHandlers), always given.
-    std::unique_ptr<writerapp::TWriterDialogs> Dialogs;
     // What the dialogs the commands open by id get from the window (WriterDialogHost), always given.
     std::unique_ptr<TDialogHost> DialogHost;
     // New, open, save, export, import on open, recent files and printing (WriterFileCommands).

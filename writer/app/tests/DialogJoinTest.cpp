@@ -23,6 +23,7 @@
 #include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/tests/LinkToPage.h"
 #include "writer/app/ObjectPopups.h"
+#include "writer/dialogs/choosers/ChooserDialogs.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/links/LinkExplorerView.h"
@@ -189,7 +190,7 @@ TEST_F(DialogJoinTest, TheOptionsButtonsAndTheErrorListRunTheirDialogs)
         return dialog.result();
     };
     actionNamed(*form, "Current hypertext &properties...")->trigger();
-    form->Dialogs->ErrorList("Saving failed", {"first error", "second error"});
+    OpenDialog<ErrorListDialog>(*form->DialogHost, {"Saving failed", {"first error", "second error"}});
     EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(writeroptions::TFopzHyp), typeid(TFCollega), typeid(TFimmagini),
                                                  typeid(TFlistErr)}));
     EXPECT_EQ(title, "Saving failed");

@@ -138,7 +138,11 @@ TEST_F(WriterCommandTable, TheExportItemsExportTheDocumentUnderTheirFormatsExten
 {
     const std::vector<std::string> &exported = testing_support::RecordingDialogs::On(*form).exported;
     const std::string name = form->DocumentName();
-    const std::string stem = name.substr(0, name.rfind('.') == std::string::npos ? name.size() : name.rfind('.'));
+    // An unsaved document's name has no folder: the dialog offers the file in the current one.
+    const std::string stem = QDir::current()
+                                 .absoluteFilePath(QString::fromStdString(name.substr(
+                                     0, name.rfind('.') == std::string::npos ? name.size() : name.rfind('.'))))
+                                 .toStdString();
     for (const char *id :
          {"file.save-other-formats-export-pages", "file.export-html", "file.export-winhelp", "file.export-html-help"})
         form->Menus->Action(id)->trigger();

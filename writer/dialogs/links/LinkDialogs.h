@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 class TVekoggetto;
@@ -23,6 +25,21 @@ struct LinkDialog {
     using Answer = TLinkDialogAnswer;
     static constexpr std::string_view Id = "links.link";
 };
+
+// The new-hypertext dialog, Preset (a hypertext to copy, or "") chosen at first: the chosen path ("" for a blank
+// document), nothing when cancelled. F1 in it shows the program's help, which the caller gives.
+struct TNewHypertextRequest {
+    std::string Preset;
+    std::function<void()> ShowHelp;
+};
+struct NewHypertextDialog {
+    using Request = TNewHypertextRequest;
+    using Answer = std::optional<std::string>;
+    static constexpr std::string_view Id = "links.new-hypertext";
+};
+
+// The link dialog copying page Page of the hypertext Source into the document.
+void PastePageFrom(TDialogHost &host, const std::string &source, int page);
 
 // The link dialog choosing an object in a mode, on a tab, Start chosen at first: the chosen one, nil when cancelled.
 TVekoggetto *ChooseWithLink(TDialogHost &host, int mode, int tab, TVekoggetto *start = nullptr);

@@ -5,6 +5,7 @@
 #include "frames/uVekCornice.h"
 #include "pageview/uVekpage.h"
 #include "writer/dialogs/links/LinkExplorerView.h"
+#include "writer/dialogs/links/NewHypertextView.h"
 #include "writer/dialogs/links/SpecialLinkRecord.h"
 #include "writer/dialogs/links/SpecialLinkView.h"
 #include "writer/dialogs/parts/PageObjectEdits.h"
@@ -12,6 +13,8 @@
 
 #include <QTabWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -128,8 +131,20 @@ TVekoggetto *ChooseWithLink(TDialogHost &host, int mode, int tab, TVekoggetto *s
     return answer.Ok ? answer.Chosen : nullptr;
 }
 
+void PastePageFrom(TDialogHost &host, const std::string &source, int page)
+{
+    TLinkRequest request;
+    request.Mode = 10;
+    request.PasteSourceFile = source;
+    request.PasteSourcePage = MakeObjectId(testoHtml, static_cast<std::uint32_t>(std::max(page, 0)));
+    OpenDialog<LinkDialog>(host, request);
+}
+
 void RegisterLinkDialogs(TDialogFactory &factory)
 {
+    factory.Register<NewHypertextDialog, TFNewHyp>([](TDialogHost &host, const TNewHypertextRequest &request) {
+        return RunNewHypertextDialog(request.Preset, host.Window(), host.Modal(), request.ShowHelp);
+    });
     factory.Register<LinkDialog, TFCollega>([](TDialogHost &host, const TLinkRequest &asked) {
         TLinkRequest request = asked;
         request.ShowPage = [&host](TVekoggetto *page) {

@@ -17,6 +17,7 @@ class TVekbox;
 class TVekoggetto;
 class TVekset;
 class TVektesto;
+struct TConvertHost;
 
 // What a writer's dialog asks of the window that opens it, beyond what every dialog asks.
 class TDialogHost : public TDialogHostBase {
@@ -62,6 +63,8 @@ public:
     // The custom-component library (nil: none) and whether the window offers custom components.
     virtual TVekset *ComponentLibrary() = 0;
     virtual bool OffersCustomComponents() = 0;
+    // The window's converters for an export or import dialog, with the window's page, progress and word processor.
+    virtual TConvertHost Converters() = 0;
 };
 
 // For a dialog that rewrites stored pages: Leave stores the editor's page and lets it go, Return shows it again.
