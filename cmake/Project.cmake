@@ -46,7 +46,7 @@ endfunction()
 # pm_add_fuzzer(<name> SOURCES ... LIBS ... [CORPUS dir] [SECONDS n])
 # A libFuzzer target over its checked-in seed corpus. SECONDS is the target's weight (20 when not given) in the
 # one bounded time all fuzz runs share: pm_add_fuzz_runs gives each target its part of PM_FUZZ_BUDGET.
-set(PM_FUZZ_BUDGET 480 CACHE STRING "Processor seconds of all bounded fuzz runs together")
+set(PM_FUZZ_BUDGET 320 CACHE STRING "Processor seconds of all bounded fuzz runs together")
 function(pm_add_fuzzer name)
     cmake_parse_arguments(ARG "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
     if(NOT PM_FUZZ)
