@@ -5,12 +5,8 @@
 // both programs show (the window, its modal runner, its help on dialogs), a program's own host derived from it for
 // a dialog that needs more of that program's window.
 //
-// A dialog's tag names all three:
-//     struct StylesDialog {
-//         using Request = TStylesRequest;
-//         using Answer = TStylesAnswer;
-//         static constexpr std::string_view Id = "styles.styles";
-//     };
+// A dialog's tag names all three (writer/shared/DialogTag.h):
+//     struct StylesDialog : DialogTag<TStylesRequest, TStylesAnswer, "styles.styles"> {};
 // registered with Register<StylesDialog, TFstili>(run) and opened with OpenDialog<StylesDialog>(host, request).
 // An id with no registration is a programming error: Open throws, and the program's tests open every id its
 // commands name.
@@ -20,6 +16,7 @@
 #include "platform/Services.h"
 #include "platform/SourcePlace.h"
 #include "writer/dialogs/parts/RunModal.h"
+#include "writer/shared/DialogTag.h"
 
 #include <any>
 #include <functional>

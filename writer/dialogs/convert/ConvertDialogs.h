@@ -3,17 +3,13 @@
 #pragma once
 
 #include "writer/dialogs/parts/DialogFactory.h"
+#include "writer/shared/DialogTag.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 // The export dialog for a file name (empty: the document's own), the document's prefix naming the exported files.
-struct ExportDialog {
-    using Request = std::string;
-    using Answer = void;
-    static constexpr std::string_view Id = "convert.export";
-};
+struct ExportDialog : DialogTag<std::string, void, "convert.export"> {};
 
 // The import dialog as a command starts it: as it opens, with files listed (those of its formats after the
 // first), importing one file at once, on its automatic import from a start page with the linked pages listed,
@@ -24,10 +20,6 @@ struct TImportRequest {
     // The files (WithFiles, AtOnce, NewEbook: the first) or the start page (Site).
     std::vector<std::string> Files;
 };
-struct ImportDialog {
-    using Request = TImportRequest;
-    using Answer = bool;
-    static constexpr std::string_view Id = "convert.import";
-};
+struct ImportDialog : DialogTag<TImportRequest, bool, "convert.import"> {};
 
 void RegisterConvertDialogs(TDialogFactory &factory);

@@ -3,12 +3,12 @@
 
 #include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/parts/DialogFactory.h"
+#include "writer/shared/DialogTag.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 class TVekoggetto;
 
@@ -20,11 +20,7 @@ struct TLinkDialogAnswer {
     int Jump = 0;
     TVekoggetto *Chosen = nullptr;
 };
-struct LinkDialog {
-    using Request = TLinkRequest;
-    using Answer = TLinkDialogAnswer;
-    static constexpr std::string_view Id = "links.link";
-};
+struct LinkDialog : DialogTag<TLinkRequest, TLinkDialogAnswer, "links.link"> {};
 
 // The new-hypertext dialog, Preset (a hypertext to copy, or "") chosen at first: the chosen path ("" for a blank
 // document), nothing when cancelled. F1 in it shows the program's help, which the caller gives.
@@ -32,11 +28,7 @@ struct TNewHypertextRequest {
     std::string Preset;
     std::function<void()> ShowHelp;
 };
-struct NewHypertextDialog {
-    using Request = TNewHypertextRequest;
-    using Answer = std::optional<std::string>;
-    static constexpr std::string_view Id = "links.new-hypertext";
-};
+struct NewHypertextDialog : DialogTag<TNewHypertextRequest, std::optional<std::string>, "links.new-hypertext"> {};
 
 // The link dialog copying page Page of the hypertext Source into the document.
 void PastePageFrom(TDialogHost &host, const std::string &source, int page);
@@ -51,26 +43,14 @@ struct TSpecialLinkDialogRequest {
     TVekoggetto *Link = nullptr;
     std::function<void(TVekoggetto &made)> ApplyLink;
 };
-struct SpecialLinkDialog {
-    using Request = TSpecialLinkDialogRequest;
-    using Answer = bool;
-    static constexpr std::string_view Id = "links.special-link";
-};
+struct SpecialLinkDialog : DialogTag<TSpecialLinkDialogRequest, bool, "links.special-link"> {};
 
 // The insert-object dialog making a new object on its page 0 HTML or script, 1 annotation, 2 open or close windows:
 // the object made, nil when cancelled.
-struct InsertObjectDialog {
-    using Request = int;
-    using Answer = std::unique_ptr<TVekoggetto>;
-    static constexpr std::string_view Id = "links.insert-object";
-};
+struct InsertObjectDialog : DialogTag<int, std::unique_ptr<TVekoggetto>, "links.insert-object"> {};
 
 // The insert-object dialog on an existing comment, HTML fragment or window command.
-struct EditInsertedObjectDialog {
-    using Request = TVekoggetto *;
-    using Answer = void;
-    static constexpr std::string_view Id = "links.edit-inserted-object";
-};
+struct EditInsertedObjectDialog : DialogTag<TVekoggetto *, void, "links.edit-inserted-object"> {};
 
 // The link explorer ("Hypertext search - Link explorer"), modeless and kept by the window: made on first use, shown
 // again on Tab (0 the search, 1 the diagram), staying on top when asked. It follows the host's editor.
@@ -78,11 +58,7 @@ struct TLinkExplorerRequest {
     int Tab = 0;
     bool OnTop = false;
 };
-struct LinkExplorerDialog {
-    using Request = TLinkExplorerRequest;
-    using Answer = void;
-    static constexpr std::string_view Id = "links.explorer";
-};
+struct LinkExplorerDialog : DialogTag<TLinkExplorerRequest, void, "links.explorer"> {};
 // The explorer Window keeps goes, when it is shown.
 void CloseKeptLinkExplorer(QWidget &window);
 

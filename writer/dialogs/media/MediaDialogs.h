@@ -2,9 +2,9 @@
 #pragma once
 
 #include "writer/dialogs/parts/DialogFactory.h"
+#include "writer/shared/DialogTag.h"
 
 #include <memory>
-#include <string_view>
 
 class TVekoggetto;
 
@@ -14,17 +14,9 @@ struct TMultimediaAnswer {
     int Result = 0;
     std::unique_ptr<TVekoggetto> Made;
 };
-struct MultimediaDialog {
-    using Request = bool;
-    using Answer = TMultimediaAnswer;
-    static constexpr std::string_view Id = "media.multimedia";
-};
+struct MultimediaDialog : DialogTag<bool, TMultimediaAnswer, "media.multimedia"> {};
 
 // The multimedia dialog on an existing object of the page.
-struct EditMultimediaDialog {
-    using Request = TVekoggetto *;
-    using Answer = void;
-    static constexpr std::string_view Id = "media.edit-multimedia";
-};
+struct EditMultimediaDialog : DialogTag<TVekoggetto *, void, "media.edit-multimedia"> {};
 
 void RegisterMediaDialogs(TDialogFactory &factory);

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "writer/dialogs/parts/DialogFactory.h"
+#include "writer/shared/DialogTag.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 class TVekoggetto;
@@ -17,27 +17,15 @@ struct TDeleteObjectsRequest {
     std::vector<TVekoggetto *> Objects;
     bool UnusedOnly = false;
 };
-struct DeleteObjectsDialog {
-    using Request = TDeleteObjectsRequest;
-    using Answer = int;
-    static constexpr std::string_view Id = "pictures.delete-objects";
-};
+struct DeleteObjectsDialog : DialogTag<TDeleteObjectsRequest, int, "pictures.delete-objects"> {};
 
 // The pictures dialog choosing several pictures to insert: the document's pictures chosen (those from disk or
 // another document registered), in order; none when cancelled.
-struct InsertPicturesDialog {
-    using Request = TNoRequest;
-    using Answer = std::vector<TVekoggetto *>;
-    static constexpr std::string_view Id = "pictures.insert";
-};
+struct InsertPicturesDialog : DialogTag<TNoRequest, std::vector<TVekoggetto *>, "pictures.insert"> {};
 
 // The clipboard's picture and then the picture properties on the request's picture (nil: a new one). The picture
 // made and registered when there was none and both ended with OK, else nil.
-struct ClipboardPictureDialog {
-    using Request = TVekoggetto *;
-    using Answer = TVekoggetto *;
-    static constexpr std::string_view Id = "pictures.from-clipboard";
-};
+struct ClipboardPictureDialog : DialogTag<TVekoggetto *, TVekoggetto *, "pictures.from-clipboard"> {};
 
 // The album on a tab (-1: the one it opens on), starting on an object of that tab when one is given.
 struct TAlbumRequest {
@@ -45,19 +33,11 @@ struct TAlbumRequest {
     int Tab = -1;
     TVekoggetto *Start = nullptr;
 };
-struct AlbumDialog {
-    using Request = TAlbumRequest;
-    using Answer = void;
-    static constexpr std::string_view Id = "pictures.album";
-};
+struct AlbumDialog : DialogTag<TAlbumRequest, void, "pictures.album"> {};
 
 // The image properties of a picture on the page; the undo entry and the refresh around the change are the
 // dialog's.
-struct PicturePropertiesDialog {
-    using Request = TVekoggetto *;
-    using Answer = void;
-    static constexpr std::string_view Id = "pictures.properties";
-};
+struct PicturePropertiesDialog : DialogTag<TVekoggetto *, void, "pictures.properties"> {};
 
 // The image editing dialog: a picture on the page in the program associated with pictures (mode 0), or a
 // plug-in's run: an image plug-in (1) on the picture, a text (2) or object plug-in (3) making a new picture at the
@@ -69,10 +49,6 @@ struct TEditPictureRequest {
     TVekoggetto *Placed = nullptr;
     TVekoggetto *Picture = nullptr;
 };
-struct EditPictureDialog {
-    using Request = TEditPictureRequest;
-    using Answer = void;
-    static constexpr std::string_view Id = "pictures.edit";
-};
+struct EditPictureDialog : DialogTag<TEditPictureRequest, void, "pictures.edit"> {};
 
 void RegisterPictureDialogs(TDialogFactory &factory);

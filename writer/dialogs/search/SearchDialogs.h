@@ -2,9 +2,9 @@
 #pragma once
 
 #include "writer/dialogs/search/SearchWindowModel.h"
+#include "writer/shared/DialogTag.h"
 #include "writer/shared/DialogsById.h"
 
-#include <string_view>
 
 class TFcerca;
 class TReplaceService;
@@ -17,10 +17,6 @@ struct TSearchRequest {
 
 // The search window is kept: one per main window, made at its first opening and shown again after; the answer is
 // that window, which the window's "search again" commands drive.
-struct SearchDialog {
-    using Request = TSearchRequest;
-    using Answer = TFcerca *;
-    static constexpr std::string_view Id = "search.search";
-};
+struct SearchDialog : DialogTag<TSearchRequest, TFcerca *, "search.search"> {};
 
 void RegisterSearchDialogs(TDialogFactory &factory);

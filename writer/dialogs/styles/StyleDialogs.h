@@ -2,20 +2,16 @@
 #pragma once
 
 #include "foundation/u3MyFont.h"
+#include "writer/shared/DialogTag.h"
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 class TDialogFactory;
 class TVekoggetto;
 
 // The font dialog on the selection's font: the font chosen, nothing when cancelled.
-struct FontDialog {
-    using Request = TMyFont;
-    using Answer = std::optional<TMyFont>;
-    static constexpr std::string_view Id = "styles.font";
-};
+struct FontDialog : DialogTag<TMyFont, std::optional<TMyFont>, "styles.font"> {};
 
 // The styles dialog: mode 0 all styles, 1 modify StyleToEdit (Prototype built from the selection, or nil), 2 create
 // the style Prototype names. Ok after OK, EditedName then the name of the style edited.
@@ -28,18 +24,10 @@ struct StylesAnswer {
     bool Ok = false;
     std::string EditedName;
 };
-struct StylesDialog {
-    using Request = StylesRequest;
-    using Answer = StylesAnswer;
-    static constexpr std::string_view Id = "styles.styles";
-};
+struct StylesDialog : DialogTag<StylesRequest, StylesAnswer, "styles.styles"> {};
 
 // The choice between redefining a style and reformatting the selection, on the style's label: 1 redefine,
 // 3 reformat, else cancel.
-struct StyleChoiceDialog {
-    using Request = std::string;
-    using Answer = int;
-    static constexpr std::string_view Id = "styles.style-choice";
-};
+struct StyleChoiceDialog : DialogTag<std::string, int, "styles.style-choice"> {};
 
 void RegisterStyleDialogs(TDialogFactory &factory);

@@ -2,20 +2,16 @@
 #pragma once
 
 #include "writer/dialogs/parts/DialogFactory.h"
+#include "writer/shared/DialogTag.h"
 
 #include <memory>
 #include <optional>
-#include <string_view>
 
 class TVekbox;
 class TVekoggetto;
 
 // The new-table dialog: the table made, unregistered, for the command to insert; nil after Cancel.
-struct NewTableDialog {
-    using Request = TNoRequest;
-    using Answer = std::unique_ptr<TVekoggetto>;
-    static constexpr std::string_view Id = "tables.new-table";
-};
+struct NewTableDialog : DialogTag<TNoRequest, std::unique_ptr<TVekoggetto>, "tables.new-table"> {};
 
 // A table object on the page and the cell the caret is in (nil when none).
 struct TTableRequest {
@@ -24,11 +20,7 @@ struct TTableRequest {
 };
 
 // The properties of the table on its page; the document is modified after OK.
-struct TablePropertiesDialog {
-    using Request = TTableRequest;
-    using Answer = void;
-    static constexpr std::string_view Id = "tables.properties";
-};
+struct TablePropertiesDialog : DialogTag<TTableRequest, void, "tables.properties"> {};
 
 // The add dialog of a table: rows or columns, 0 before the cell or 1 after it, how many (1 to 20). The command adds
 // them itself (one undo step): the dialog only asks.
@@ -37,10 +29,6 @@ struct TAddRowsColsAnswer {
     int Position = 0;
     int Count = 1;
 };
-struct AddRowsColsDialog {
-    using Request = TTableRequest;
-    using Answer = std::optional<TAddRowsColsAnswer>;
-    static constexpr std::string_view Id = "tables.add";
-};
+struct AddRowsColsDialog : DialogTag<TTableRequest, std::optional<TAddRowsColsAnswer>, "tables.add"> {};
 
 void RegisterTableDialogs(TDialogFactory &factory);
