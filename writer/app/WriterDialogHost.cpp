@@ -24,6 +24,7 @@
 #include "writer/dialogs/pictures/AlbumView.h"
 #include "writer/dialogs/pictures/InsertImageView.h"
 #include "writer/dialogs/pictures/PictureDialogs.h"
+#include "writer/dialogs/print/PrintDialogs.h"
 #include "writer/dialogs/styles/StyleDialogs.h"
 #include "writer/dialogs/tables/TableDialogs.h"
 
@@ -228,6 +229,7 @@ void RegisterWriterDialogs(TDialogFactory &factory)
     RegisterLinkDialogs(factory);
     RegisterPictureDialogs(factory);
     RegisterMediaDialogs(factory);
+    RegisterPrintDialogs(factory);
 }
 
 } // namespace writerapp

@@ -29,6 +29,7 @@
 #include "writer/dialogs/choosers/ChooserDialogs.h"
 #include "writer/dialogs/links/LinkDialogs.h"
 #include "writer/dialogs/print/PrintDialogView.h"
+#include "writer/dialogs/print/PrintDialogs.h"
 #include "writer/shared/RecentFilesMenu.h"
 
 #include <QAction>
@@ -696,9 +697,7 @@ void TWriterFileCommands::FilePrint()
         if (form_.IsModified())
             CommitCurrentPage();
         form_.PageSetupDialog()->SetIniSettings("PrinterSettings1");
-        TFprint dialog(&form_);
-        dialog.PrintDialogMode = 0;
-        form_.runModal(dialog);
+        OpenDialog<PrintDialog>(*form_.DialogHost, 0);
     });
 }
 
@@ -752,11 +751,7 @@ void TWriterFileCommands::PageOrder()
 {
     if (form_.HelpMode())
         return;
-    form_.Command([this] {
-        TFprint dialog(&form_);
-        dialog.PrintDialogMode = 1;
-        form_.runModal(dialog);
-    });
+    form_.Command([this] { OpenDialog<PrintDialog>(*form_.DialogHost, 1); });
 }
 
 void TWriterFileCommands::PrinterSetup()

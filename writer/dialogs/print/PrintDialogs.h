@@ -4,7 +4,6 @@
 #include "writer/shared/DialogTag.h"
 #include "writer/shared/DialogsById.h"
 
-
 // The print dialog on its pages to print (mode 0) or the page order (mode 1): its exec's result.
 struct PrintDialog : DialogTag<int, int, "print.print"> {};
 
