@@ -16,7 +16,7 @@
 #include "writer/sfx/u3err.h"
 #include "writer/sfx/uSfxPackage.h"
 #include "writer/shared/u3FormTips.h"
-#include "writer/shared/u3abouts.h"
+#include "writer/shared/AboutAndMailDialogs.h"
 #include "writer/shared/HelpWindow.h"
 #include "writer/shared/SharedMainWindowModel.h"
 #include "writer/shared/SeparateWindow.h"
@@ -156,11 +156,7 @@ void TMainFormTools::HelpAbout()
 {
     const bool ready = form_.Ready();
     form_.SetReady(false);
-    {
-        TFabout about(ProgramFile, true, false, &form_);
-        about.ShowAsInfoBox();
-        runModal(form_, about);
-    }
+    OpenDialog<AboutDialog>(*form_.DialogHost, {ProgramFile, false, true});
     form_.SetReady(ready);
 }
 

@@ -381,7 +381,7 @@ const plat::ProgramCommands &WriterCommands()
                 {"help.show-demo", "&Help", "Show &demo...", "", "writer/app/u3demo"},
                 {"help.contact-us-online", "&Help", "Contact us (online)...", "", ""},
                 {"help.other-corvane-programs-online", "&Help", "Other programs from Corvane (online)...", "", ""},
-                {"help.info", "&Help", "&Info...", "", "writer/shared/u3abouts"},
+                {"help.info", "&Help", "&Info...", "", "about.info"},
                 {"publish.options-and-browsers", "&Publish > Browser preview", "&Options and browsers...", "",
                  "writer/options/uProgramOptionsView"},
                 {"toolbar-main.export", "Toolbar Main", "Export", "", "convert.export"},

@@ -25,6 +25,7 @@
 #include "writer/dialogs/pictures/InsertImageView.h"
 #include "writer/dialogs/pictures/PictureDialogs.h"
 #include "writer/dialogs/print/PrintDialogs.h"
+#include "writer/shared/AboutAndMailDialogs.h"
 #include "writer/dialogs/styles/StyleDialogs.h"
 #include "writer/dialogs/tables/TableDialogs.h"
 
@@ -230,6 +231,7 @@ void RegisterWriterDialogs(TDialogFactory &factory)
     RegisterPictureDialogs(factory);
     RegisterMediaDialogs(factory);
     RegisterPrintDialogs(factory);
+    RegisterAboutAndMailDialogs(factory);
 }
 
 } // namespace writerapp

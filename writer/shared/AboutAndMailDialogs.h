@@ -6,10 +6,12 @@
 
 #include <string>
 
-// ProgramFile: the program whose version the box shows; Reader: the reader's box.
+// ProgramFile: the program whose version the box shows; Reader: the reader's box; InfoBox: with its OK button, as
+// the writer's Help menu shows it.
 struct TAboutRequest {
     std::string ProgramFile;
     bool Reader = false;
+    bool InfoBox = false;
 };
 struct AboutDialog : DialogTag<TAboutRequest, int, "about.info"> {};
 

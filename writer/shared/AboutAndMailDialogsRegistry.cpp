@@ -9,6 +9,8 @@ void RegisterAboutAndMailDialogs(TDialogFactory &factory)
 {
     factory.Register<AboutDialog, TFabout>([](TDialogHostBase &host, const TAboutRequest &request) {
         TFabout box(request.ProgramFile, true, request.Reader, host.Window());
+        if (request.InfoBox)
+            box.ShowAsInfoBox();
         return RunModally(box, host.Modal());
     });
     factory.Register<MailSettingsDialog, TFemail>([](TDialogHostBase &host, const TMailSettingsRequest &request) {
