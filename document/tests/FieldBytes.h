@@ -1,7 +1,9 @@
 // The bytes a stored field is expected to hold, for the tests that check the typed fields against the file format.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +23,15 @@ inline std::string str(std::string_view text)
 {
     return std::string(1, static_cast<char>(text.size())) + std::string(text);
 }
+
+// One field of a table of cases over a stored block (a record, the header): its name, where it sits, the bytes a
+// write leaves there, the write, and whether the typed read gives back what was written.
+template <class Block> struct FieldCase {
+    const char *name;
+    std::size_t offset;
+    std::string bytes;
+    std::function<void(Block &)> write;
+    std::function<bool(const Block &)> readsBack;
+};
 
 } // namespace field_bytes

@@ -22,13 +22,7 @@ VekHeader patterned()
     return h;
 }
 
-struct FieldCase {
-    const char *name;
-    std::size_t offset;
-    std::string bytes; // what the write leaves there
-    std::function<void(VekHeader &)> write;
-    std::function<bool(const VekHeader &)> readsBack;
-};
+using FieldCase = field_bytes::FieldCase<VekHeader>;
 
 const std::vector<FieldCase> &fieldCases()
 {

@@ -21,13 +21,7 @@ TVekRecord cleared()
     return r;
 }
 
-struct FieldCase {
-    const char *name;
-    std::size_t offset;
-    std::string bytes; // what the write leaves there
-    std::function<void(TVekRecord &)> write;
-    std::function<bool(const TVekRecord &)> readsBack;
-};
+using FieldCase = field_bytes::FieldCase<TVekRecord>;
 
 const std::vector<FieldCase> &fieldCases()
 {
