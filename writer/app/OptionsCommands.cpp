@@ -12,6 +12,7 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/HelpAndToolWindows.h"
 #include "writer/app/EditingCommands.h"
+#include "writer/app/SpellCheckDialog.h"
 #include "writer/dialogs/links/LinkDialogs.h"
 #include "writer/dialogs/parts/RunModal.h"
 #include "writer/options/uDocumentOptionsView.h"
@@ -51,14 +52,8 @@ void showDialog(TMainForm &form, const ToolTarget &target, const SearchDialogSta
         if (MailSettings().Ask)
             MailSettings().Ask();
         break;
-    case ToolDialog::PageSpellCheck:
-        if (form.Editor())
-            CheckSpellingFromCaret(*form.Editor());
-        break;
-    case ToolDialog::HypertextSpellCheck:
-        if (form.Editor())
-            CheckSpellingAllPages(*form.Editor());
-        break;
+    case ToolDialog::PageSpellCheck: OpenDialog<SpellCheckDialog>(*form.DialogHost, {false}); break;
+    case ToolDialog::HypertextSpellCheck: OpenDialog<SpellCheckDialog>(*form.DialogHost, {true}); break;
     case ToolDialog::HypertextSearch:
         OpenDialog<LinkExplorerDialog>(*form.DialogHost, {target.tab, search.onTop});
         // A window that does not stay on top would hide behind a minimised or maximised main window.

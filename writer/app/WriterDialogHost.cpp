@@ -13,6 +13,7 @@
 #include "writer/app/EditingCommands.h"
 #include "writer/app/ObjectCommands.h"
 #include "writer/app/OptionsCommands.h"
+#include "writer/app/SpellCheckDialog.h"
 #include "writer/dialogs/choosers/ChooserDialogs.h"
 #include "writer/dialogs/convert/ConvertDialogs.h"
 #include "writer/dialogs/convert/ConvertHost.h"
@@ -232,6 +233,7 @@ void RegisterWriterDialogs(TDialogFactory &factory)
     RegisterMediaDialogs(factory);
     RegisterPrintDialogs(factory);
     RegisterAboutAndMailDialogs(factory);
+    RegisterSpellCheckDialog(factory);
 }
 
 } // namespace writerapp
