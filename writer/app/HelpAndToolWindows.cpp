@@ -10,6 +10,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "write/ObjectEditor.h"
+#include "writer/app/DemoDialogs.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3demo.h"
 #include "writer/app/HelpCommandRules.h"
@@ -178,23 +179,10 @@ void TMainFormTools::ShowDemo()
     // The start's tips window stays on top of every window: over the modal demo its buttons would do nothing.
     SplashWindows().Tips.reset();
     std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) {
-        const bool madeHere = Demo.isNull();
-        if (madeHere)
-            Demo = new TFdemo(form_, &form_);
-        Demo->LoadDocument(path);
-        Demo->Preview->Navigator.ShowCoverPage();
-        Demo->Main->setVisible(true);
-        Demo->hide();
-        if (RunDemo)
-            RunDemo(*Demo);
-        else
-            Demo->exec();
-        if (madeHere)
-            delete Demo.data();
-    } else {
+    if (std::filesystem::is_regular_file(path, ec))
+        OpenDialog<DemoDialog>(*form_.DialogHost, {path, &form_});
+    else
         ShowWarningBox("File not found: " + path);
-    }
     writerapp::FinishDemoOffer([this] { ShowWelcomeTips(); });
     form_.SetReady(ready);
 }
@@ -224,12 +212,13 @@ void TMainFormTools::Started(bool playDemo)
 
 bool TMainFormTools::ShowInDemo(const std::string &name, TVekoggetto *target, int anchor, int showFrames)
 {
-    if (Demo.isNull() && name == TFdemo::TargetName) {
-        Demo = new TFdemo(form_, &form_);
-        Demo->setAttribute(Qt::WA_DeleteOnClose);
+    TFdemo *demo = ShownDemo(form_);
+    if (!demo && name == TFdemo::TargetName) {
+        demo = new TFdemo(form_, &form_);
+        demo->setAttribute(Qt::WA_DeleteOnClose);
     }
-    QObject *frame = Demo ? Demo->FindTarget(name) : nullptr;
-    return frame && Demo->ShowInTarget(frame, target, anchor, 0, showFrames);
+    QObject *frame = demo ? demo->FindTarget(name) : nullptr;
+    return frame && demo->ShowInTarget(frame, target, anchor, 0, showFrames);
 }
 
 namespace {

@@ -15,7 +15,6 @@ class QAction;
 class QDialog;
 class QMenu;
 class QWidget;
-class TFdemo;
 class TMainForm;
 class TVekoggetto;
 
@@ -27,10 +26,6 @@ public:
     writerapp::TToolWindows ToolWindows;
     // The writer's own program file, which the about box describes (unset: this process's program file).
     std::string ProgramFile;
-    // Runs the demo window modally (unset: its own exec; tests act on the window instead).
-    std::function<void(TFdemo &demo)> RunDemo;
-    // The demo window while it exists.
-    QPointer<TFdemo> Demo;
 
     QMenu *HelpMenu = nullptr;
     // "Save SFX .exe ebook" in the File menu and on the file tool bar.

@@ -5,6 +5,7 @@
 #include "objects/uMyyImage.h"
 #include "objects/uMyyVisual.h"
 #include "textbox/uVekboxView.h"
+#include "writer/app/DemoDialogs.h"
 #include "writer/app/WindowConverters.h"
 #include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/WriterFileCommands.h"
@@ -26,6 +27,7 @@
 #include "writer/dialogs/pictures/InsertImageView.h"
 #include "writer/dialogs/pictures/PictureDialogs.h"
 #include "writer/dialogs/print/PrintDialogs.h"
+#include "writer/dialogs/search/SearchDialogs.h"
 #include "writer/shared/AboutAndMailDialogs.h"
 #include "writer/dialogs/styles/StyleDialogs.h"
 #include "writer/dialogs/tables/TableDialogs.h"
@@ -234,6 +236,8 @@ void RegisterWriterDialogs(TDialogFactory &factory)
     RegisterPrintDialogs(factory);
     RegisterAboutAndMailDialogs(factory);
     RegisterSpellCheckDialog(factory);
+    RegisterSearchDialogs(factory);
+    RegisterDemoDialogs(factory);
 }
 
 } // namespace writerapp

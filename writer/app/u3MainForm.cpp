@@ -55,6 +55,7 @@
 #include "writer/app/PluginMenus.h"
 #include "writer/dialogs/print/PrintDialogView.h"
 #include "writer/dialogs/search/ReplaceInBox.h"
+#include "writer/dialogs/search/SearchDialogs.h"
 #include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/shared/AppActivation.h"
 #include "writer/shared/FileLinkDialog.h"
@@ -624,14 +625,7 @@ void TMainForm::syncHistoryCombo()
 
 void TMainForm::ShowSearchDialog(TFcercaModel::Tab tab, bool onTop)
 {
-    if (!search_) {
-        search_ = new TFcerca(replace_.get(), this);
-        search_->setAttribute(Qt::WA_DeleteOnClose, false);
-    }
-    search_->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    search_->ShowTab(tab);
-    search_->show();
-    search_->raise();
+    search_ = OpenDialog<::SearchDialog>(*DialogHost, {tab, replace_.get(), onTop});
 }
 
 void TMainForm::CercaKeyButtonClick(QObject *sender)

@@ -13,6 +13,7 @@
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 #include "write/VeksetEditor.h"
+#include "writer/app/DemoDialogs.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/HelpAndToolWindows.h"
 #include "writer/app/u3demo.h"
@@ -199,12 +200,12 @@ TEST(DemoCommand, AFirstStartPlaysTheDemoOnceTheWindowIsPainted)
     form->SettleSteps = 0;
     int runs = 0;
     bool shownFirst = false;
-    form->Tools->RunDemo = [&](TFdemo &) {
-        ++runs;
-        shownFirst = form->isVisible();
-    };
     std::vector<std::string> welcomes;
     form->RunModal = [&](QDialog &dialog) {
+        if (qobject_cast<TFdemo *>(&dialog)) {
+            ++runs;
+            shownFirst = form->isVisible();
+        }
         if (auto *tips = qobject_cast<TTipForm *>(&dialog))
             welcomes.push_back(tips->Header->text().toStdString());
         return 0;
@@ -232,7 +233,7 @@ TEST(DemoCommand, TheMainWindowsLinksReachTheDemoAndTheWelcomeIsWritten)
     EXPECT_NE(ReadOption("demoShown"), "1");
 
     int runs = 0;
-    form->Tools->RunDemo = [&](TFdemo &demo) {
+    const auto play = [&](TFdemo &demo) {
         ++runs;
         EXPECT_EQ(demo.Preview->MainPageNumber(), 0) << "the demo opens on its cover page";
         EXPECT_EQ(demo.windowTitle(), "Demo");
@@ -250,6 +251,8 @@ TEST(DemoCommand, TheMainWindowsLinksReachTheDemoAndTheWelcomeIsWritten)
     };
     std::vector<std::string> welcomes;
     form->RunModal = [&](QDialog &dialog) {
+        if (auto *demo = qobject_cast<TFdemo *>(&dialog))
+            play(*demo);
         if (auto *tips = qobject_cast<TTipForm *>(&dialog))
             welcomes.push_back(tips->Header->text().toStdString());
         return 0;
@@ -257,7 +260,7 @@ TEST(DemoCommand, TheMainWindowsLinksReachTheDemoAndTheWelcomeIsWritten)
     prompts.expectMessage("Press F1 then click on \"Tutorials\" for a quick start...");
     form->Tools->Mostrademo1->trigger();
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(form->Tools->Demo.isNull()) << "the command frees the window it made";
+    EXPECT_EQ(ShownDemo(*form), nullptr) << "the command frees the window it made";
     EXPECT_EQ(ReadOption("demoShown"), "1");
     form->Tools->Mostrademo1->trigger(); // no welcome the second time
     EXPECT_EQ(runs, 2);

@@ -123,7 +123,7 @@ TEST_F(HelpWindow, TheExamplesOpenReadOnlyAndInTheEditor)
 TEST_F(HelpWindow, ShowDemoPlaysTheInstalledDemo)
 {
     int runs = 0;
-    form->Tools->RunDemo = [&](TFdemo &demo) {
+    const auto play = [&](TFdemo &demo) {
         ++runs;
         EXPECT_TRUE(endsWith(demo.Vekset1->VekFileName(), "/es_vek/demoQLM.vek"));
         EXPECT_EQ(coverTitle(*demo.Vekset1), "Welcome to Penmoor");
@@ -133,6 +133,11 @@ TEST_F(HelpWindow, ShowDemoPlaysTheInstalledDemo)
         ASSERT_NE(cover, nullptr);
         EXPECT_GT(vek::Page(*cover).SlideDelay(), 0);
         EXPECT_NE(vek::Page(*cover).NextSlide(), -1);
+    };
+    form->RunModal = [&](QDialog &dialog) {
+        if (auto *demo = qobject_cast<TFdemo *>(&dialog))
+            play(*demo);
+        return 0;
     };
     form->Tools->Mostrademo1->trigger();
     EXPECT_EQ(runs, 1);

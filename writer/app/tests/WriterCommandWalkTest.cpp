@@ -7,8 +7,10 @@
 #include "document/uVekundo.h"
 #include "foundation/OxSpellerDialog.h"
 #include "foundation/OxSpellers.h"
+#include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
 #include "platform/CommandMenus.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 #include "testing/BoxSelection.h"
 #include "testing/CommandWalk.h"
@@ -34,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -81,6 +84,20 @@ const std::map<std::string, std::string> &quietCommands()
     return quiet;
 }
 
+// The rows whose windows still open without the dialog factory, their dialog column naming the window's unit; every
+// other command that opens a window of Penmoor's own names its dialog by id.
+const std::set<std::string> &rowsStillByUnit()
+{
+    static const std::set<std::string> rows{"hypertext.current-hypertext-properties",
+                                            "hypertext.password",
+                                            "tools.program-options",
+                                            "tools.email-options",
+                                            "tools.toolbars",
+                                            "tools.windows",
+                                            "publish.options-and-browsers"};
+    return rows;
+}
+
 // Run last: it closes the window.
 constexpr const char *ExitCommand = "file.exit";
 
@@ -97,6 +114,12 @@ protected:
         for (const char *title : {"Cover", "Second", "Third"})
             b.page(title, std::string("Words of ") + title + " with a mispelt wordd.");
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+        // The demo is installed, as Help > Show demo finds it where the program lies, and played at a first start
+        // already.
+        const std::string examples = plat::programFolder("penmoor") + "es_vek";
+        std::filesystem::create_directories(examples);
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(examples + "/demoQLM.vek"));
+        WriteOption("demoShown", "1");
         windowsBefore = testing_support::LiveWindows();
         testing_support::CancellingPrompter quiet;
         const plat::ScopedPrompter installed(quiet);
@@ -175,6 +198,13 @@ TEST_F(WriterCommandWalk, EveryEnabledCommandOpensABoxOrAWindowOrChangesTheState
     EXPECT_TRUE(walk.WithoutDialogUnit.empty()) << "dialogs their rows do not name:" << walk.WithoutDialogUnit;
     EXPECT_TRUE(walk.OtherDialog.empty())
         << "commands that opened another window than their row's dialog:" << walk.OtherDialog;
+    std::string byUnit;
+    std::istringstream lines(walk.DialogByUnit);
+    for (std::string line; std::getline(lines, line);)
+        if (const std::size_t colon = line.find(':');
+            colon != std::string::npos && !rowsStillByUnit().count(line.substr(2, colon - 2)))
+            byUnit += "\n" + line;
+    EXPECT_TRUE(byUnit.empty()) << "commands whose dialog their row names by a unit, not by its id:" << byUnit;
 
     form->SetModified(false);
     const testing_support::CommandEffect exit =

@@ -13,6 +13,8 @@ void RegisterSearchDialogs(TDialogFactory &factory)
             search = new TFcerca(request.Replace, window);
             search->setAttribute(Qt::WA_DeleteOnClose, false);
         }
+        if (request.OnTop)
+            search->setWindowFlag(Qt::WindowStaysOnTopHint, *request.OnTop);
         search->ShowTab(request.Tab);
         search->show();
         search->raise();
