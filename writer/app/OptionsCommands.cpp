@@ -1,28 +1,22 @@
 #include "writer/app/OptionsCommands.h"
 
-#include "document/VekHeader.h"
-#include "document/uVekset.h"
+#include "edit/uVekCorniceEdit.h"
 #include "foundation/u3LowResources.h"
 #include "foundation/uFormPlaceKeeper.h"
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
-#include "objects/uMyyForms.h"
 #include "platform/CommandMenus.h"
-#include "edit/uVekCorniceEdit.h"
-#include "writer/app/u3MainForm.h"
-#include "writer/app/HelpAndToolWindows.h"
 #include "writer/app/EditingCommands.h"
+#include "writer/app/HelpAndToolWindows.h"
 #include "writer/app/SpellCheckDialog.h"
+#include "writer/app/u3MainForm.h"
 #include "writer/dialogs/links/LinkDialogs.h"
-#include "writer/dialogs/parts/RunModal.h"
-#include "writer/options/uDocumentOptionsView.h"
-#include "writer/options/uProgramOptionsView.h"
+#include "writer/options/OptionsDialogs.h"
 #include "writer/options/uToolCommands.h"
-#include "writer/options/uWindowsToolbarsView.h"
+#include "writer/shared/AboutAndMailDialogs.h"
 
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 
 #include <memory>
 
@@ -32,124 +26,44 @@ using namespace writeroptions;
 
 namespace {
 
-PageReadOnlyHooks pageReadOnly(TMainForm &form)
-{
-    return {[&form] { return form.Editor() && form.Editor()->ReadOnly(); },
-            [&form](bool on) {
-                if (form.Editor())
-                    form.Editor()->SetReadOnly(on);
-            }};
-}
-
 void showDialog(TMainForm &form, const ToolTarget &target, const SearchDialogState &search)
 {
+    TDialogHost &host = *form.DialogHost;
     switch (target.dialog) {
     case ToolDialog::ProgramOptions:
-        ShowProgramOptions(form, target.tab == 1 ? TFopzProg::Tab::Browser : TFopzProg::Tab::Editor, {});
+        OpenDialog<ProgramOptionsDialog>(host, ProgramOptionsRequest(form, target.tab == 1
+                                                                               ? TProgramOptionsRequest::Page::Browser
+                                                                               : TProgramOptionsRequest::Page::Editor));
         break;
-    case ToolDialog::DocumentOptions: ShowDocumentOptions(form, target.tab == 1); break;
-    case ToolDialog::MailOptions:
-        if (MailSettings().Ask)
-            MailSettings().Ask();
+    case ToolDialog::DocumentOptions:
+        OpenDialog<DocumentOptionsDialog>(host, {target.tab == 1, form.SpellChecker()});
         break;
-    case ToolDialog::PageSpellCheck: OpenDialog<SpellCheckDialog>(*form.DialogHost, {false}); break;
-    case ToolDialog::HypertextSpellCheck: OpenDialog<SpellCheckDialog>(*form.DialogHost, {true}); break;
+    case ToolDialog::MailOptions: OpenDialog<MailSettingsDialog>(host, {}); break;
+    case ToolDialog::PageSpellCheck: OpenDialog<SpellCheckDialog>(host, {false}); break;
+    case ToolDialog::HypertextSpellCheck: OpenDialog<SpellCheckDialog>(host, {true}); break;
     case ToolDialog::HypertextSearch:
-        OpenDialog<LinkExplorerDialog>(*form.DialogHost, {target.tab, search.onTop});
+        OpenDialog<LinkExplorerDialog>(host, {target.tab, search.onTop});
         // A window that does not stay on top would hide behind a minimised or maximised main window.
         if (!search.onTop && (form.isMinimized() || form.isMaximized()))
             form.showNormal();
         break;
-    case ToolDialog::Toolbars: {
-        auto dialog = std::make_unique<TFtoolbar>(form);
-        dialog->exec();
-        break;
-    }
-    case ToolDialog::Windows: {
-        auto dialog = std::make_unique<TFFinestre>(&form);
-        dialog->exec();
-        break;
-    }
+    case ToolDialog::Toolbars: OpenDialog<ToolbarsDialog>(host, {}); break;
+    case ToolDialog::Windows: OpenDialog<WindowsDialog>(host, {}); break;
     case ToolDialog::None: break;
     }
 }
 
 } // namespace
 
-void ShowProgramOptions(TMainForm &form, TFopzProg::Tab tab, const std::function<void(TFopzProg &)> &prepare)
+TProgramOptionsRequest ProgramOptionsRequest(TMainForm &form, TProgramOptionsRequest::Page page)
 {
-    TOxProgramSpeller speller(*form.SpellChecker());
-    ProgramOptionsHost host;
-    host.formLim = [&form] { return form.Tools->ToolWindows.FormLim; };
-    host.setFormLim = [&form](int v) { form.Tools->ToolWindows.FormLim = v; };
-    host.speller = &speller;
-    host.setDocumentLanguage = [&form](int lcid) {
-        form.Document().Header().setLanguage(static_cast<std::uint16_t>(lcid));
-    };
-    host.autoSpell = [&form] { return form.Editor() && form.Editor()->AutoSpellCheck(); };
-    host.setAutoSpell = [&form](bool on) {
-        if (form.Editor())
-            form.Editor()->SetAutoSpellCheck(on);
-    };
-    host.page = pageReadOnly(form);
-    host.applied = [&form] { form.LoadProgramOptions(); };
-    host.placesReset = [&form] {
-        if (TFormPlaceKeeper *keeper = TFormPlaceKeeper::Of(form))
-            keeper->Keep = false;
-    };
-    TFopzProg dialog(host, tab, &form);
-    if (prepare)
-        prepare(dialog);
-    RunModally(dialog, form.RunModal);
-}
-
-void ShowImageEditorOptions(TMainForm &form)
-{
-    ShowProgramOptions(form, TFopzProg::Tab::Extensions,
-                       [](TFopzProg &dialog) { dialog.ExplainExtensions("Define extensions for image editor:", ""); });
-}
-
-void ShowDocumentOptions(TMainForm &form, bool onPasswords)
-{
-    TOxProgramSpeller speller(*form.SpellChecker());
-    DocumentOptionsHost host;
-    host.speller = &speller;
-    host.page = pageReadOnly(form);
-    host.leavePage = [&form] {
-        if (form.Editor())
-            form.Editor()->SetMainPageNumber(-1);
-    };
-    int page = form.Editor() ? form.Editor()->MainPageNumber() : -1;
-    host.showPageAgain = [&form, page] {
-        if (form.Editor() && page >= 0)
-            form.Editor()->SetMainPageNumber(page);
-    };
-    host.rebuildPage = [&form, page] {
-        if (form.Editor() && page >= 0)
-            form.Editor()->Navigator.PostShowPage(page);
-    };
-    host.choosePage = [&form](TVekoggetto *start) { return form.DialogHost->ChooseObject(5, 0, start); };
-    host.showPage = [&form](TVekoggetto *page) { return form.DialogHost->ChooseObject(6, 0, page); };
-    host.choosePicture = [&form](TVekoggetto *current) {
-        return form.DialogHost->PickPicture(current).value_or(TVekPictureResult{});
-    };
-    host.markModified = [&form] {
-        if (auto *editor = form.Editor()) {
-            editor->Modified = true;
-            form.SetModified(true);
-        }
-    };
-    // Showing the page again gives the page host the focus, behind the dialog still open.
-    QPointer<TFopzHyp> shown;
-    host.bringToFront = [&shown] {
-        if (shown) {
-            shown->raise();
-            shown->activateWindow();
-        }
-    };
-    auto dialog = std::make_unique<TFopzHyp>(form.Document(), host, onPasswords, &form);
-    shown = dialog.get();
-    form.RunModal ? form.RunModal(*dialog) : dialog->exec();
+    TProgramOptionsRequest request;
+    request.Tab = page;
+    request.Speller = form.SpellChecker();
+    request.ToolWindowLimit = [&form] { return form.Tools->ToolWindows.FormLim; };
+    request.SetToolWindowLimit = [&form](int limit) { form.Tools->ToolWindows.FormLim = limit; };
+    request.Applied = [&form] { form.LoadProgramOptions(); };
+    return request;
 }
 
 void InstallOptionsCommands(TMainForm &form)

@@ -2,21 +2,15 @@
 // and the document options items of the Hypertext menu.
 #pragma once
 
-#include "writer/options/uProgramOptionsView.h"
-
-#include <functional>
+#include "writer/options/OptionsDialogs.h"
 
 class TMainForm;
 
 namespace writerapp {
 
 void InstallOptionsCommands(TMainForm &form);
-// The document options dialog ("Current hypertext properties", or on its passwords tab), modal on the window.
-void ShowDocumentOptions(TMainForm &form, bool onPasswords);
-// The program options on Tab, modal on the window; Prepare acts on the dialog before it shows.
-void ShowProgramOptions(TMainForm &form, writeroptions::TFopzProg::Tab tab,
-                        const std::function<void(writeroptions::TFopzProg &)> &prepare);
-// The program options where the image editors are defined, as the image editing dialog's "&Options..." opens them.
-void ShowImageEditorOptions(TMainForm &form);
+// The program options on Page as the window's commands open them, with the window's speller, tool-window limit
+// and options applied anew after OK.
+TProgramOptionsRequest ProgramOptionsRequest(TMainForm &form, TProgramOptionsRequest::Page page);
 
 } // namespace writerapp

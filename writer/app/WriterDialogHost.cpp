@@ -6,15 +6,15 @@
 #include "objects/uMyyVisual.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/DemoDialogs.h"
+#include "writer/app/EditingCommands.h"
+#include "writer/app/HelpAndToolWindows.h"
+#include "writer/app/ObjectCommands.h"
+#include "writer/app/OptionsCommands.h"
+#include "writer/app/SpellCheckDialog.h"
 #include "writer/app/WindowConverters.h"
 #include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/WriterFileCommands.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/HelpAndToolWindows.h"
-#include "writer/app/EditingCommands.h"
-#include "writer/app/ObjectCommands.h"
-#include "writer/app/OptionsCommands.h"
-#include "writer/app/SpellCheckDialog.h"
 #include "writer/dialogs/choosers/ChooserDialogs.h"
 #include "writer/dialogs/convert/ConvertDialogs.h"
 #include "writer/dialogs/convert/ConvertHost.h"
@@ -28,9 +28,9 @@
 #include "writer/dialogs/pictures/PictureDialogs.h"
 #include "writer/dialogs/print/PrintDialogs.h"
 #include "writer/dialogs/search/SearchDialogs.h"
-#include "writer/shared/AboutAndMailDialogs.h"
 #include "writer/dialogs/styles/StyleDialogs.h"
 #include "writer/dialogs/tables/TableDialogs.h"
+#include "writer/shared/AboutAndMailDialogs.h"
 
 namespace writerapp {
 
@@ -149,7 +149,7 @@ TVekoggetto *TWriterDialogHost::ChooseObject(int mode, int tab, TVekoggetto *sta
 
 void TWriterDialogHost::ShowPasswords()
 {
-    ShowDocumentOptions(form_, true);
+    OpenDialog<DocumentOptionsDialog>(*this, {true, form_.SpellChecker()});
 }
 
 void TWriterDialogHost::SaveAs()
@@ -187,7 +187,9 @@ void TWriterDialogHost::InsertAtCaret(std::unique_ptr<TVekoggetto> object)
 
 void TWriterDialogHost::ShowImageEditorOptions()
 {
-    writerapp::ShowImageEditorOptions(form_);
+    TProgramOptionsRequest request = ProgramOptionsRequest(form_, TProgramOptionsRequest::Page::Extensions);
+    request.Explanation = "Define extensions for image editor:";
+    OpenDialog<ProgramOptionsDialog>(*this, request);
 }
 
 void TWriterDialogHost::FollowLink(TVekoggetto &link)
@@ -238,6 +240,7 @@ void RegisterWriterDialogs(TDialogFactory &factory)
     RegisterSpellCheckDialog(factory);
     RegisterSearchDialogs(factory);
     RegisterDemoDialogs(factory);
+    RegisterOptionsDialogs(factory);
 }
 
 } // namespace writerapp

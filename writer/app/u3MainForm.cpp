@@ -1,10 +1,10 @@
 #include "u3MainForm.h"
-#include "WriterCommandHandlers.h"
-#include "WriterCommands.h"
-#include "WriterDialogHost.h"
 #include "HelpAndToolWindows.h"
 #include "HelpCommandRules.h"
 #include "OptionsCommands.h"
+#include "WriterCommandHandlers.h"
+#include "WriterCommands.h"
+#include "WriterDialogHost.h"
 
 #include "foundation/Langs.h"
 #include "foundation/OxSpellers.h"
@@ -94,8 +94,7 @@ constexpr const char *ToolbarLayoutValue = "Layout";
 
 // ---- creation ---------------------------------------------------------------------------------------------------
 
-TMainForm::TMainForm(QWidget *parent)
-    : TMainWindowBase(parent), library_(std::make_unique<TVekset>())
+TMainForm::TMainForm(QWidget *parent) : TMainWindowBase(parent), library_(std::make_unique<TVekset>())
 {
     library_->MaxCacheImg = 20;
     library_->SetUndoDeep(0);
@@ -683,6 +682,12 @@ void TMainForm::AppDeActivate()
     SetStatusText("Background...");
     readyOnActivate_ = ready_;
     ready_ = false;
+}
+
+void TMainForm::ShowProgramOptions(ProgramOptionsPage)
+{
+    OpenDialog<ProgramOptionsDialog>(*DialogHost,
+                                     ProgramOptionsRequest(*this, TProgramOptionsRequest::Page::Extensions));
 }
 
 // ---- printing: the file commands print

@@ -103,6 +103,8 @@ public:
     bool PrintDisabled() override;
     void AppActivate() override;
     void AppDeActivate() override;
+    // The file question's "A&dvanced...": the program options on the page of the file extensions.
+    void ShowProgramOptions(ProgramOptionsPage page) override;
 
     // ---- the history of pages shown, the search window, the other printing commands
     // The page host showed a main page: its address joins the history after the selected entry.

@@ -43,7 +43,7 @@ struct DocumentOptionsHost {
     std::function<TVekPictureResult(TVekoggetto *current)> choosePicture;
     // The link dialog showing a page of the password tab (its mode 6); the page chosen there, nothing when cancelled.
     std::function<TVekoggetto *(TVekoggetto *page)> showPage;
-    // The dialog comes to the front again after the page host showed its page.
+    // The dialog comes to the front again after the page host showed its page (the dialog's view sets it).
     std::function<void()> bringToFront;
 };
 

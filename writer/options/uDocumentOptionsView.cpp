@@ -29,10 +29,19 @@ std::string es(const QString &text)
 {
     return plat::utf8ToCp1252(text.toStdString());
 }
+// Showing a page again gives the page host the focus, behind the dialog still open: the dialog comes forward again.
+DocumentOptionsHost raising(DocumentOptionsHost host, QDialog *dialog)
+{
+    host.bringToFront = [dialog] {
+        dialog->raise();
+        dialog->activateWindow();
+    };
+    return host;
+}
 } // namespace
 
 TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword, QWidget *parent)
-    : QDialog(parent), model_(document, std::move(host))
+    : QDialog(parent), model_(document, raising(std::move(host), this))
 {
     setObjectName("FopzHyp");
     new TFormPlaceKeeper(*this, "FopzHyp");

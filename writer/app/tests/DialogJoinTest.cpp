@@ -17,12 +17,13 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "testing/ScriptedPrompter.h"
+#include "testing/WidgetEvents.h"
 #include "textbox/uVekTextAttributes.h"
 #include "write/StyleTableEditor.h"
 #include "write/VeksetEditor.h"
+#include "writer/app/ObjectPopups.h"
 #include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/tests/LinkToPage.h"
-#include "writer/app/ObjectPopups.h"
 #include "writer/dialogs/choosers/ChooserDialogs.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/links/LinkDialogView.h"
@@ -599,8 +600,9 @@ TEST_F(DialogJoinTest, EditingAnAnnotationOnThePageIsOneUndoStep)
     EXPECT_EQ(restored, "ann\r\nold note");
 }
 
-// F1 in a dialog the window runs, and in a dialog opened from that one, opens the writer's help in the running
-// program on the page of the dialog F1 was pressed in; no second program is started.
+// F1 in a dialog the window runs (the mail settings too, which the reader shares), and in a dialog opened from that
+// one, opens the writer's help in the running program on the page of the dialog F1 was pressed in; no second program is
+// started.
 TEST_F(DialogJoinTest, F1InTheWindowsDialogsOpensTheirHelpPages)
 {
     ::setenv("PM_RESOURCES", PM_SHIPPED_DIR, 1);
@@ -632,8 +634,10 @@ TEST_F(DialogJoinTest, F1InTheWindowsDialogsOpensTheirHelpPages)
     form->Editing().EditorEditStart(&box());
     form->Editing().Stili1->trigger();
     objects().TableButton->trigger();
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Tools", "E&mail options..."));
     settle();
-    EXPECT_EQ(pages, (std::vector<std::string>{"styles.html", "style-import.html", "new-table.html"}));
+    EXPECT_EQ(pages,
+              (std::vector<std::string>{"styles.html", "style-import.html", "new-table.html", "mail-settings.html"}));
     EXPECT_EQ(starts, 0);
 }
 

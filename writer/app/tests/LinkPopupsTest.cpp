@@ -6,6 +6,7 @@
 #include "document/VekKinds.h"
 #include "document/VekObjects.h"
 #include "objects/uMyyImage.h"
+#include "testing/WidgetEvents.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/ObjectPopupRules.h"
 #include "writer/app/ObjectPopups.h"
@@ -13,6 +14,8 @@
 #include "writer/dialogs/links/SpecialLinkView.h"
 #include "writer/dialogs/pages/PagePropertiesView.h"
 #include "writer/dialogs/pictures/AlbumView.h"
+#include "writer/options/uProgramOptionsView.h"
+#include "writer/shared/FileLinkDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -217,6 +220,35 @@ TEST_F(LinkPopups, LinkPropertiesEditTheClickedSpecialLinkInItsDialog)
         form->SetModified(false);
         form.reset();
     }
+}
+
+// "Follow lin&k" on a file link asks what to do with the file; its "A&dvanced..." opens the program options of the
+// window on the page of the file extensions, over the question, which stays open.
+TEST_F(LinkPopups, TheFileQuestionsAdvancedButtonOpensTheProgramOptionsOnTheExtensions)
+{
+    openLinks();
+    QMenu *open = rightClickText(kFileAt);
+    ASSERT_NE(open, nullptr);
+    bool onExtensions = false;
+    QWidget *optionsOwner = nullptr;
+    const auto optionsShown =
+        testing_support::WhenModalShown<writeroptions::TFopzProg>(form.get(), [&](writeroptions::TFopzProg &options) {
+            onExtensions = options.Tabs()->currentWidget()->isAncestorOf(options.ListViewExt());
+            optionsOwner = options.parentWidget() ? options.parentWidget()->window() : nullptr;
+            options.reject();
+        });
+    bool stayedOpen = false;
+    const auto questionShown = testing_support::WhenModalShown<TFFiles>(form.get(), [&](TFFiles &question) {
+        QTest::mouseClick(question.Bavanzate, Qt::LeftButton);
+        stayedOpen = question.isVisible();
+        QTest::mouseClick(question.BAnnulla, Qt::LeftButton);
+    });
+    choose(open, item(open, "Follow lin&k"));
+    EXPECT_TRUE(questionShown());
+    EXPECT_TRUE(optionsShown());
+    EXPECT_TRUE(onExtensions);
+    EXPECT_EQ(optionsOwner, form.get());
+    EXPECT_TRUE(stayedOpen);
 }
 
 // "Edit file..." opens the album on tab 1 on the object the clicked link names, found again in the document once

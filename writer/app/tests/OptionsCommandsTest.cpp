@@ -8,6 +8,7 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/HelpAndToolWindows.h"
 #include "writer/options/uProgramOptionsView.h"
+#include "writer/shared/u3email.h"
 #include "writer/dialogs/links/LinkExplorerView.h"
 
 #include <QAction>
@@ -56,7 +57,7 @@ QAction *item(TMainForm &form, const char *caption)
 
 } // namespace
 
-// The items of the window reach the dialogs of other units through their hooks: the mail settings, the hypertext
+// The items of the window reach the dialogs of other folders: the mail settings, the hypertext
 // search (on top only when "&Hypertext search..." makes it while "CercaTop" is "1") and, from the hidden Publish
 // menu, the program options on their Editor tab.
 TEST(OptionsCommands, TheWindowsItemsOpenTheirDialogs)
@@ -68,10 +69,22 @@ TEST(OptionsCommands, TheWindowsItemsOpenTheirDialogs)
         tools += menu->text() == "&Tools";
     EXPECT_EQ(tools, 1) << "one Tools menu";
 
+    // The mail settings are the window's own dialog, with the note on what they are for; the process-wide hook is
+    // the form-send's, which has no window to own the dialog.
     int mailAsked = 0;
     MailSettings().Ask = [&] { ++mailAsked; };
+    bool mailShown = false;
+    QTimer::singleShot(0, [&] {
+        auto *mail = qobject_cast<TFemail *>(QApplication::activeModalWidget());
+        ASSERT_NE(mail, nullptr);
+        mailShown = true;
+        EXPECT_EQ(mail->parentWidget(), form.get());
+        EXPECT_FALSE(mail->LabelNote->isHidden());
+        mail->reject();
+    });
     item(*form, "E&mail options...")->trigger();
-    EXPECT_EQ(mailAsked, 1);
+    EXPECT_TRUE(mailShown);
+    EXPECT_EQ(mailAsked, 0);
 
     // The link explorer, one window shown on each item's tab.
     std::vector<std::pair<int, bool>> searches;

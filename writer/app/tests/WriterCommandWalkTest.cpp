@@ -84,20 +84,6 @@ const std::map<std::string, std::string> &quietCommands()
     return quiet;
 }
 
-// The rows whose windows still open without the dialog factory, their dialog column naming the window's unit; every
-// other command that opens a window of Penmoor's own names its dialog by id.
-const std::set<std::string> &rowsStillByUnit()
-{
-    static const std::set<std::string> rows{"hypertext.current-hypertext-properties",
-                                            "hypertext.password",
-                                            "tools.program-options",
-                                            "tools.email-options",
-                                            "tools.toolbars",
-                                            "tools.windows",
-                                            "publish.options-and-browsers"};
-    return rows;
-}
-
 // Run last: it closes the window.
 constexpr const char *ExitCommand = "file.exit";
 
@@ -198,13 +184,8 @@ TEST_F(WriterCommandWalk, EveryEnabledCommandOpensABoxOrAWindowOrChangesTheState
     EXPECT_TRUE(walk.WithoutDialogUnit.empty()) << "dialogs their rows do not name:" << walk.WithoutDialogUnit;
     EXPECT_TRUE(walk.OtherDialog.empty())
         << "commands that opened another window than their row's dialog:" << walk.OtherDialog;
-    std::string byUnit;
-    std::istringstream lines(walk.DialogByUnit);
-    for (std::string line; std::getline(lines, line);)
-        if (const std::size_t colon = line.find(':');
-            colon != std::string::npos && !rowsStillByUnit().count(line.substr(2, colon - 2)))
-            byUnit += "\n" + line;
-    EXPECT_TRUE(byUnit.empty()) << "commands whose dialog their row names by a unit, not by its id:" << byUnit;
+    EXPECT_TRUE(walk.DialogByUnit.empty()) << "commands whose dialog their row names by a unit, not by its id:"
+                                           << walk.DialogByUnit;
 
     form->SetModified(false);
     const testing_support::CommandEffect exit =

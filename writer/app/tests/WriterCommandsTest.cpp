@@ -191,11 +191,16 @@ TEST_F(WriterCommandTable, DocsCommandsIsThePageTheTableAndTheBindingsMake)
 }
 
 // Each row that opens a dialog names it by an id the program's factory holds, so the walk and the page can show
-// which dialog it is.
+// which dialog it is; no row names a dialog by its unit.
 TEST_F(WriterCommandTable, EveryDialogARowNamesIsRegistered)
 {
     const std::string unregistered = testing_support::UnregisteredDialogIds(WriterCommands(), DialogFactory());
     EXPECT_TRUE(unregistered.empty()) << "dialog ids no registration gives:" << unregistered;
+    std::string byUnit;
+    for (const plat::CommandRow &r : WriterCommands().Rows)
+        if (!r.DialogUnit.empty() && !IsDialogId(r.DialogUnit))
+            byUnit += "\n  " + r.Id + ": " + r.DialogUnit;
+    EXPECT_TRUE(byUnit.empty()) << "rows naming a dialog's unit in place of its id:" << byUnit;
 }
 
 } // namespace
