@@ -1,5 +1,6 @@
 #include "foundation/FontcombView.h"
 
+#include "platform/FirstPaint.h"
 #include "platform/Win1252.h"
 
 #include <QAbstractItemDelegate>
@@ -7,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -134,10 +136,64 @@ TFFontComboBox::TFFontComboBox(QWidget *parent, const TScreenFonts &Fonts) : TOw
     TFFontComboBox::SyncView();
 }
 
+TFFontComboBox::TFFontComboBox(QWidget *parent, QWidget &loadAfterPaintOf, const TScreenFonts &Fonts)
+    : TOwnerDrawComboBox(parent), list_(Fonts), waiting_(true)
+{
+    AttachList(list_);
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] { ReloadKeepingName(); });
+    UpdateItemHeight();
+    plat::AfterFirstPaint(loadAfterPaintOf, [combo = QPointer<TFFontComboBox>(this)] {
+        if (combo)
+            combo->loadWaitingList();
+    });
+}
+
+void TFFontComboBox::loadWaitingList()
+{
+    if (!waiting_)
+        return;
+    waiting_ = false;
+    list_.CreateWnd();
+    SyncView();
+}
+
+const TFFontList &TFFontComboBox::List()
+{
+    loadWaitingList();
+    return list_;
+}
+
 void TFFontComboBox::SetFontName(const std::string &Value)
 {
-    list_.SetFontName(Value);
+    if (waiting_)
+        list_.KeepFontName(Value);
+    else
+        list_.SetFontName(Value);
     SyncView();
+}
+
+void TFFontComboBox::showPopup()
+{
+    loadWaitingList();
+    TOwnerDrawComboBox::showPopup();
+}
+
+void TFFontComboBox::focusInEvent(QFocusEvent *event)
+{
+    loadWaitingList();
+    TOwnerDrawComboBox::focusInEvent(event);
+}
+
+void TFFontComboBox::keyPressEvent(QKeyEvent *event)
+{
+    loadWaitingList();
+    TOwnerDrawComboBox::keyPressEvent(event);
+}
+
+void TFFontComboBox::wheelEvent(QWheelEvent *event)
+{
+    loadWaitingList();
+    TOwnerDrawComboBox::wheelEvent(event);
 }
 
 void TFFontComboBox::Reload(const std::string &Name)
@@ -186,7 +242,8 @@ void TFFontComboBox::changeEvent(QEvent *event)
     TOwnerDrawComboBox::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         UpdateItemHeight();
-        list_.CreateWnd();
+        if (!waiting_)
+            list_.CreateWnd();
         SyncView();
     }
 }

@@ -95,7 +95,8 @@ void TEditingUi::buildFormatting()
     // ---- characters
     FontItem = item("format.font", PM_CALLS(SelectFont));
     FontButton = item("toolbar-format.font", PM_CALLS(SelectFont));
-    FontName = new TFFontComboBox(ToolbarFormato);
+    // The list of fonts resolves every font of the machine: it is loaded once the window is on screen.
+    FontName = new TFFontComboBox(ToolbarFormato, form_);
     FontName->setObjectName("FontName");
     FontName->setToolTip("Changes font");
     // Only fonts that scale to every size the size box offers.
