@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -142,9 +143,13 @@ TFFontComboBox::TFFontComboBox(QWidget *parent, QWidget &loadAfterPaintOf, const
     AttachList(list_);
     connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] { ReloadKeepingName(); });
     UpdateItemHeight();
+    // One more turn of the event loop, so that what else waits for the paint (a start-up benchmark's report) goes
+    // first.
     plat::AfterFirstPaint(loadAfterPaintOf, [combo = QPointer<TFFontComboBox>(this)] {
-        if (combo)
-            combo->loadWaitingList();
+        QTimer::singleShot(0, combo, [combo] {
+            if (combo)
+                combo->loadWaitingList();
+        });
     });
 }
 
