@@ -354,6 +354,38 @@ TEST_F(WriterWindow, TheDictionariesAreReadBesideTheWindowAndMarkWhatWasTypedMea
 
 // The print system is asked for its printers once the window is on screen, not while the window is made (which it
 // held up); the page's own print, which the page host answers, then prints through the window's printer.
+// The dictionaries are read once the window is on screen, not beside its making; a window that is not painted (a
+// start minimised) has them read all the same.
+TEST_F(WriterWindow, TheDictionariesAreReadOnceTheWindowIsOnScreen)
+{
+    const TSpellEngineFactory hunspell = *SpellEngines().Find("hunspell");
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    SpellEngines().Register("hunspell", [reads, hunspell](const TSpellEngineSetup &setup) {
+        ++*reads;
+        return hunspell(setup);
+    });
+    testing_support::DocumentBuilder b;
+    b.page("Cover", "Words of the cover.");
+    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "not shown");
+        *reads = 0;
+        form = StartWriterWindow({book});
+        form->SettleSteps = 0;
+        QTest::qWait(100);
+        EXPECT_EQ(*reads, 0) << "the dictionaries were read before the window was on screen";
+        EXPECT_TRUE(form->SpellChecker()->IsOpen());
+        if (shown)
+            form->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->SpellChecker()->Loading(); }, 5000));
+        EXPECT_EQ(*reads, 1);
+        EXPECT_TRUE(form->SpellChecker()->IsOpen());
+        form->SetModified(false);
+        form.reset();
+    }
+    SpellEngines().Register("hunspell", hunspell);
+}
+
 TEST_F(WriterWindow, ThePrinterIsMadeOnceTheWindowIsOnScreenAndThePagePrintsThroughIt)
 {
     testing_support::DocumentBuilder b;
