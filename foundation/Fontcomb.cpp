@@ -122,6 +122,19 @@ void TFFontList::SetFontName(const std::string &Value)
     SelectName(Value);
 }
 
+void TFFontList::KeepFontName(const std::string &Value)
+{
+    if (handle_) {
+        SetFontName(Value);
+        return;
+    }
+    if (text_ == Value)
+        return;
+    text_ = Value;
+    index_ = -1;
+    Change();
+}
+
 void TFFontList::SelectName(const std::string &Name)
 {
     const auto found =

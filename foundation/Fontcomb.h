@@ -78,6 +78,9 @@ public:
     // Selects the first item of that name in any letter case (none when there is none); nothing happens when the
     // text is that name already.
     void SetFontName(const std::string &Value);
+    // As SetFontName once the control exists; before, the name becomes the text alone, with no item selected, and
+    // CreateWnd selects it in the list it loads.
+    void KeepFontName(const std::string &Value);
 
     // The list anew from the screen's fonts, then the name selected in it; only once the control exists.
     void Reload(const std::string &Name);

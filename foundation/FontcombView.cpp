@@ -1,5 +1,6 @@
 #include "foundation/FontcombView.h"
 
+#include "platform/FirstPaint.h"
 #include "platform/Win1252.h"
 
 #include <QAbstractItemDelegate>
@@ -7,9 +8,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -134,10 +137,68 @@ TFFontComboBox::TFFontComboBox(QWidget *parent, const TScreenFonts &Fonts) : TOw
     TFFontComboBox::SyncView();
 }
 
+TFFontComboBox::TFFontComboBox(QWidget *parent, QWidget &loadAfterPaintOf, const TScreenFonts &Fonts)
+    : TOwnerDrawComboBox(parent), list_(Fonts), waiting_(true)
+{
+    AttachList(list_);
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] { ReloadKeepingName(); });
+    UpdateItemHeight();
+    // One more turn of the event loop, so that what else waits for the paint (a start-up benchmark's report) goes
+    // first.
+    plat::AfterFirstPaint(loadAfterPaintOf, [combo = QPointer<TFFontComboBox>(this)] {
+        QTimer::singleShot(0, combo, [combo] {
+            if (combo)
+                combo->loadWaitingList();
+        });
+    });
+}
+
+void TFFontComboBox::loadWaitingList()
+{
+    if (!waiting_)
+        return;
+    waiting_ = false;
+    list_.CreateWnd();
+    SyncView();
+}
+
+const TFFontList &TFFontComboBox::List()
+{
+    loadWaitingList();
+    return list_;
+}
+
 void TFFontComboBox::SetFontName(const std::string &Value)
 {
-    list_.SetFontName(Value);
+    if (waiting_)
+        list_.KeepFontName(Value);
+    else
+        list_.SetFontName(Value);
     SyncView();
+}
+
+void TFFontComboBox::showPopup()
+{
+    loadWaitingList();
+    TOwnerDrawComboBox::showPopup();
+}
+
+void TFFontComboBox::focusInEvent(QFocusEvent *event)
+{
+    loadWaitingList();
+    TOwnerDrawComboBox::focusInEvent(event);
+}
+
+void TFFontComboBox::keyPressEvent(QKeyEvent *event)
+{
+    loadWaitingList();
+    TOwnerDrawComboBox::keyPressEvent(event);
+}
+
+void TFFontComboBox::wheelEvent(QWheelEvent *event)
+{
+    loadWaitingList();
+    TOwnerDrawComboBox::wheelEvent(event);
 }
 
 void TFFontComboBox::Reload(const std::string &Name)
@@ -186,7 +247,8 @@ void TFFontComboBox::changeEvent(QEvent *event)
     TOwnerDrawComboBox::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         UpdateItemHeight();
-        list_.CreateWnd();
+        if (!waiting_)
+            list_.CreateWnd();
         SyncView();
     }
 }

@@ -67,8 +67,12 @@ class TFFontComboBox : public TOwnerDrawComboBox {
     Q_OBJECT
 public:
     explicit TFFontComboBox(QWidget *parent = nullptr, const TScreenFonts &Fonts = SystemScreenFonts());
+    // The list of fonts waits for the first paint of `window`, which is not shown yet, or for the combo's first use
+    // (the list asked for, opened, focused, scrolled), whichever comes first; until then a name set is the field's
+    // text alone. For a program's first window: the list resolves every font, which its start need not wait for.
+    TFFontComboBox(QWidget *parent, QWidget &loadAfterPaintOf, const TScreenFonts &Fonts = SystemScreenFonts());
 
-    const TFFontList &List() const { return list_; }
+    const TFFontList &List();
     std::string FontName() const { return list_.FontName(); }
     void SetFontName(const std::string &Value);
     void Reload(const std::string &Name);
@@ -81,14 +85,21 @@ public:
 
     void DrawItem(QPainter &Painter, int Index, const QRect &Rect, bool Selected, bool EditField) override;
 
+    void showPopup() override;
+
 protected:
     void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void SyncView() override;
     void UpdateItemHeight();
+    void loadWaitingList();
 
     TFFontList list_;
+    bool waiting_ = false;
 };
 
 class TFColorComboBox : public TOwnerDrawComboBox {

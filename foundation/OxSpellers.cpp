@@ -120,6 +120,10 @@ struct TOxSpellChecker::PendingEngine {
     bool done = false;
     std::unique_ptr<TSpellEngine> engine;
     std::exception_ptr error;
+    // Reads the dictionaries and hands the engine over; run once, by the worker or by the GUI thread that needs
+    // the engine before the worker was started. Started is the GUI thread's alone.
+    std::function<void()> make;
+    bool started = false;
 };
 
 namespace {
@@ -213,6 +217,11 @@ void TOxSpellChecker::Open()
 
 void TOxSpellChecker::OpenInBackground()
 {
+    OpenInBackground({});
+}
+
+void TOxSpellChecker::OpenInBackground(const std::function<void(std::function<void()> read)> &StartReading)
+{
     if (IsOpen())
         return;
     std::optional<EngineChoice> choice;
@@ -224,9 +233,8 @@ void TOxSpellChecker::OpenInBackground()
     if (!choice)
         return;
     auto pending = std::make_shared<PendingEngine>();
-    loading_ = pending;
-    QPointer<TOxSpellChecker> self(this);
-    auto make = [pending, factory = *choice->factory, setup = choice->setup] {
+    // The pending engine holds its maker, so the maker must not hold it.
+    pending->make = [p = pending.get(), factory = *choice->factory, setup = choice->setup] {
         std::unique_ptr<TSpellEngine> engine;
         std::exception_ptr error;
         try {
@@ -234,17 +242,28 @@ void TOxSpellChecker::OpenInBackground()
         } catch (...) {
             error = std::current_exception();
         }
-        std::lock_guard<std::mutex> lock(pending->mutex);
-        pending->engine = std::move(engine);
-        pending->error = error;
-        pending->done = true;
-        pending->cv.notify_all();
+        std::lock_guard<std::mutex> lock(p->mutex);
+        p->engine = std::move(engine);
+        p->error = error;
+        p->done = true;
+        p->cv.notify_all();
     };
-    auto ended = [self, pending] {
-        if (self && self->loading_ == pending)
-            self->finishLoading(false);
+    loading_ = pending;
+    QPointer<TOxSpellChecker> self(this);
+    auto read = [self, pending] {
+        if (!self || self->loading_ != pending || pending->started)
+            return;
+        pending->started = true;
+        auto ended = [self, pending] {
+            if (self && self->loading_ == pending)
+                self->finishLoading(false);
+        };
+        plat::workerThreads().Start(std::make_unique<EngineLoader>([pending] { pending->make(); }, std::move(ended)));
     };
-    plat::workerThreads().Start(std::make_unique<EngineLoader>(std::move(make), std::move(ended)));
+    if (StartReading)
+        StartReading(std::move(read));
+    else
+        read();
 }
 
 void TOxSpellChecker::finishLoading(bool raise)
@@ -253,6 +272,11 @@ void TOxSpellChecker::finishLoading(bool raise)
     loading_.reset();
     std::unique_ptr<TSpellEngine> engine;
     std::exception_ptr error;
+    if (!pending->started) {
+        // Needed before the reading was started: read here.
+        pending->started = true;
+        pending->make();
+    }
     {
         std::unique_lock<std::mutex> lock(pending->mutex);
         pending->cv.wait(lock, [&] { return pending->done; });

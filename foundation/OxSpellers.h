@@ -108,6 +108,10 @@ public:
     // dialog, a word added or verified) waits until they are in. A failure leaves the checker closed without a
     // word, as a program's start ignores Open()'s. GUI thread only.
     void OpenInBackground();
+    // The same, but the reading waits until StartReading calls the function it is handed (on the GUI thread, at
+    // most once counts; a call after Close or after the reading began does nothing): a program's start lets its
+    // window be painted first. A call that needs the engine before then reads the dictionaries itself.
+    void OpenInBackground(const std::function<void(std::function<void()> read)> &StartReading);
     void Close();
     // Open, or opening in the background.
     bool IsOpen() const { return engine_ != nullptr || loading_ != nullptr; }

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,48 @@ TEST(FontComboView, OnChangeIsQuietWhileReloadingAndFiresForTheUsersChoice)
     QTest::keyClick(&combo, Qt::Key_Up);
     EXPECT_EQ(events, (std::vector<std::string>{"click Times New Roman", "change Times New Roman"}));
     EXPECT_EQ(combo.FontName(), "Times New Roman");
+}
+
+// A combo of a window that is not on screen yet keeps its list of fonts for later: the window's first paint or the
+// combo's first use loads it, and the name set meanwhile is then selected in it.
+TEST(FontComboView, AListLeftForTheFirstPaintComesWithItOrWithTheFirstUse)
+{
+    struct Case {
+        const char *use;
+        std::function<void(QWidget &window, TFFontComboBox &combo)> act;
+        int index; // the item current after the use
+    };
+    const Case cases[] = {
+        {"the window painted",
+         [](QWidget &window, TFFontComboBox &combo) {
+             window.show();
+             EXPECT_TRUE(QTest::qWaitFor([&] { return combo.count() > 0; }, 5000));
+         },
+         1},
+        {"a key", [](QWidget &, TFFontComboBox &combo) { QTest::keyClick(&combo, Qt::Key_Down); }, 2},
+        {"the focus",
+         [](QWidget &, TFFontComboBox &combo) {
+             QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+             QApplication::sendEvent(&combo, &focus);
+         },
+         1},
+        {"the list asked for", [](QWidget &, TFFontComboBox &combo) { static_cast<void>(combo.List()); }, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.use);
+        FakeFonts fonts;
+        QWidget window;
+        window.resize(220, 40);
+        auto *combo = new TFFontComboBox(&window, window, fonts);
+        combo->SetFontName("courier new");
+        EXPECT_EQ(combo->count(), 0) << "nothing loaded before the use";
+        EXPECT_EQ(combo->FontName(), "courier new") << "the field shows the name as it was set";
+
+        c.act(window, *combo);
+        ASSERT_EQ(combo->count(), 4);
+        EXPECT_EQ(combo->currentIndex(), c.index);
+        EXPECT_EQ(combo->FontName(), fonts.names[c.index]);
+    }
 }
 
 TEST(FontComboView, TrueTypeFacesGetTheirGlyphInTheListButNotInTheField)

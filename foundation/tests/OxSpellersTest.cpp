@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <fstream>
 
 using spelltest::RegisterSpeller;
@@ -190,6 +193,51 @@ TEST(SpellCheckerOpen, InTheBackgroundTheFirstUseWaitsAndAFailureLeavesItClosed)
     TOxSpellChecker checker;
     checker.OpenInBackground();
     EXPECT_FALSE(checker.IsOpen());
+}
+
+// Opened in the background with a start of its own, the checker counts as open at once and reads nothing until
+// the start comes, or until a call needs the dictionaries; the start then does nothing, as it does after Close.
+TEST(SpellCheckerOpen, AReadingStartedLaterWaitsForItsStartOrTheFirstNeed)
+{
+    const std::string dic = WriteDictionary("words", Words);
+    RegisterSpeller(1033, "hunspell", dic);
+    const TSpellEngineFactory hunspell = *SpellEngines().Find("hunspell");
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    SpellEngines().Register("hunspell", [reads, hunspell](const TSpellEngineSetup &setup) {
+        ++*reads;
+        return hunspell(setup);
+    });
+    struct Case {
+        const char *first; // what comes before the start: "", "a need", "Close"
+        int readsAfterStart;
+        bool openAfter;
+    };
+    for (const Case &c : {Case{"", 1, true}, Case{"a need", 1, true}, Case{"Close", 0, false}}) {
+        SCOPED_TRACE(c.first);
+        *reads = 0;
+        TOxSpellChecker checker;
+        std::function<void()> start;
+        checker.OpenInBackground([&](std::function<void()> read) { start = std::move(read); });
+        ASSERT_TRUE(start);
+        EXPECT_TRUE(checker.IsOpen());
+        EXPECT_TRUE(checker.Loading());
+        QTest::qWait(50);
+        EXPECT_EQ(*reads, 0) << "read before its start";
+        if (std::string(c.first) == "a need") {
+            std::vector<std::string> suggestions;
+            checker.GetSuggestions("wrold", suggestions);
+            EXPECT_EQ(suggestions, std::vector<std::string>{"world"});
+            EXPECT_EQ(*reads, 1);
+        } else if (std::string(c.first) == "Close") {
+            checker.Close();
+        }
+        start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !checker.Loading(); }, 5000));
+        QTest::qWait(50);
+        EXPECT_EQ(*reads, c.readsAfterStart);
+        EXPECT_EQ(checker.IsOpen(), c.openAfter);
+    }
+    SpellEngines().Register("hunspell", hunspell);
 }
 
 TEST(SpellCheckerProperties, LanguageOnlyWhileClosedAndOnlyAKnownLocaleUseMSCloses)

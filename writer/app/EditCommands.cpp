@@ -30,6 +30,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -143,20 +144,22 @@ bool TEditingUi::ModeItemVisible(const std::string &name) const
 
 void TEditingUi::applyModeItems(bool editMode)
 {
-    // Every item of the window that bears a listed caption follows, in menus, pop-ups and toolbars alike.
-    for (const TModeItem &item : EditModeItems()) {
-        const QString name = QString::fromUtf8(item.name);
-        const bool visible = VisibleInMode(item.rule, editMode);
-        for (QAction *action : form_.findChildren<QAction *>())
-            if (action->text() == name)
-                action->setVisible(visible);
-        for (QToolBar *bar : form_.findChildren<QToolBar *>())
-            if (bar->objectName() == name) {
-                bar->setVisible(visible);
-                if (item.rule == TModeRule::EditOnlyEnabled)
-                    bar->setEnabled(visible);
-            }
-    }
+    // Every item of the window that bears a listed caption follows, in menus, pop-ups and toolbars alike. The
+    // window's items are walked once, each looked up by its caption: a walk of them all for every listed caption
+    // cost the start as much as the menus' making. A caption listed twice follows its last rule.
+    QHash<QString, TModeRule> rules;
+    for (const TModeItem &item : EditModeItems())
+        rules.insert(QString::fromUtf8(item.name), item.rule);
+    for (QAction *action : form_.findChildren<QAction *>())
+        if (const auto rule = rules.constFind(action->text()); rule != rules.cend())
+            action->setVisible(VisibleInMode(*rule, editMode));
+    for (QToolBar *bar : form_.findChildren<QToolBar *>())
+        if (const auto rule = rules.constFind(bar->objectName()); rule != rules.cend()) {
+            const bool visible = VisibleInMode(*rule, editMode);
+            bar->setVisible(visible);
+            if (*rule == TModeRule::EditOnlyEnabled)
+                bar->setEnabled(visible);
+        }
     // Redo is never offered, nor Cut of a floating frame.
     for (QAction *a : {RedoItem, RedoButton, FloatingCutItem})
         a->setVisible(false);

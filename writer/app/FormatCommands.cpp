@@ -95,7 +95,7 @@ void TEditingUi::buildFormatting()
     // ---- characters
     FontItem = item("format.font", PM_CALLS(SelectFont));
     FontButton = item("toolbar-format.font", PM_CALLS(SelectFont));
-    FontName = new TFFontComboBox(ToolbarFormato);
+    FontName = new TFFontComboBox(ToolbarFormato, form_); // its list loaded once the window is on screen
     FontName->setObjectName("FontName");
     FontName->setToolTip("Changes font");
     // Only fonts that scale to every size the size box offers.

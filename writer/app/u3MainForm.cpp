@@ -77,10 +77,13 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
 #include <filesystem>
+#include <memory>
+#include <utility>
 
 namespace fs = std::filesystem;
 using namespace writerapp;
@@ -337,9 +340,19 @@ void TMainForm::Start(const std::vector<std::string> &args)
             LoadCustomLibrary();
             LoadSpellerOptions();
             editor_->LinkedSpellChecker = OxSpellChecker1;
-            // The dictionaries are read while the window comes up; without a usable engine the page host checks
-            // nothing and the document opens all the same.
-            OxSpellChecker1->OpenInBackground();
+            // The dictionaries are read once the window is on screen: read beside the window's making, they took
+            // a core from it. A window not painted within a second (started minimised) has them read then; a call
+            // that needs them sooner reads them itself. Without a usable engine the page host checks nothing and
+            // the document opens all the same.
+            OxSpellChecker1->OpenInBackground([this](std::function<void()> read) {
+                auto once = std::make_shared<std::function<void()>>(std::move(read));
+                const auto start = [once] {
+                    if (const std::function<void()> read = std::exchange(*once, nullptr))
+                        read();
+                };
+                plat::AfterFirstPaint(*this, start);
+                QTimer::singleShot(1000, this, start);
+            });
         }
     });
     Tools->Started(start.playDemo);

@@ -10,6 +10,7 @@
 #include "document/uVekset.h"
 #include "edit/uVekTextEdit.h"
 #include "edit/uVekboxEdit.h"
+#include "foundation/FontcombView.h"
 #include "foundation/OxSpellerDialog.h"
 #include "foundation/OxFileViewsView.h"
 #include "foundation/OxSpellers.h"
@@ -22,6 +23,7 @@
 #include "pageview/uVekpage.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
+#include "platform/Win1252.h"
 #include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/FileNameCases.h"
@@ -55,6 +57,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
@@ -351,6 +354,38 @@ TEST_F(WriterWindow, TheDictionariesAreReadBesideTheWindowAndMarkWhatWasTypedMea
 
 // The print system is asked for its printers once the window is on screen, not while the window is made (which it
 // held up); the page's own print, which the page host answers, then prints through the window's printer.
+// The dictionaries are read once the window is on screen, not beside its making; a window that is not painted (a
+// start minimised) has them read all the same.
+TEST_F(WriterWindow, TheDictionariesAreReadOnceTheWindowIsOnScreen)
+{
+    const TSpellEngineFactory hunspell = *SpellEngines().Find("hunspell");
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    SpellEngines().Register("hunspell", [reads, hunspell](const TSpellEngineSetup &setup) {
+        ++*reads;
+        return hunspell(setup);
+    });
+    testing_support::DocumentBuilder b;
+    b.page("Cover", "Words of the cover.");
+    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "not shown");
+        *reads = 0;
+        form = StartWriterWindow({book});
+        form->SettleSteps = 0;
+        QTest::qWait(100);
+        EXPECT_EQ(*reads, 0) << "the dictionaries were read before the window was on screen";
+        EXPECT_TRUE(form->SpellChecker()->IsOpen());
+        if (shown)
+            form->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->SpellChecker()->Loading(); }, 5000));
+        EXPECT_EQ(*reads, 1);
+        EXPECT_TRUE(form->SpellChecker()->IsOpen());
+        form->SetModified(false);
+        form.reset();
+    }
+    SpellEngines().Register("hunspell", hunspell);
+}
+
 TEST_F(WriterWindow, ThePrinterIsMadeOnceTheWindowIsOnScreenAndThePagePrintsThroughIt)
 {
     testing_support::DocumentBuilder b;
@@ -368,6 +403,32 @@ TEST_F(WriterWindow, ThePrinterIsMadeOnceTheWindowIsOnScreenAndThePagePrintsThro
     host().PrintPage(false, &box());
     EXPECT_TRUE(prompts->finished());
     EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+// The tool bar's font box lists the machine's fonts once the window is on screen (resolving them all held the
+// first paint back), with the caret's font selected; a click opens it on every font.
+TEST_F(WriterWindow, TheFontBoxListsTheFontsOnceTheWindowIsOnScreen)
+{
+    testing_support::DocumentBuilder b;
+    b.page("Cover", "Words of the cover.");
+    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+    form = StartWriterWindow({book});
+    TFFontComboBox &fonts = *form->Editing().FontName;
+    EXPECT_EQ(fonts.count(), 0) << "the fonts were listed before the window was on screen";
+    form->SettleSteps = 0;
+    form->resize(900, 600);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fonts.count() > 0; }, 5000));
+    TFFontComboBox atOnce;
+    EXPECT_EQ(fonts.List().Items(), atOnce.List().Items());
+    ASSERT_GE(fonts.currentIndex(), 0) << fonts.FontName();
+    EXPECT_EQ(plat::fromQString(fonts.currentText()), fonts.FontName());
+
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    testing_support::ClickInWindow(fonts, Qt::LeftButton, fonts.rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fonts.view()->isVisible(); }, 5000));
+    EXPECT_EQ(fonts.view()->model()->rowCount(), atOnce.count());
+    fonts.hidePopup();
 }
 
 // A new page's title comes from its first words once its text is stored.
