@@ -49,8 +49,8 @@ TEditingUi::TEditingUi(TMainForm &form) : QObject(&form), form_(form)
     buildModeItems();
     // No object is edited yet: no object menu, and the object tool bars wait for one.
     showObjectMenu(TObjectMenu::None);
-    for (QToolBar *bar : {ToolbarImage, ToolbarTable, ToolbarFloating})
-        bar->setEnabled(false);
+    for (TOxToolBar97 *bar : {ToolbarImage, ToolbarTable, ToolbarFloating})
+        bar->SetDisabled(true);
     TInsiemeCornici &h = host();
     h.OnEditStart = [this](QObject *control) { EditorEditStart(control); };
     h.OnEditStop = [](QObject *) {};
@@ -150,12 +150,10 @@ void TEditingUi::applyModeItems(bool editMode)
         for (QAction *action : form_.findChildren<QAction *>())
             if (action->text() == name)
                 action->setVisible(visible);
-        for (QToolBar *bar : form_.findChildren<QToolBar *>())
-            if (bar->objectName() == name) {
-                bar->setVisible(visible);
-                if (item.rule == TModeRule::EditOnlyEnabled)
-                    bar->setEnabled(visible);
-            }
+        // A bar is disabled where it does not apply; its visibility mode decides whether it stays in sight.
+        for (TOxToolBar97 *bar : form_.findChildren<TOxToolBar97 *>())
+            if (bar->objectName() == name)
+                bar->SetDisabled(!visible);
     }
     // Redo is never offered, nor Cut of a floating frame.
     for (QAction *a : {RedoItem, RedoButton, FloatingCutItem})
@@ -218,8 +216,10 @@ void TEditingUi::ModeApplied(bool editMode)
     applyModeItems(editMode);
     collectClipboardItems();
     if (!editMode) {
-        for (QToolBar *bar : {ToolbarImage, ToolbarTable, ToolbarFloating})
-            bar->setEnabled(false);
+        // Preview edits nothing: every bar of the edited text or object waits for edit mode.
+        for (TOxToolBar97 *bar :
+             {ToolbarFormato, ToolbarParag, ToolbarEdit, ToolbarImage, ToolbarTable, ToolbarInsert, ToolbarFloating})
+            bar->SetDisabled(true);
         showObjectMenu(TObjectMenu::None);
     } else {
         clearSimple();
@@ -274,13 +274,13 @@ void TEditingUi::EditorEditStart(QObject *control)
 {
     if (helpMode())
         return;
-    ToolbarEdit->setEnabled(true);
+    ToolbarEdit->SetDisabled(false);
     const TEditStart row = EditStartFor(editedKind(control));
-    const std::pair<unsigned, QToolBar *> bars[] = {{tbImage, ToolbarImage},       {tbTable, ToolbarTable},
-                                                    {tbFloating, ToolbarFloating}, {tbInsert, ToolbarInsert},
-                                                    {tbFormat, ToolbarFormato},    {tbParagraph, ToolbarParag}};
+    const std::pair<unsigned, TOxToolBar97 *> bars[] = {{tbImage, ToolbarImage},       {tbTable, ToolbarTable},
+                                                        {tbFloating, ToolbarFloating}, {tbInsert, ToolbarInsert},
+                                                        {tbFormat, ToolbarFormato},    {tbParagraph, ToolbarParag}};
     for (const auto &[bit, bar] : bars)
-        bar->setEnabled((row.toolbars & bit) != 0);
+        bar->SetDisabled((row.toolbars & bit) == 0);
     Ruler->setVisible(true);
     Ruler->SetShowControls(row.rulerControls);
     InsertMenu->menuAction()->setVisible(row.textItems);
