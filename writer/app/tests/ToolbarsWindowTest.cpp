@@ -1,7 +1,9 @@
 // Tools > Toolbars... in the real penmoor window: the dialog lists the window's bars dock by dock, and the modes
-// chosen in it by mouse reach the bars at once; a bar in the automatic mode follows what is being edited.
+// chosen in it by mouse reach the bars at once; a bar in the automatic mode follows what is being edited and leaves
+// in preview.
 #include "document/VekObjects.h"
 #include "foundation/uTB97extView.h"
+#include "objects/tests/ObjectsOnPage.h"
 #include "objects/uMyyImage.h"
 #include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
@@ -10,7 +12,6 @@
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/options/uWindowsToolbarsView.h"
 
-#include <QImage>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -43,11 +44,7 @@ protected:
         std::filesystem::create_directories(testing_support::testRoot() + "/toolbars");
         testing_support::DocumentBuilder b;
         TVekoggetto *cover = b.page("Cover");
-        QImage bitmap(80, 60, QImage::Format_RGB32);
-        bitmap.fill(Qt::darkGreen);
-        const QString file = files.path() + "/meadow.bmp";
-        ASSERT_TRUE(bitmap.save(file, "BMP"));
-        TVekoggetto *picture = TVeksetEditor(b.doc).AddImageFile(file.toStdString());
+        TVekoggetto *picture = testing_support::PictureFromBitmap(b.doc, files, "meadow.bmp", {80, 60}, Qt::darkGreen);
         ASSERT_NE(picture, nullptr);
         TVekoggetto *placed = b.placed(static_cast<std::int32_t>(picture->Number));
         const vek::PlacedPictureEdit sized(*placed);
