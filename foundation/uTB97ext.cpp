@@ -7,8 +7,9 @@ TToolbarLook ToolbarLookFor(TVisibleMode mode, bool disabled)
     case vmEverVisible: return {true, !disabled};
     case vmAuto: break;
     }
-    // Automatic toolbars stay usable: they only go out of sight while their commands are unavailable.
-    return {!disabled, true};
+    // Disabled greys the controls in every mode, so that a hidden automatic toolbar brought into sight by other
+    // means (the window's tool bar menu) offers nothing its commands cannot do.
+    return {!disabled, !disabled};
 }
 
 void TOxToolBar97Rule::SetVisibleMode(TVisibleMode value)

@@ -33,8 +33,9 @@ QString qs(const std::string &text)
 
 } // namespace
 
-CommandMenus::CommandMenus(QWidget &owner, std::vector<CommandRow> rows, CommandHandlers &handlers)
-    : QObject(&owner), owner_(owner), rows_(std::move(rows)), handlers_(handlers)
+CommandMenus::CommandMenus(QWidget &owner, std::vector<CommandRow> rows, CommandHandlers &handlers,
+                           ToolBarMaker makeToolBar)
+    : QObject(&owner), owner_(owner), rows_(std::move(rows)), handlers_(handlers), makeToolBar_(std::move(makeToolBar))
 {
     // A tool bar's buttons are added once every row is made, in their places.
     struct Button {
@@ -114,11 +115,9 @@ QToolBar *CommandMenus::toolBarFor(const std::string &name)
 {
     if (QToolBar *known = ToolBar(name))
         return known;
-    QToolBar *bar = nullptr;
+    QToolBar *bar = makeToolBar_ ? makeToolBar_(qs(name), &owner_) : new QToolBar(qs(name), &owner_);
     if (auto *window = qobject_cast<QMainWindow *>(&owner_))
-        bar = window->addToolBar(qs(name));
-    else
-        bar = new QToolBar(qs(name), &owner_);
+        window->addToolBar(bar);
     bar->setObjectName(qs(ToolbarPrefix + name));
     toolBars_[name] = bar;
     return bar;

@@ -17,6 +17,9 @@
 // it; rows of one Group in one place are exclusive. The Shortcut is read as portable text, the Icon from the icon
 // theme.
 //
+// Tool bars are plain QToolBars unless the program gives a maker of its own kind (a subclass with rules of its
+// own); the builder still names, fills and places what the maker returns.
+//
 // State: an item without a handler is disabled. An item whose handler has a status function takes enabled,
 // visible and checked from it on Refresh(), each time a menu of the builder opens, and after each command it runs.
 // An item whose handler has no status is left as the program sets it (enabled when the handler is given).
@@ -25,7 +28,9 @@
 #include "platform/CommandTable.h"
 
 #include <QObject>
+#include <QString>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,8 +45,12 @@ namespace plat {
 
 class CommandMenus : public QObject {
 public:
+    // Makes an empty tool bar with a title, a child of the given parent.
+    using ToolBarMaker = std::function<QToolBar *(const QString &title, QWidget *parent)>;
+
     // Builds every row's item at once, as a child of Owner. Handlers must outlive the builder.
-    CommandMenus(QWidget &owner, std::vector<CommandRow> rows, CommandHandlers &handlers);
+    CommandMenus(QWidget &owner, std::vector<CommandRow> rows, CommandHandlers &handlers,
+                 ToolBarMaker makeToolBar = {});
 
     // Registers the handler of a row's command and brings its item up to date. A lambda given here records this
     // call's place as the binding; PM_CALLS(Fn) records Fn too.
@@ -74,6 +83,7 @@ private:
     QWidget &owner_;
     std::vector<CommandRow> rows_;
     CommandHandlers &handlers_;
+    ToolBarMaker makeToolBar_;
     std::map<std::string, QAction *> actions_;
     std::map<std::string, QMenu *> menus_;
     std::map<std::string, QToolBar *> toolBars_;

@@ -12,7 +12,7 @@ using namespace picture_fixtures;
 
 namespace {
 
-TEST(ToolBarWidget, DisabledHidesAnAutomaticToolbarAndGreysAnAlwaysVisibleOne)
+TEST(ToolBarWidget, DisabledHidesAnAutomaticToolbarAndGreysBoth)
 {
     QMainWindow window;
     auto *automatic = new TOxToolBar97("Auto", &window);
@@ -25,7 +25,7 @@ TEST(ToolBarWidget, DisabledHidesAnAutomaticToolbarAndGreysAnAlwaysVisibleOne)
     automatic->SetDisabled(true);
     always->SetDisabled(true);
     EXPECT_TRUE(automatic->isHidden());
-    EXPECT_TRUE(automatic->isEnabled());
+    EXPECT_FALSE(automatic->isEnabled());
     EXPECT_FALSE(always->isHidden());
     EXPECT_FALSE(always->isEnabled());
 
@@ -33,6 +33,12 @@ TEST(ToolBarWidget, DisabledHidesAnAutomaticToolbarAndGreysAnAlwaysVisibleOne)
     automatic->show();
     automatic->SetVisibleMode(vmAuto);
     EXPECT_TRUE(automatic->isHidden());
+
+    automatic->SetDisabled(false);
+    always->SetDisabled(false);
+    EXPECT_FALSE(automatic->isHidden());
+    EXPECT_TRUE(automatic->isEnabled());
+    EXPECT_TRUE(always->isEnabled());
 }
 
 TEST(AImage, AMissingFileLeavesAnEmptyPictureWithoutError)

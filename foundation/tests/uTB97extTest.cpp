@@ -14,7 +14,7 @@ TEST(ToolbarVisibility, TheTableOfModes)
     const Case cases[] = {
         {vmEverInvisible, false, {false, true}}, {vmEverInvisible, true, {false, false}},
         {vmEverVisible, false, {true, true}},    {vmEverVisible, true, {true, false}},
-        {vmAuto, false, {true, true}},           {vmAuto, true, {false, true}},
+        {vmAuto, false, {true, true}},           {vmAuto, true, {false, false}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ToolbarLookFor(c.mode, c.disabled), c.look) << c.mode << " " << c.disabled;
@@ -36,7 +36,7 @@ TEST(ToolbarVisibility, TheModeIsAppliedEveryTimeDisabledOnlyOnAChange)
     rule.SetDisabled(true);
     rule.SetDisabled(true);
     ASSERT_EQ(applied.size(), 3u);
-    EXPECT_EQ(applied.back(), (TToolbarLook{false, true}));
+    EXPECT_EQ(applied.back(), (TToolbarLook{false, false}));
 }
 
 } // namespace

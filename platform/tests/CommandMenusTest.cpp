@@ -96,6 +96,31 @@ TEST(CommandMenusPlaces, AToolBarShowsItsPlacedButtonsFirstInTheirPlaces)
     EXPECT_EQ(titles(menus->ToolBar("Format")->actions()), (std::vector<std::string>{"Bold"}));
 }
 
+// A program's own kind of tool bar: the maker makes every bar, and the builder names, fills and places it as it does
+// its own.
+TEST(CommandMenusPlaces, AGivenMakerMakesEveryToolBar)
+{
+    struct OwnBar : QToolBar {
+        using QToolBar::QToolBar;
+    };
+    QMainWindow window;
+    plat::CommandHandlers handlers;
+    std::vector<std::string> made;
+    auto *menus = new plat::CommandMenus(window, sampleRows(), handlers, [&](const QString &title, QWidget *parent) {
+        made.push_back(title.toStdString());
+        return new OwnBar(title, parent);
+    });
+    EXPECT_EQ(made, (std::vector<std::string>{"Main", "Format"}));
+    for (const char *name : {"Main", "Format"}) {
+        QToolBar *bar = menus->ToolBar(name);
+        ASSERT_NE(dynamic_cast<OwnBar *>(bar), nullptr) << name;
+        EXPECT_EQ(bar->objectName().toStdString(), std::string("Toolbar ") + name);
+        EXPECT_EQ(bar->windowTitle().toStdString(), name);
+        EXPECT_EQ(window.toolBarArea(bar), Qt::TopToolBarArea) << name;
+    }
+    EXPECT_EQ(titles(menus->ToolBar("Main")->actions()), (std::vector<std::string>{"&New", "&Save"}));
+}
+
 TEST_F(CommandMenusTest, ItemsRunTheirHandlersAndTakeTheirStateFromTheStatus)
 {
     EXPECT_FALSE(menus->Action("file.save")->isEnabled()) << "no handler yet";

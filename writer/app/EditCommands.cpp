@@ -50,8 +50,8 @@ TEditingUi::TEditingUi(TMainForm &form) : QObject(&form), form_(form)
     buildModeItems();
     // No object is edited yet: no object menu, and the object tool bars wait for one.
     showObjectMenu(TObjectMenu::None);
-    for (QToolBar *bar : {ToolbarImage, ToolbarTable, ToolbarFloating})
-        bar->setEnabled(false);
+    for (TOxToolBar97 *bar : {ToolbarImage, ToolbarTable, ToolbarFloating})
+        bar->SetDisabled(true);
     TInsiemeCornici &h = host();
     h.OnEditStart = [this](QObject *control) { EditorEditStart(control); };
     h.OnEditStop = [](QObject *) {};
@@ -153,13 +153,10 @@ void TEditingUi::applyModeItems(bool editMode)
     for (QAction *action : form_.findChildren<QAction *>())
         if (const auto rule = rules.constFind(action->text()); rule != rules.cend())
             action->setVisible(VisibleInMode(*rule, editMode));
-    for (QToolBar *bar : form_.findChildren<QToolBar *>())
-        if (const auto rule = rules.constFind(bar->objectName()); rule != rules.cend()) {
-            const bool visible = VisibleInMode(*rule, editMode);
-            bar->setVisible(visible);
-            if (*rule == TModeRule::EditOnlyEnabled)
-                bar->setEnabled(visible);
-        }
+    // A bar is disabled where it does not apply; its visibility mode decides whether it stays in sight.
+    for (TOxToolBar97 *bar : form_.findChildren<TOxToolBar97 *>())
+        if (const auto rule = rules.constFind(bar->objectName()); rule != rules.cend())
+            bar->SetDisabled(!VisibleInMode(*rule, editMode));
     // Redo is never offered, nor Cut of a floating frame.
     for (QAction *a : {RedoItem, RedoButton, FloatingCutItem})
         a->setVisible(false);
@@ -221,8 +218,10 @@ void TEditingUi::ModeApplied(bool editMode)
     applyModeItems(editMode);
     collectClipboardItems();
     if (!editMode) {
-        for (QToolBar *bar : {ToolbarImage, ToolbarTable, ToolbarFloating})
-            bar->setEnabled(false);
+        // Preview edits nothing: every bar of the edited text or object waits for edit mode.
+        for (TOxToolBar97 *bar :
+             {ToolbarFormato, ToolbarParag, ToolbarEdit, ToolbarImage, ToolbarTable, ToolbarInsert, ToolbarFloating})
+            bar->SetDisabled(true);
         showObjectMenu(TObjectMenu::None);
     } else {
         clearSimple();
@@ -277,13 +276,13 @@ void TEditingUi::EditorEditStart(QObject *control)
 {
     if (helpMode())
         return;
-    ToolbarEdit->setEnabled(true);
+    ToolbarEdit->SetDisabled(false);
     const TEditStart row = EditStartFor(editedKind(control));
-    const std::pair<unsigned, QToolBar *> bars[] = {{tbImage, ToolbarImage},       {tbTable, ToolbarTable},
-                                                    {tbFloating, ToolbarFloating}, {tbInsert, ToolbarInsert},
-                                                    {tbFormat, ToolbarFormato},    {tbParagraph, ToolbarParag}};
+    const std::pair<unsigned, TOxToolBar97 *> bars[] = {{tbImage, ToolbarImage},       {tbTable, ToolbarTable},
+                                                        {tbFloating, ToolbarFloating}, {tbInsert, ToolbarInsert},
+                                                        {tbFormat, ToolbarFormato},    {tbParagraph, ToolbarParag}};
     for (const auto &[bit, bar] : bars)
-        bar->setEnabled((row.toolbars & bit) != 0);
+        bar->SetDisabled((row.toolbars & bit) == 0);
     Ruler->setVisible(true);
     Ruler->SetShowControls(row.rulerControls);
     InsertMenu->menuAction()->setVisible(row.textItems);

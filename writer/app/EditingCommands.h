@@ -4,6 +4,7 @@
 // PageBrowsingRules, StatusBarTexts and FormatCommandRules.
 #pragma once
 
+#include "foundation/uTB97extView.h"
 #include "platform/CommandTable.h"
 #include "writer/app/EditCommandRules.h"
 #include "writer/app/FormatCommandRules.h"
@@ -88,7 +89,7 @@ public:
     void Ripetinellipertesto1Click();
 
     // ---- page browsing and recent pages
-    QToolBar *ToolbarEdit = nullptr;
+    TOxToolBar97 *ToolbarEdit = nullptr;
     TOxSpinEdit *PageNumber = nullptr;
     QAction *Pagina11 = nullptr, *Pagina12 = nullptr, *ShowFramesItem = nullptr;
     QMenu *Vaiapagina1 = nullptr, *PopupMenuChPag = nullptr;
@@ -150,8 +151,8 @@ public:
     std::string PanelText(int panel) const;
 
     // ---- character, paragraph and style commands
-    QToolBar *ToolbarFormato = nullptr, *ToolbarParag = nullptr, *ToolbarInsert = nullptr, *ToolbarImage = nullptr,
-             *ToolbarTable = nullptr, *ToolbarFloating = nullptr;
+    TOxToolBar97 *ToolbarFormato = nullptr, *ToolbarParag = nullptr, *ToolbarInsert = nullptr, *ToolbarImage = nullptr,
+                 *ToolbarTable = nullptr, *ToolbarFloating = nullptr;
     QMenu *InsertMenu = nullptr, *FormatMenu = nullptr, *ToolsMenu = nullptr;
     // The five object menus.
     QMenu *ImageMenu = nullptr, *ButtonMenu = nullptr, *TableMenu = nullptr, *FloatingMenu = nullptr,

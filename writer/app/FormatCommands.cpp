@@ -83,12 +83,12 @@ void TEditingUi::buildFormatting()
     PasteFromItem = menus.Action("insert.paste-page-from");
 
     // The table's tool bars by their captions, named for the saved tool bar layout and the edit-mode items.
-    const std::tuple<QToolBar **, const char *, const char *> bars[] = {
+    const std::tuple<TOxToolBar97 **, const char *, const char *> bars[] = {
         {&ToolbarFormato, "Format", "ToolbarFormato"}, {&ToolbarParag, "Paragraphs", "ToolbarParag"},
         {&ToolbarInsert, "Insert", "ToolbarInsert"},   {&ToolbarImage, "Image", "ToolbarImage"},
         {&ToolbarTable, "Table", "ToolbarTable"},      {&ToolbarFloating, "Floating frame", "ToolbarFloating"}};
     for (const auto &[bar, caption, name] : bars) {
-        *bar = menus.ToolBar(caption);
+        *bar = qobject_cast<TOxToolBar97 *>(menus.ToolBar(caption));
         (*bar)->setObjectName(name);
     }
 

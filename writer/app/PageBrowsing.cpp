@@ -41,7 +41,7 @@ TVektesto *pageObject(TVekset &document, int page)
 void TEditingUi::buildBrowsing()
 {
     plat::CommandMenus &menus = *form_.Menus;
-    ToolbarEdit = menus.ToolBar("Page");
+    ToolbarEdit = qobject_cast<TOxToolBar97 *>(menus.ToolBar("Page"));
     ToolbarEdit->setObjectName("ToolbarEdit");
     PageNumber = new TOxSpinEdit(ToolbarEdit);
     PageNumber->setObjectName("PageNumber");

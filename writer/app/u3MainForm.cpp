@@ -21,6 +21,7 @@
 #include "foundation/ProgramSwitches.h"
 #include "foundation/RecentDocs.h"
 #include "foundation/ThemeIcons.h"
+#include "foundation/uTB97extView.h"
 #include "foundation/u3LowResources.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
@@ -180,7 +181,10 @@ void TMainForm::buildMenus()
     // The desktop's icons on the tool bars and beside the menu items, as the table names them; a command the theme
     // has no icon for shows its caption.
     UseIconTheme();
-    Menus = new plat::CommandMenus(*this, WriterCommands().Rows, Commands);
+    // The window's bars follow their visibility modes (Tools > Toolbars...).
+    Menus = new plat::CommandMenus(*this, WriterCommands().Rows, Commands, [](const QString &title, QWidget *parent) {
+        return new TOxToolBar97(title, parent);
+    });
     FileMenu = Menus->Menu("&File");
     SearchMenu = Menus->Menu("&Search");
     HypertextMenu = Menus->Menu("&Hypertext");
@@ -557,7 +561,8 @@ void TMainForm::arrangeToolBars()
 
 void TMainForm::buildHistoryBar()
 {
-    ToolbarHistory = addToolBar("Browsed pages");
+    ToolbarHistory = new TOxToolBar97("Browsed pages", this);
+    addToolBar(ToolbarHistory);
     ToolbarHistory->setObjectName("ToolbarHistory");
     HistoryCombo = new QComboBox(ToolbarHistory);
     HistoryCombo->setObjectName("HistoryCombo");

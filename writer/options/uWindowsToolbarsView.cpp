@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QLayout>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>
@@ -55,16 +56,22 @@ std::vector<ListedWindow> VisibleOtherWindows(const QWidget *mainWindow, const Q
 std::vector<ListedToolbar> MainWindowToolbars(QMainWindow &mainWindow)
 {
     std::vector<ListedToolbar> out;
-    for (TOxToolBar97 *tb : mainWindow.findChildren<TOxToolBar97 *>()) {
+    // The window's layout holds its tool bars dock by dock, line by line, each line in its order, hidden ones too
+    // (their geometry tells nothing: a bar hidden before the window first showed was never placed).
+    QLayout &layout = *mainWindow.layout();
+    for (int place = 0; place < layout.count(); ++place) {
+        QLayoutItem *item = layout.itemAt(place);
+        auto *tb = item ? qobject_cast<TOxToolBar97 *>(item->widget()) : nullptr;
+        if (!tb)
+            continue;
         const Qt::ToolBarArea area = mainWindow.toolBarArea(tb);
         const DockArea dock = area == Qt::BottomToolBarArea  ? DockArea::Bottom
                               : area == Qt::LeftToolBarArea  ? DockArea::Left
                               : area == Qt::RightToolBarArea ? DockArea::Right
                                                              : DockArea::Top;
-        const bool across = dock == DockArea::Top || dock == DockArea::Bottom;
         QPointer<TOxToolBar97> guarded(tb);
         out.push_back({plat::utf8ToCp1252(tb->windowTitle().toStdString()), dock,
-                       across ? tb->y() * 100000 + tb->x() : tb->x() * 100000 + tb->y(), tb->isFloating(),
+                       place, tb->isFloating(),
                        [guarded] { return guarded ? guarded->VisibleMode() : vmAuto; },
                        [guarded](TVisibleMode m) {
                            if (guarded)
