@@ -218,10 +218,12 @@ void TEditingUi::ModeApplied(bool editMode)
     applyModeItems(editMode);
     collectClipboardItems();
     if (!editMode) {
-        // Preview edits nothing: every bar of the edited text or object waits for edit mode.
+        // Preview edits nothing: every bar of the edited text or object, and the ruler, wait for edit mode. The ruler
+        // goes with its own tool bar (a tool bar's widget does not hide by itself).
         for (TOxToolBar97 *bar :
              {ToolbarFormato, ToolbarParag, ToolbarEdit, ToolbarImage, ToolbarTable, ToolbarInsert, ToolbarFloating})
             bar->SetDisabled(true);
+        Ruler->parentWidget()->setVisible(false);
         showObjectMenu(TObjectMenu::None);
     } else {
         clearSimple();
@@ -283,7 +285,7 @@ void TEditingUi::EditorEditStart(QObject *control)
                                                         {tbFormat, ToolbarFormato},    {tbParagraph, ToolbarParag}};
     for (const auto &[bit, bar] : bars)
         bar->SetDisabled((row.toolbars & bit) == 0);
-    Ruler->setVisible(true);
+    Ruler->parentWidget()->setVisible(true);
     Ruler->SetShowControls(row.rulerControls);
     InsertMenu->menuAction()->setVisible(row.textItems);
     for (QAction *a : {PasteFromItem, FontItem, FontButton, Stileparagrafo1, SuperSubMenu, Nuovostile1, Riformatta1})

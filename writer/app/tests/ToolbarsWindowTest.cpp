@@ -2,6 +2,7 @@
 // chosen in it by mouse reach the bars at once; a bar in the automatic mode follows what is being edited and leaves
 // in preview.
 #include "document/VekObjects.h"
+#include "foundation/OxRulerView.h"
 #include "foundation/uTB97extView.h"
 #include "objects/tests/ObjectsOnPage.h"
 #include "objects/uMyyImage.h"
@@ -183,8 +184,8 @@ TEST_F(ToolbarsWindow, TheModesChosenByMouseReachTheBars)
     EXPECT_FALSE(image->isVisible()) << "hidden stays hidden";
 }
 
-// Preview edits nothing: the bars of the edited text and objects leave with the page bar, a bar set to be always
-// shown stays in sight greyed, and edit mode brings them back with the text edited again.
+// Preview edits nothing: the bars of the edited text and objects leave with the page bar and the ruler, a bar set
+// to be always shown stays in sight greyed, and edit mode brings them back with the text edited again.
 TEST_F(ToolbarsWindow, PreviewTakesTheEditingBarsAwayAndEditModeBringsThemBack)
 {
     TOxToolBar97 *format = bar("ToolbarFormato"), *page = bar("ToolbarEdit"), *insert = bar("ToolbarInsert");
@@ -202,6 +203,7 @@ TEST_F(ToolbarsWindow, PreviewTakesTheEditingBarsAwayAndEditModeBringsThemBack)
     EXPECT_FALSE(page->isVisible());
     EXPECT_TRUE(insert->isVisible());
     EXPECT_FALSE(insert->isEnabled());
+    EXPECT_FALSE(form->Editing().Ruler->isVisible()) << "the ruler leaves with the bars";
 
     clickEditButton();
     ASSERT_TRUE(form->EditMode());
@@ -209,4 +211,5 @@ TEST_F(ToolbarsWindow, PreviewTakesTheEditingBarsAwayAndEditModeBringsThemBack)
     EXPECT_TRUE(format->isVisible());
     EXPECT_TRUE(page->isVisible());
     EXPECT_TRUE(insert->isEnabled());
+    EXPECT_TRUE(form->Editing().Ruler->isVisible());
 }
