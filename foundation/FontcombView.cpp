@@ -130,9 +130,7 @@ void TOwnerDrawComboBox::paintEvent(QPaintEvent *)
 
 TFFontComboBox::TFFontComboBox(QWidget *parent, const TScreenFonts &Fonts) : TOwnerDrawComboBox(parent), list_(Fonts)
 {
-    AttachList(list_);
-    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] { ReloadKeepingName(); });
-    UpdateItemHeight();
+    attachFontList();
     list_.CreateWnd();
     TFFontComboBox::SyncView();
 }
@@ -140,9 +138,7 @@ TFFontComboBox::TFFontComboBox(QWidget *parent, const TScreenFonts &Fonts) : TOw
 TFFontComboBox::TFFontComboBox(QWidget *parent, QWidget &loadAfterPaintOf, const TScreenFonts &Fonts)
     : TOwnerDrawComboBox(parent), list_(Fonts), waiting_(true)
 {
-    AttachList(list_);
-    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] { ReloadKeepingName(); });
-    UpdateItemHeight();
+    attachFontList();
     // One more turn of the event loop, so that what else waits for the paint (a start-up benchmark's report) goes
     // first.
     plat::AfterFirstPaint(loadAfterPaintOf, [combo = QPointer<TFFontComboBox>(this)] {
@@ -151,6 +147,13 @@ TFFontComboBox::TFFontComboBox(QWidget *parent, QWidget &loadAfterPaintOf, const
                 combo->loadWaitingList();
         });
     });
+}
+
+void TFFontComboBox::attachFontList()
+{
+    AttachList(list_);
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] { ReloadKeepingName(); });
+    UpdateItemHeight();
 }
 
 void TFFontComboBox::loadWaitingList()

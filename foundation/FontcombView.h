@@ -96,6 +96,8 @@ protected:
 private:
     void SyncView() override;
     void UpdateItemHeight();
+    // The list joined to the combo, following the screen's fonts, its items' height set.
+    void attachFontList();
     void loadWaitingList();
 
     TFFontList list_;

@@ -348,14 +348,10 @@ void TMainForm::Start(const std::vector<std::string> &args)
             // a core from it. A window not painted within a second (started minimised) has them read then; a call
             // that needs them sooner reads them itself. Without a usable engine the page host checks nothing and
             // the document opens all the same.
-            OxSpellChecker1->OpenInBackground([this](std::function<void()> read) {
-                auto once = std::make_shared<std::function<void()>>(std::move(read));
-                const auto start = [once] {
-                    if (const std::function<void()> read = std::exchange(*once, nullptr))
-                        read();
-                };
-                plat::AfterFirstPaint(*this, start);
-                QTimer::singleShot(1000, this, start);
+            // The reading starts once, whichever comes first.
+            OxSpellChecker1->OpenInBackground([this](const std::function<void()> &read) {
+                plat::AfterFirstPaint(*this, read);
+                QTimer::singleShot(1000, this, read);
             });
         }
     });
