@@ -546,12 +546,11 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
     const bool sameDocument = !s_.fileName_.empty() && plat::sameFile(path, s_.fileName_);
     if (s_.OnBeforeNew)
         s_.OnBeforeNew();
-    std::vector<std::pair<TDocumentView *, int>> shown;
+    // The views let go of their pages (the page being edited is committed so) and take them back after the
+    // reload.
+    std::vector<TVekset::TViewPage> shown;
     if (!keepViews)
-        for (TDocumentView *v : s_.DocumentViews()) {
-            shown.emplace_back(v, v->ShownPage());
-            v->SetShownPage(-1);
-        }
+        shown = s_.ReleaseViewPages();
     const VekHeader headerBefore = s_.header_;
     std::error_code ec;
     const fs::path named(path);
@@ -649,7 +648,6 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
         s_.PrivateFolder().SetPasswordStoreName(store);
     }
     if (!Switches().ProgramClosing)
-        for (const auto &[view, page] : shown)
-            view->SetShownPage(page);
+        s_.TakeBackPages(shown);
     return s_.errors_.empty();
 }

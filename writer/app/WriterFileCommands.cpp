@@ -603,15 +603,10 @@ bool TWriterFileCommands::SaveDocumentAs(const std::string &fileName, int saveTy
                 native = savedOK_;
                 return;
             }
-            // The page host lets go of its page, which commits the edits into the document, and takes it back
-            // after the save unless the window is closing. A broken host commits nothing.
-            const int page = form_.EditorHost()->MainPageNumber();
-            const bool release = !form_.EditorHost()->Broken && page >= 0;
-            if (release)
-                form_.EditorHost()->SetMainPageNumber(-1);
+            // The page host, like every frame set on the document, lets go of its page for the save, which commits
+            // the edits into the document, and takes it back after unless the window is closing. A broken host
+            // keeps its views as they are.
             const bool written = TVeksetEditor(form_.Document()).SaveToFile(target, 2, form_.EditorHost()->Broken);
-            if (release && !Switches().ProgramClosing)
-                form_.EditorHost()->SetMainPageNumber(page);
             if (written) {
                 AdoptFileName(target, true);
                 reminder_.Restart();
