@@ -1,12 +1,15 @@
 // A page longer than its view in the real penmoor window: whatever changes the height of the page's view (preview
 // and edit mode with their tool bars, a picture clicked that brings its own bar, a shorter window), the page's last
-// line is there when the page is scrolled to its end, takes a click, and in edit mode the typing.
+// line is there when the page is scrolled to its end, takes a click, and in edit mode the typing. File > New ebook
+// from preview shows the new empty cover ready to type.
 #include "objects/tests/ObjectsOnPage.h"
 #include "testing/PageEnd.h"
 #include "testing/WidgetEvents.h"
 #include "writer/app/tests/StartedWriter.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -142,4 +145,28 @@ TEST_F(LongPageWindow, TheLastLineIsShownAndTakesClickAndTypingAfterEachStep)
         form->SetModified(false);
         form.reset();
     }
+}
+
+// File > New ebook chosen in preview: the window shows the new book's empty cover in edit mode, names no page of the
+// old book, and what is typed lands on the cover.
+TEST_F(LongPageWindow, NewEbookFromPreviewShowsTheEmptyCoverReadyToType)
+{
+    startOn({{"Cover", "The old cover."}, {"Two", "The old second page."}});
+    pressKey(Qt::Key_F11);
+    ASSERT_FALSE(form->EditMode());
+
+    ASSERT_TRUE(ChooseFromMenuBar(*form->menuBar(), "&File", "&New ebook"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form.get(); }, 3000)) << "the menu closed";
+    EXPECT_TRUE(form->EditMode());
+    EXPECT_TRUE(form->Document().VekFileName().empty());
+    EXPECT_TRUE(form->windowTitle().startsWith("Untitled")) << form->windowTitle().toStdString();
+    EXPECT_FALSE(form->HistoryCombo->currentText().contains("book.vek"))
+        << form->HistoryCombo->currentText().toStdString();
+    TVekbox *box = mainBox();
+    ASSERT_NE(box, nullptr) << "a page is shown";
+    EXPECT_TRUE(box->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClicks(QApplication::focusWidget(), "Fresh");
+    EXPECT_EQ(page(), (std::vector<std::string>{"<Z S0 >Fresh"}));
+    EXPECT_EQ(form->EditorHost()->MainPageNumber(), form->Document().CoverPage());
 }
