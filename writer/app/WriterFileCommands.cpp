@@ -225,8 +225,10 @@ void TWriterFileCommands::NewBlankDocument()
             form_.SetEditMode(false);
             return;
         }
-        form_.EditorHost()->Navigator.ShowCoverPage();
+        // The empty book has no cover yet, and a page host in preview makes no page: edit mode comes first, from
+        // preview too, and the cover is then made and shown.
         form_.SetEditMode(true);
+        form_.EditorHost()->Navigator.ShowCoverPage();
         form_.SetModified(false);
     });
 }
