@@ -128,6 +128,8 @@ void TVekoggettoEditor::HideTakenTitle()
     if (!IsProtectedPage(o_) || !TitleTakenFromText())
         return;
     const vek::PageEdit r(o_);
+    // The stored field keeps the bytes past a shorter title's end: they go first.
+    r.SetTitle(std::string(rec::page::TitleLen, '\0'));
     r.SetTitle("Untitled " + std::to_string(NextUntitledNumber()));
     r.MarkTitle(vek::TitleGiver::Unknown);
 }

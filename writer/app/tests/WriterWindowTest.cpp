@@ -1527,7 +1527,9 @@ TEST_F(ProtectedPages, ATitleItsWordsGaveIsNotKeptInClear)
         EXPECT_NE(std::find(listed.begin(), listed.end(), title), listed.end()) << title;
         for (const std::string &row : listed)
             EXPECT_EQ(row.find("Secret"), std::string::npos) << row;
-        EXPECT_EQ(readAll(book).find("Secret"), std::string::npos) << "the saved file holds the words or the title";
+        const std::string bytes = readAll(book);
+        for (const char *part : {"Secret", "roses at dawn"})
+            EXPECT_EQ(bytes.find(part), std::string::npos) << part << ": the saved file holds the words or the title";
         TVekset saved;
         ASSERT_TRUE(saved.LoadFromFile(book));
         EXPECT_EQ(vek::Page(*saved.Objects().GetObject(testoHtml, 0)).Title(), title);
