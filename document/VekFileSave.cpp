@@ -16,6 +16,7 @@
 #include "platform/Win1252.h"
 #include "platform/WinPaths.h"
 #include "uVekebookpass.h"
+#include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
 
 #include <algorithm>
@@ -252,8 +253,9 @@ bool keepLargeObject(TVekoggetto &o, std::int64_t counted)
     return false;
 }
 
-// Writes one object's data and gives the record to store; the object itself is changed only when it is dropped
-// or its page text is upgraded, so a failed save leaves the document as it was.
+// Writes one object's data and gives the record to store; the object itself is changed only when it is dropped,
+// its page text is upgraded or a protected page gives back a title its words gave, so a failed save leaves the
+// document as it was.
 TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &passwordStore,
                            std::vector<std::string> &errors)
 {
@@ -261,6 +263,9 @@ TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &
         return o.Record;
     if (o.Kind == testoHtml && o.Record.u8(rec::page::TextVersion) < 2 && o.PrimaryMemory())
         o.UpgradePageText();
+    // A protected page never goes to the file under a title its words gave (a book of an older program holds some).
+    if (IsProtectedPage(o))
+        TVekoggettoEditor(o).HideTakenTitle();
     TVekRecord r = o.Record;
     const std::int64_t p = data.position();
     const auto put = [&](std::string_view bytes, bool kept = false) {

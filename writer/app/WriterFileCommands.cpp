@@ -636,6 +636,7 @@ void TWriterFileCommands::exportText(const std::string &fileName, bool commitFir
     txt_.LinkedVekset = &form_.Document();
     txt_.ExportPath = folder.string();
     txt_.ExportFileName = fileName;
+    const TProtectedExport protectedPage({&txt_});
     txt_.ExportPage(form_.EditorHost()->MainPageNumber());
     // The text holds one page without its objects: the document takes the name but stays modified, so the close
     // question still offers to save it natively.
