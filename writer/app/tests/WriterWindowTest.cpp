@@ -603,6 +603,33 @@ TEST_F(WriterWindow, TheMenusCarryTheEbookCaptionsAndSupportOpensTheHelp)
     ::unsetenv("PM_RESOURCES");
 }
 
+// The Insert menu as it opens under the mouse shows none of the items the window hides as it is made: the link to
+// a shopping cart and the custom component.
+TEST_F(WriterWindow, TheInsertMenuShowsNoItemHiddenAtItsMaking)
+{
+    open({"Cover"});
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    QMenu *insert = nullptr;
+    for (QAction *title : form->menuBar()->actions())
+        if (title->text() == "&Insert")
+            insert = title->menu();
+    ASSERT_NE(insert, nullptr);
+    QTest::mouseClick(form->menuBar(), Qt::LeftButton, {},
+                      form->menuBar()->actionGeometry(insert->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return insert->isVisible(); }, 2000));
+    std::vector<std::string> shown;
+    for (QAction *a : insert->actions())
+        if (a->isVisible() && !a->isSeparator() && insert->actionGeometry(a).height() > 0)
+            shown.push_back(a->text().toStdString());
+    insert->close();
+    const auto holds = [&](const char *caption) {
+        return std::find(shown.begin(), shown.end(), caption) != shown.end();
+    };
+    EXPECT_TRUE(holds("&Special link..."));
+    EXPECT_FALSE(holds("Lin&k to shopping cart..."));
+    EXPECT_FALSE(holds("&Custom component..."));
+}
+
 // File > "Save &as..." of a new book opens the file dialog in the home folder.
 TEST_F(WriterWindow, SaveAsOfANewBookStartsInTheHomeFolder)
 {
