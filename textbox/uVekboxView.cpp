@@ -521,9 +521,11 @@ bool TVekbox::event(QEvent *e)
         BoxRefit(message->wParam == 1);
         return true;
     }
-    // Tab in a text being edited stays in the page: the window's focus chain would hand the keys that follow to
-    // the tool bars' boxes. A table moves its cells' Tab to the next cell before it comes here.
-    if (e->type() == QEvent::KeyPress && Editable()) {
+    // Tab in a page's text being edited stays in the page: the window's focus chain would hand the keys that follow
+    // to the tool bars' boxes. A table moves its cells' Tab to the next cell before it comes here. A dialog's code
+    // box (a frame set in wrapper mode) is one field of its dialog, which Tab leaves.
+    const TVekFrameSetLink *fs = e->type() == QEvent::KeyPress && Editable() ? GetFrameSet() : nullptr;
+    if (fs && !fs->WrapperMode()) {
         const auto *key = static_cast<QKeyEvent *>(e);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
