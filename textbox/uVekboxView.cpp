@@ -423,8 +423,14 @@ void TVekbox::ScrollSelectionIntoView()
 
 void TVekbox::FocusWithCaret()
 {
-    if (Editable() && CanTakeFocus() && !hasFocus())
+    if (Editable() && CanTakeFocus() && !hasFocus()) {
         setFocus(Qt::OtherFocusReason);
+        // A window that is not active (a modal dialog has just closed and the window manager has not handed the
+        // window back yet) sends the focus-in only later, as the window's own: the frame set learns of the box
+        // now, or the command's end hands the focus back to the box it knew before.
+        if (!hasFocus())
+            Activate();
+    }
     caret_->SetBlinking(true);
 }
 
@@ -514,6 +520,16 @@ bool TVekbox::event(QEvent *e)
     if (const plat::WindowMessage *message = plat::asMessage(e, WM_BOXREFIT)) {
         BoxRefit(message->wParam == 1);
         return true;
+    }
+    // Tab in a page's text being edited stays in the page: the window's focus chain would hand the keys that follow
+    // to the tool bars' boxes. A table moves its cells' Tab to the next cell before it comes here. A dialog's code
+    // box (a frame set in wrapper mode) is one field of its dialog, which Tab leaves.
+    const TVekFrameSetLink *fs = e->type() == QEvent::KeyPress && Editable() ? GetFrameSet() : nullptr;
+    if (fs && !fs->WrapperMode()) {
+        const auto *key = static_cast<QKeyEvent *>(e);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return true;
     }
     return TDragCustomControl::event(e);
 }

@@ -21,6 +21,7 @@
 #include "frames/uVekCornice.h"
 #include "objects/uMyyForms.h"
 #include "objects/uMyyZoneModel.h"
+#include "objects/uMyyImage.h"
 #include "objects/uMyyMultimedia.h"
 #include "pageview/uVekpage.h"
 #include "platform/Services.h"
@@ -55,6 +56,8 @@
 #include "writer/dialogs/links/LinkExplorerView.h"
 #include "writer/dialogs/pictures/AlbumModel.h"
 #include "writer/dialogs/pictures/AlbumView.h"
+#include "writer/dialogs/pictures/InsertImageView.h"
+#include "writer/dialogs/tests/PictureFixtures.h"
 #include "writer/options/uDocumentOptionsView.h"
 #include "writer/shared/u3abouts.h"
 
@@ -688,6 +691,95 @@ TEST_F(WriterWindow, TheMenusCarryTheEbookCaptionsAndSupportOpensTheHelp)
     EXPECT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Help", "&Support"));
     EXPECT_NE(helptest::WindowNamed(form->SeparateWindows(), appshared::HelpWindowName), nullptr);
     ::unsetenv("PM_RESOURCES");
+}
+
+// The Insert menu as it opens under the mouse shows none of the items the window hides as it is made: the link to
+// a shopping cart and the custom component.
+TEST_F(WriterWindow, TheInsertMenuShowsNoItemHiddenAtItsMaking)
+{
+    open({"Cover"});
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    QMenu *insert = nullptr;
+    for (QAction *title : form->menuBar()->actions())
+        if (title->text() == "&Insert")
+            insert = title->menu();
+    ASSERT_NE(insert, nullptr);
+    QTest::mouseClick(form->menuBar(), Qt::LeftButton, {},
+                      form->menuBar()->actionGeometry(insert->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return insert->isVisible(); }, 2000));
+    std::vector<std::string> shown;
+    for (QAction *a : insert->actions())
+        if (a->isVisible() && !a->isSeparator() && insert->actionGeometry(a).height() > 0)
+            shown.push_back(a->text().toStdString());
+    insert->close();
+    const auto holds = [&](const char *caption) {
+        return std::find(shown.begin(), shown.end(), caption) != shown.end();
+    };
+    EXPECT_TRUE(holds("&Special link..."));
+    EXPECT_FALSE(holds("Lin&k to shopping cart..."));
+    EXPECT_FALSE(holds("&Custom component..."));
+}
+
+// Insert > "Image/map..." (Ctrl+I): a picture's path typed into the "From disk" tab and Enter show the picture
+// chosen, and OK turns on and inserts it; the next insert's "From disk" shows that folder again.
+TEST_F(WriterWindow, ThePictureDialogTakesATypedPathAndKeepsItsFolder)
+{
+    open({"Cover"});
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    const std::string folder = testing_support::testRoot() + "/photos";
+    std::filesystem::create_directories(folder);
+    const std::string rose = pictures_test::writeGif(folder + "/rose.gif");
+    pictures_test::writeGif(folder + "/tulip.gif");
+    TVekbox *page = testing_support::CurrentEditBox(host());
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page, Qt::LeftButton, {}, testing_support::PointInBox(*page, 0, 3));
+    // The "From disk" tab as a click on its tab shows it.
+    const auto diskTab = [](TFimmagini &dialog) {
+        QTabBar *bar = dialog.Tabs->tabBar();
+        const int index = dialog.Tabs->indexOf(dialog.TSfile);
+        if (index >= 0)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        return dialog.Tabs->currentWidget() == dialog.TSfile;
+    };
+    const auto listed = [](TFimmagini &dialog) {
+        std::vector<std::string> names;
+        for (int i = 0; i < dialog.FileList->count(); ++i)
+            names.push_back(dialog.FileList->item(i)->text().toStdString());
+        return names;
+    };
+    bool okAfterEnter = false;
+    std::vector<std::string> selected;
+    auto ran = testing_support::WhenModalShown<TFimmagini>(form.get(), [&](TFimmagini &dialog) {
+        EXPECT_TRUE(diskTab(dialog));
+        QTest::mouseClick(dialog.Folder, Qt::LeftButton);
+        dialog.Folder->selectAll();
+        QTest::keyClicks(dialog.Folder, QString::fromStdString(rose));
+        QTest::keyClick(dialog.Folder, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible()) << "Enter in the path box goes to the path, it does not close the dialog";
+        okAfterEnter = dialog.BOk->isEnabled();
+        for (QListWidgetItem *item : dialog.FileList->selectedItems())
+            selected.push_back(item->text().toStdString());
+        QTest::mouseClick(okAfterEnter ? dialog.BOk : dialog.BCancel, Qt::LeftButton);
+    });
+    QTest::keyClick(page, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor(ran, 5000));
+    EXPECT_TRUE(okAfterEnter) << "OK stays grey after the typed path";
+    EXPECT_EQ(selected, std::vector<std::string>{"rose.gif"});
+    EXPECT_EQ(form->findChildren<TMyyImage *>().size(), 1) << "the picture is on the page";
+
+    std::string shownFolder;
+    std::vector<std::string> shownFiles;
+    ran = testing_support::WhenModalShown<TFimmagini>(form.get(), [&](TFimmagini &dialog) {
+        EXPECT_TRUE(diskTab(dialog));
+        shownFolder = dialog.Folder->text().toStdString();
+        shownFiles = listed(dialog);
+        QTest::mouseClick(dialog.BCancel, Qt::LeftButton);
+    });
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    QTest::keyClick(form->focusWidget(), Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor(ran, 5000));
+    EXPECT_EQ(std::filesystem::path(shownFolder), std::filesystem::path(folder));
+    EXPECT_EQ(shownFiles, (std::vector<std::string>{"rose.gif", "tulip.gif"}));
 }
 
 // File > "Save &as..." of a new book opens the file dialog in the home folder.
