@@ -36,7 +36,7 @@ function(pm_add_tests folder target)
         file(WRITE "${props}"
              "if(${program}_TESTS)\n"
              "  set_tests_properties(\${${program}_TESTS} PROPERTIES LABELS \"${folder};${ARG_LABELS}\"\n"
-             "      ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;PM_SOURCE_DIR=${PROJECT_SOURCE_DIR}\")\n"
+             "      ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;PM_SOURCE_DIR=${PROJECT_SOURCE_DIR};PM_BINARY_DIR=${PROJECT_BINARY_DIR}\")\n"
              "endif()\n")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props}")
     endif()

@@ -2,6 +2,7 @@
 
 #include "document/ObjectControls.h"
 #include "document/VekObjects.h"
+#include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "document/uVekundo.h"
@@ -54,6 +55,28 @@ std::string TVekconv::LocalExportFileName() const
     std::string name = ExportFileName;
     std::replace(name.begin(), name.end(), '\\', '/');
     return name;
+}
+
+bool TVekconv::MayWrite(TVekoggetto &object) const
+{
+    if (!IsProtectedPage(object))
+        return true;
+    return MayWriteProtected && MayWriteProtected(object) &&
+           !IsEncodedProtection(vek::Page(object).Protection());
+}
+
+TProtectedExport::TProtectedExport(std::vector<TVekconv *> converters) : converters_(std::move(converters))
+{
+    for (TVekconv *c : converters_)
+        if (c)
+            c->MayWriteProtected = [this](TVekoggetto &page) { return output_.MayWrite(page); };
+}
+
+TProtectedExport::~TProtectedExport()
+{
+    for (TVekconv *c : converters_)
+        if (c)
+            c->MayWriteProtected = nullptr;
 }
 
 void TVekconv::Progress(int pag, int tot, int phase)

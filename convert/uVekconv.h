@@ -3,6 +3,7 @@
 // transfer stream a box inserts. Export paths are local paths; "\" in a stored path turns into "/".
 #pragma once
 
+#include "document/ProtectedOutput.h"
 #include "platform/ByteStream.h"
 
 #include <QObject>
@@ -46,6 +47,9 @@ public:
     // What every page an import makes starts with.
     TVekoggetto *ImportBackground = nullptr;
     std::uint32_t ImportPageColor = 0xFFFFFF;
+    // Whether the export may write the words of a protected page (the caller asks the author for its password, see
+    // document/ProtectedOutput.h). Unset, no protected page is written: neither its words nor its encoded bytes.
+    std::function<bool(TVekoggetto &page)> MayWriteProtected;
 
     // Source: tagged text ending in a zero byte, as a box writes a selection; Dest receives the conversion.
     virtual void ObjectToStream(plat::MemoryStream &source, plat::Stream &dest) = 0;
@@ -63,10 +67,27 @@ public:
     TVekoggetto *ResolveId(std::int32_t id) const;
     // ExportFileName as a local path.
     std::string LocalExportFileName() const;
+    // Whether an export writes Object: anything but a protected page, and a protected page MayWriteProtected lets
+    // out (its text then plain). A page left out gets no file, no part of a file, no place in a list.
+    bool MayWrite(TVekoggetto &object) const;
 
 protected:
     void Progress(int pag, int tot, int phase);
 
 private:
     std::chrono::steady_clock::time_point repainted_{}; // when Progress last let the window repaint
+};
+
+// One export's word on protected pages: while it lives, the converters write the protected pages whose password
+// the author gives when asked (once per password); afterwards they write none again.
+class TProtectedExport {
+public:
+    explicit TProtectedExport(std::vector<TVekconv *> converters);
+    ~TProtectedExport();
+    TProtectedExport(const TProtectedExport &) = delete;
+    TProtectedExport &operator=(const TProtectedExport &) = delete;
+
+private:
+    TProtectedOutput output_{TProtectedOutput::Use::Export};
+    std::vector<TVekconv *> converters_;
 };

@@ -432,6 +432,8 @@ void TVektoHtml::ExportPages(const std::vector<int> &pages)
             continue;
         Progress(i, count, 1);
         const TPageTextUse use(page); // an export of many pages holds one page's text at a time
+        if (!MayWrite(*page))
+            continue;
         writeFile(ObjectFileName(page, 0), WritePage(page, 0, pictures, &linked));
         WriteRedirectPage(page, localPath({}));
     }
@@ -448,6 +450,8 @@ void TVektoHtml::ExportPages(const std::vector<int> &pages)
         if (name.empty())
             continue;
         const TPageTextUse use(object);
+        if (!MayWrite(*object))
+            continue;
         try {
             writeFile(name, WritePage(object, 1, pictures, nullptr));
         } catch (const plat::FileOpenError &) {
@@ -494,7 +498,7 @@ void TVektoHtml::ExportPage(TObjectList &pictures, TObjectList &written, int pag
         return;
     beginExport();
     TVekoggetto *page = LinkedVekset->Objects().GetObject(testoHtml, pageNumber);
-    if (!isLive(page))
+    if (!isLive(page) || !MayWrite(*page))
         return;
     Progress(1, 1, 1);
     TObjectList linked;
@@ -507,7 +511,7 @@ void TVektoHtml::ExportPage(TObjectList &pictures, TObjectList &written, int pag
             continue;
         Progress(static_cast<int>(i), static_cast<int>(count), 2);
         const std::string name = ObjectFileName(object, 1);
-        if (name.empty())
+        if (name.empty() || !MayWrite(*object))
             continue;
         writeFile(name, WritePage(object, 1, pictures, nullptr));
         written.Add(object);

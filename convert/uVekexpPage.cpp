@@ -1269,6 +1269,9 @@ void PageWriter::body(TVekoggetto *page, int mode, bool isMain, std::string &out
                "// -->" + kCrLf + "</SCRIPT>" + kCrLf;
     if (mode == 6)
         return;
+    // A protected page the export may not let out (a header, a footer, a frame's page) writes no words.
+    if (!c.MayWrite(*page))
+        return;
     if (r.TextVersion() == 1)
         page->UpgradePageText();
     const std::string text = page->PrimaryBytes();

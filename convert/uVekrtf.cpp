@@ -49,7 +49,7 @@ std::string TVektortf::headerOrFooter(TVekoggetto *page, bool footer, int &curre
         n = LinkedVekset->Header().defaultHeaderOrFooter(footer);
     const std::string open = footer ? "{\\footer " : "{\\header ";
     TVekoggetto *source = n >= 0 ? LinkedVekset->Objects().GetObject(testoHtml, n) : nullptr;
-    if (!isLive(source))
+    if (!isLive(source) || !MayWrite(*source))
         return open + "}";
     TVektesto *saved = CurrentPage;
     CurrentPage = static_cast<TVektesto *>(source);
@@ -85,23 +85,27 @@ void TVektortf::ExportPages(const std::vector<int> &pages)
     std::string body;
     int header = -10, footer = -10;
     const int count = static_cast<int>(pages.size());
+    int written = 0;
     TVekPagePass pass(LinkedVekset); // the pages read for the export go back to the file as it walks on
     for (int i = 0; i < count && LinkedVekset; ++i) {
         TVekoggetto *page = pass.Page(pages[static_cast<std::size_t>(i)]);
         if (!isLive(page))
             continue;
-        if (i > 0)
+        const TPageTextUse use(page); // an export of many pages holds one page's text at a time
+        if (!MayWrite(*page))
+            continue;
+        if (written > 0)
             body += WinHelpMode ? "\\page" : "\\sect\\sectd ";
         if (!WinHelpMode) {
-            if (i == 0 || vek::Page(*page).HeaderPage() != header)
+            if (written == 0 || vek::Page(*page).HeaderPage() != header)
                 body += headerOrFooter(page, false, header);
-            if (i == 0 || vek::Page(*page).FooterPage() != footer)
+            if (written == 0 || vek::Page(*page).FooterPage() != footer)
                 body += headerOrFooter(page, true, footer);
         }
+        ++written;
         ControlIndexList = nullptr;
         CurrentPage = static_cast<TVektesto *>(page);
         Progress(i, count, 1);
-        const TPageTextUse use(page); // an export of many pages holds one page's text at a time
         body += WriteBody(page->PrimaryBytes(), 0);
         if (warn && body.size() > SizeWarningBytes) {
             if (AskYesNo("File greater than 5Mb: maybe slow to read with common wordprocessors. It may be better to "
@@ -121,7 +125,7 @@ void TVektortf::ExportPage(int pageNumber)
     ClipboardMode = false;
     TVekoggetto *page = LinkedVekset ? LinkedVekset->Objects().GetObject(testoHtml, pageNumber) : nullptr;
     std::string body = "{";
-    if (isLive(page)) {
+    if (isLive(page) && MayWrite(*page)) {
         int current = -10;
         for (const bool footer : {false, true}) {
             const int n = footer ? vek::Page(*page).FooterPage() : vek::Page(*page).HeaderPage();

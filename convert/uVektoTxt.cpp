@@ -56,8 +56,10 @@ void TVektoTxt::ExportPages(const std::vector<int> &pages)
             CurrentPage = static_cast<TVektesto *>(page);
             ControlIndexList = nullptr;
             const TPageTextUse use(page); // an export of many pages holds one page's text at a time
-            const std::string out = PageText(page->PrimaryBytes());
-            file.stream().writeBuffer(out.data(), out.size());
+            if (MayWrite(*page)) {
+                const std::string out = PageText(page->PrimaryBytes());
+                file.stream().writeBuffer(out.data(), out.size());
+            }
         }
         Progress(i, count, 1);
     }

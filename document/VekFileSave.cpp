@@ -16,6 +16,7 @@
 #include "platform/Win1252.h"
 #include "platform/WinPaths.h"
 #include "uVekebookpass.h"
+#include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
 
 #include <algorithm>
@@ -252,8 +253,9 @@ bool keepLargeObject(TVekoggetto &o, std::int64_t counted)
     return false;
 }
 
-// Writes one object's data and gives the record to store; the object itself is changed only when it is dropped
-// or its page text is upgraded, so a failed save leaves the document as it was.
+// Writes one object's data and gives the record to store; the object itself is changed only when it is dropped,
+// its page text is upgraded or a protected page gives back a title its words gave, so a failed save leaves the
+// document as it was.
 TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &passwordStore,
                            std::vector<std::string> &errors)
 {
@@ -261,6 +263,9 @@ TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &
         return o.Record;
     if (o.Kind == testoHtml && o.Record.u8(rec::page::TextVersion) < 2 && o.PrimaryMemory())
         o.UpgradePageText();
+    // A protected page never goes to the file under a title its words gave (a book of an older program holds some).
+    if (IsProtectedPage(o))
+        TVekoggettoEditor(o).HideTakenTitle();
     TVekRecord r = o.Record;
     const std::int64_t p = data.position();
     const auto put = [&](std::string_view bytes, bool kept = false) {
@@ -546,12 +551,11 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
     const bool sameDocument = !s_.fileName_.empty() && plat::sameFile(path, s_.fileName_);
     if (s_.OnBeforeNew)
         s_.OnBeforeNew();
-    std::vector<std::pair<TDocumentView *, int>> shown;
+    // The views let go of their pages (the page being edited is committed so) and take them back after the
+    // reload.
+    std::vector<TVekset::TViewPage> shown;
     if (!keepViews)
-        for (TDocumentView *v : s_.DocumentViews()) {
-            shown.emplace_back(v, v->ShownPage());
-            v->SetShownPage(-1);
-        }
+        shown = s_.ReleaseViewPages();
     const VekHeader headerBefore = s_.header_;
     std::error_code ec;
     const fs::path named(path);
@@ -649,7 +653,6 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
         s_.PrivateFolder().SetPasswordStoreName(store);
     }
     if (!Switches().ProgramClosing)
-        for (const auto &[view, page] : shown)
-            view->SetShownPage(page);
+        s_.TakeBackPages(shown);
     return s_.errors_.empty();
 }

@@ -26,6 +26,17 @@
 
 namespace vek {
 
+// The check stored beside a page's title: the title's FNV-1a hash folded to 16 bits, never the -1 of a cleared
+// record.
+inline std::int16_t TitleCheckOf(std::string_view title)
+{
+    std::uint32_t h = 2166136261u;
+    for (const char c : title)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    const auto folded = static_cast<std::uint16_t>((h >> 16) ^ (h & 0xFFFF));
+    return static_cast<std::int16_t>(folded == 0xFFFF ? 0 : folded);
+}
+
 // ---- the subtypes and enumerations the records hold
 
 enum class PageState : std::uint8_t { Live = rec::page::Live, Free = rec::page::Free };
@@ -35,6 +46,12 @@ enum class LinkType : std::uint8_t {
     Document = rec::link::Document, // "pellio:" address
     Web = rec::link::Web,           // "http:"
     Mail = rec::link::Mail,         // "mailto:"
+};
+// Who gave a page its title; Unknown for a record no one marked (or whose title changed since).
+enum class TitleGiver : std::uint8_t {
+    Program = rec::page::TitleTaken, // taken from the page's first words
+    Author = rec::page::TitleTyped,
+    Unknown = 0xFF,
 };
 enum class FileState : std::uint8_t { Live = rec::file::Live, Free = rec::file::Free };
 enum class PictureFormat : std::uint8_t {
@@ -262,6 +279,22 @@ public:
     VEK_I32(FooterPage, ObjectId, rec::page::FooterPage)
     VEK_STR(ExportName, rec::page::ExportName, rec::page::ExportNameLen)
     VEK_FLAG(FixedBackground, rec::page::FixedBackground)
+    // Who gave the title and the check of the title given (TitleCheckOf).
+    VEK_U8(TitleSource, TitleGiver, rec::page::TitleSource)
+    VEK_I16(TitleCheck, rec::page::TitleCheck)
+    // Who gave the title as it is now: a title changed since by a program that knows nothing of the mark no longer
+    // matches its check.
+    TitleGiver TitleGivenBy() const
+    {
+        const TitleGiver giver = TitleSource();
+        const bool known = giver == TitleGiver::Program || giver == TitleGiver::Author;
+        return known && TitleCheck() == TitleCheckOf(Title()) ? giver : TitleGiver::Unknown;
+    }
+    void MarkTitle(TitleGiver giver) const requires Edit
+    {
+        SetTitleSource(giver);
+        SetTitleCheck(giver == TitleGiver::Unknown ? -1 : TitleCheckOf(Title()));
+    }
 
     static constexpr int KeywordCount = rec::page::KeywordCount;
     // Keyword numbers (kind 4) of the page, at places 0 to KeywordCount - 1; -1 marks an empty place.

@@ -17,6 +17,11 @@ constexpr std::size_t TextPos = 0, Title = 5, TitleLen = 71, Group = 77, Order =
                       SlideDelay = 221, Upgraded = 223, NextSlide = 227, HeaderPage = 231, FooterPage = 235,
                       SecondaryPos = 239, SecondarySize = 243, ExportName = 247, ExportNameLen = 40,
                       FixedBackground = 288;
+// Who gave the title (TitleSource: TitleTaken, the program from the page's first words; TitleTyped, the author)
+// and a check of the title it was given with (TitleCheck, 16 bits): a title changed since, by a program that knows
+// nothing of these bytes, no longer matches and counts as unknown. Bytes no other field uses, kept by every save.
+constexpr std::size_t TitleSource = 289, TitleCheck = 290;
+constexpr unsigned char TitleTaken = 'T', TitleTyped = 'A';
 constexpr unsigned char Live = 0, Free = 3;
 } // namespace page
 

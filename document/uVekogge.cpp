@@ -71,6 +71,14 @@ int NextUntitledNumber()
     return ++Engine().UntitledCount;
 }
 
+bool IsProtectedPage(const TVekoggetto &page)
+{
+    if (page.Kind != testoHtml)
+        return false;
+    const std::uint8_t protection = page.Record.u8(rec::page::Protection);
+    return protection != 0 && (protection != 255 || page.Slot127Decoded);
+}
+
 TVekoggetto::TVekoggetto() = default;
 
 TVekoggetto::~TVekoggetto()

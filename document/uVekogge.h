@@ -387,3 +387,7 @@ std::string DecodeLineBreaks(const std::string &text);
 
 // The global running number of "Untitled " page titles.
 int NextUntitledNumber();
+
+// A text page under a password, whether its text is still encoded or decoded in memory (255 only when it was
+// decoded from slot 127: it is also the byte of a page saved unprotected).
+bool IsProtectedPage(const TVekoggetto &page);

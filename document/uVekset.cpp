@@ -48,14 +48,35 @@ TVekset::~TVekset()
     }
 }
 
-std::vector<TDocumentView *> TVekset::DocumentViews() const
+std::vector<TVekset::TViewPage> TVekset::ReleaseViewPages()
 {
-    std::vector<TDocumentView *> out = views_;
+    std::vector<TViewPage> shown;
+    std::vector<TDocumentView *> told;
+    const auto release = [&](TDocumentView *view, int entry) {
+        if (!view || std::find(told.begin(), told.end(), view) != told.end())
+            return;
+        told.push_back(view);
+        if (const int page = view->MainPageNumber(); page >= 0) {
+            shown.push_back({view, entry, page});
+            view->SetMainPageNumber(-1);
+        }
+    };
+    for (TDocumentView *view : std::vector<TDocumentView *>(views_))
+        release(view, -1);
     for (int i = 0; i < FrameSets.Count(); ++i)
-        if (TDocumentView *view = FrameSets.ViewAt(i))
-            if (std::find(out.begin(), out.end(), view) == out.end())
-                out.push_back(view);
-    return out;
+        release(FrameSets.ViewAt(i), i);
+    return shown;
+}
+
+void TVekset::TakeBackPages(const std::vector<TViewPage> &shown)
+{
+    for (const TViewPage &s : shown) {
+        // A frame set that went, or now shows another document, left its entry.
+        const bool here = s.Entry < 0 ? std::find(views_.begin(), views_.end(), s.View) != views_.end()
+                                      : FrameSets.ViewAt(s.Entry) == s.View;
+        if (here)
+            s.View->SetMainPageNumber(s.Page);
+    }
 }
 
 void TVekset::Clear()
@@ -67,9 +88,7 @@ void TVekset::Clear()
     dataSources_.clear();
     // A working copy refers to the objects of its page, which are freed below. Letting go of a page may commit
     // it, so this comes before the document counts as unmodified.
-    for (TDocumentView *view : DocumentViews())
-        if (view->ShownPage() != -1)
-            view->SetShownPage(-1);
+    ReleaseViewPages();
     Modified = false;
     store_.clear();
     pendingPages_ = {};

@@ -52,14 +52,6 @@ struct TVekTextMetrics {
                                   FamilyDecorative = 0x50;
 };
 
-// A view that shows a page of a document (a frame set of the page host).
-class TDocumentView {
-public:
-    virtual ~TDocumentView() = default;
-    virtual int ShownPage() const = 0;
-    virtual void SetShownPage(int page) = 0;
-};
-
 // A picture object that an operation made (unregistered, the caller's) or found (an equal one of the document).
 struct TVekPictureResult {
     std::unique_ptr<TVekoggetto> Created;
@@ -168,11 +160,22 @@ public:
     void SetVekFileName(const std::string &path);
     bool LoadFromFile(const std::string &path);
     // Page views showing this document: they let go of their pages while it is saved and get them back after,
-    // and when it is cleared. A view is removed before it goes.
+    // and when it is cleared. A view is removed before it goes. The frame sets of the registry (FrameSets) that
+    // are views take part as well.
     void AddView(TDocumentView *view) { views_.push_back(view); }
     void RemoveView(TDocumentView *view);
-    // The added views and the frame sets of the registry that are views, each once.
-    std::vector<TDocumentView *> DocumentViews() const;
+    // A page a view showed when the views let go of theirs; Entry is its place in the registry, -1 for an added
+    // view.
+    struct TViewPage {
+        TDocumentView *View = nullptr;
+        int Entry = -1;
+        int Page = -1;
+    };
+    // Every view that shows a page lets go of it, each view once. Each is looked up when its turn comes: letting go
+    // of a page ends the frame sets nested in it, which the registry lists after it.
+    std::vector<TViewPage> ReleaseViewPages();
+    // The views still there and on this document show their pages again.
+    void TakeBackPages(const std::vector<TViewPage> &shown);
 
     // ---- the loaded file
     plat::FileStream *FileStream() const { return fileStream_.get(); }

@@ -7,6 +7,7 @@
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
 #include "platform/Win1252.h"
+#include "VekObjects.h"
 #include "uVektestoText.h"
 #include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
@@ -36,22 +37,9 @@ void trimLeftBlanks(std::string &s)
     s.erase(0, i);
 }
 
-bool isAutoImport(const TVekoggetto &o)
+// The title the first words of a page text give (empty when they give none).
+std::string titleOfText(const std::string &t)
 {
-    return o.Kind == speclink && o.Subtype() == rec::speclink::AutoImport;
-}
-
-} // namespace
-
-// ---- titles and the navigation line
-
-void TVekoggettoEditor::TitleFromText()
-{
-    if (o_.Kind != testoHtml || !o_.PrimaryMemory() || !textReadable(o_))
-        return;
-    if (o_.Record.str(rec::page::Title, rec::page::TitleLen).rfind("Untitled", 0) != 0)
-        return;
-    const std::string &t = o_.primary_->data();
     const std::size_t end = textEnd(t);
     std::string s;
     std::size_t p = 0;
@@ -82,9 +70,68 @@ void TVekoggettoEditor::TitleFromText()
     trimLeftBlanks(s);
     if (const std::size_t blanks = s.find("   "); blanks != std::string::npos && blanks > 1)
         s.resize(blanks);
-    s = SanitizeTitle(EntitiesToPlainText(s));
-    if (!s.empty())
-        o_.Record.setStr(rec::page::Title, rec::page::TitleLen, s);
+    return SanitizeTitle(EntitiesToPlainText(s)).substr(0, rec::page::TitleLen);
+}
+
+bool isAutoImport(const TVekoggetto &o)
+{
+    return o.Kind == speclink && o.Subtype() == rec::speclink::AutoImport;
+}
+
+} // namespace
+
+// ---- titles and the navigation line
+
+void TVekoggettoEditor::TitleFromText()
+{
+    if (o_.Kind != testoHtml)
+        return;
+    // The first words of a page under a password are as secret as the rest: its title stays neutral.
+    if (IsProtectedPage(o_)) {
+        HideTakenTitle();
+        return;
+    }
+    if (!o_.PrimaryMemory() || !textReadable(o_))
+        return;
+    if (o_.Record.str(rec::page::Title, rec::page::TitleLen).rfind("Untitled", 0) != 0)
+        return;
+    const std::string s = titleOfText(o_.primary_->data());
+    if (s.empty())
+        return;
+    o_.Record.setStr(rec::page::Title, rec::page::TitleLen, s);
+    vek::PageEdit(o_).MarkTitle(vek::TitleGiver::Program);
+}
+
+void TVekoggettoEditor::TitleTyped()
+{
+    if (o_.Kind == testoHtml)
+        vek::PageEdit(o_).MarkTitle(vek::TitleGiver::Author);
+}
+
+bool TVekoggettoEditor::TitleTakenFromText() const
+{
+    if (o_.Kind != testoHtml)
+        return false;
+    const vek::Page r(o_);
+    if (const vek::TitleGiver giver = r.TitleGivenBy(); giver != vek::TitleGiver::Unknown)
+        return giver == vek::TitleGiver::Program;
+    const std::string title = r.Title();
+    // A title nothing says the source of (a book of an older program, or one renamed by it): taken when the text's
+    // first words give it now.
+    if (o_.TextPending() || !textReadable(o_) || !o_.PrimaryMemory())
+        return false;
+    return !title.empty() && titleOfText(o_.primary_->data()) == title;
+}
+
+void TVekoggettoEditor::HideTakenTitle()
+{
+    if (!IsProtectedPage(o_) || !TitleTakenFromText())
+        return;
+    const vek::PageEdit r(o_);
+    // The stored field keeps the bytes past a shorter title's end: they go first.
+    r.SetTitle(std::string(rec::page::TitleLen, '\0'));
+    r.SetTitle("Untitled " + std::to_string(NextUntitledNumber()));
+    r.MarkTitle(vek::TitleGiver::Unknown);
 }
 
 void TVekoggettoEditor::AppendNavigationLine(std::int32_t contents)

@@ -18,11 +18,20 @@ namespace plat {
 class MemoryStream;
 }
 
-class TDocumentView;
 class TVekset;
 class TVekoggetto;
 class TVekundoIndiciList;
 class TVekundoList;
+
+// A view that shows a page of a document as its main page (a frame set of the page host). The document has it let
+// go of the page (-1) before the objects under it go, and show it again after a save.
+class TDocumentView {
+public:
+    virtual ~TDocumentView() = default;
+    // The page shown; below 0 for none.
+    virtual int MainPageNumber() const = 0;
+    virtual void SetMainPageNumber(int page) = 0;
+};
 
 // A registry of controls. Indexes are handed out in order and never reused; a control that is destroyed leaves
 // an empty entry behind (the entries are QPointers), so indexes stay stable for the life of the registry.

@@ -126,7 +126,10 @@ struct TPosListEl {
     std::string FrameName;
 };
 
-class TVekCustomFrameSet : public TVekFramePanel, public TVekFrameSetLink, public TUndoChainMember {
+class TVekCustomFrameSet : public TVekFramePanel,
+                           public TVekFrameSetLink,
+                           public TUndoChainMember,
+                           public TDocumentView {
     Q_OBJECT
 public:
     explicit TVekCustomFrameSet(QWidget *parent = nullptr);
@@ -143,10 +146,12 @@ public:
     virtual void SetSaveOnExit(bool value);
     bool ShowBoundaries() const override { return showBoundaries_; }
     void SetShowBoundaries(bool value);
-    int MainPageNumber() const { return mainPageNumber_; }
+    // The document it shows has it let go of its main page (-1) before the document is emptied or saved, which
+    // commits the page when the frame set saves on leaving one, and show the page again after a save.
+    int MainPageNumber() const override { return mainPageNumber_; }
     // Shows page Value (-1: none); the page number shown already only refocuses. A failure breaks the frame set
     // for good (`Broken`).
-    virtual void SetMainPageNumber(int value);
+    void SetMainPageNumber(int value) override;
     bool AutoJump = true;
     bool ActivePreviewOn = false;
     bool AnchorPreview = false;

@@ -73,7 +73,7 @@ std::string EnclosingFunction(const std::string &signature)
 
 HandlerSite Handler::Site() const
 {
-    return {File, Name ? std::string(Name) : EnclosingFunction(Binder)};
+    return {File, Name ? std::string(Name) : EnclosingFunction(Binder), Name != nullptr};
 }
 
 void CommandHandlers::Add(const std::string &id, Handler run, Status status)

@@ -58,6 +58,8 @@ struct CommandState {
 struct HandlerSite {
     std::string File;
     std::string Function;
+    // Function is the handler itself, named at the binding (PM_CALLS), not the function that makes the binding.
+    bool Named = false;
     bool operator==(const HandlerSite &) const = default;
 };
 

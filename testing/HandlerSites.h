@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
@@ -16,14 +18,19 @@
 
 namespace testing_support {
 
-// The bindings' sites with their files relative to Root (the compiler names them as it was given them).
+// The bindings' sites with their files relative to Root. The compiler names a file as it was given it: absolute,
+// or relative to the build folder where a compiler cache hands it relative paths (ccache's base_dir).
 inline std::map<std::string, plat::HandlerSite> SitesInTree(const plat::CommandHandlers &handlers,
                                                             const std::string &root = sourceDir())
 {
     std::map<std::string, plat::HandlerSite> sites = handlers.Sites();
-    for (auto &[id, site] : sites)
+    const char *build = std::getenv("PM_BINARY_DIR");
+    for (auto &[id, site] : sites) {
+        if (build && !site.File.empty() && site.File.front() != '/')
+            site.File = std::filesystem::path(std::string(build) + "/" + site.File).lexically_normal().string();
         if (site.File.rfind(root + "/", 0) == 0)
             site.File.erase(0, root.size() + 1);
+    }
     return sites;
 }
 

@@ -2,7 +2,8 @@
 # manager, windows found by their titles, keys typed into the window in front, pictures of the screen. A script
 # sources this file, then calls `desktop <tools...>`, which checks the tools (scripts/setup installs them), starts
 # a private X server and there the window manager, in a private home with a private TMPDIR.
-# Afterwards: $work (removed at the end), `check`, `window`, `press`, `menuShown`; $failed is 1 once a check failed.
+# Afterwards: $work (removed at the end), `check`, `window`, `startWindow`, `activeWindow`, `press`, `menuShown`;
+# $failed is 1 once a check failed.
 
 # xserver: a virtual X server of its own, on a display number the server picks itself (so test scripts started
 # side by side never share or fight over one); DISPLAY is set to it, $xpid is its process.
@@ -69,6 +70,30 @@ window() {
         sleep 0.1
     done
     return 0
+}
+
+# startWindow <title pattern> <program> <arguments...>: the program started on the X server, its process in $pid
+# and, once it shows, its window in $main, brought to the front and given a second to settle. The script ends
+# failed when no such window shows.
+startWindow() {
+    local title=$1
+    shift
+    QT_QPA_PLATFORM=xcb "$@" >"$work/said.txt" 2>&1 &
+    pid=$!
+    main=$(window "$title")
+    check "the main window shows" '[ -n "$main" ]'
+    [ -n "$main" ] || exit 1
+    xdotool windowactivate --sync "$main" 2>/dev/null || true
+    sleep 1 # let the page settle
+}
+
+# activeWindow <window>: waits until the window manager made the window the active one (false after 10 s).
+activeWindow() {
+    for _ in $(seq 100); do
+        [ "$(xdotool getactivewindow 2>/dev/null || echo 0)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # menuShown <process>: waits until a menu of the process shows: a visible window of its own that the window

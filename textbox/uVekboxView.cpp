@@ -423,8 +423,14 @@ void TVekbox::ScrollSelectionIntoView()
 
 void TVekbox::FocusWithCaret()
 {
-    if (Editable() && CanTakeFocus() && !hasFocus())
+    if (Editable() && CanTakeFocus() && !hasFocus()) {
         setFocus(Qt::OtherFocusReason);
+        // A window that is not active (a modal dialog has just closed and the window manager has not handed the
+        // window back yet) sends the focus-in only later, as the window's own: the frame set learns of the box
+        // now, or the command's end hands the focus back to the box it knew before.
+        if (!hasFocus())
+            Activate();
+    }
     caret_->SetBlinking(true);
 }
 
@@ -515,6 +521,16 @@ bool TVekbox::event(QEvent *e)
         BoxRefit(message->wParam == 1);
         return true;
     }
+    // Tab in a page's text being edited stays in the page: the window's focus chain would hand the keys that follow
+    // to the tool bars' boxes. A table moves its cells' Tab to the next cell before it comes here. A dialog's code
+    // box (a frame set in wrapper mode) is one field of its dialog, which Tab leaves.
+    const TVekFrameSetLink *fs = e->type() == QEvent::KeyPress && Editable() ? GetFrameSet() : nullptr;
+    if (fs && !fs->WrapperMode()) {
+        const auto *key = static_cast<QKeyEvent *>(e);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return true;
+    }
     return TDragCustomControl::event(e);
 }
 
@@ -599,7 +615,10 @@ void TVekbox::SetBounds(int left, int top, int w, int h)
     w = std::max(w, MinimumWidth);
     const int clientWidth = page ? page->ClientWidth() : w;
     int contentHeight = -1;
-    if ((w != width() || clientWidth != m.LayoutWidth) && m.UpdateCount == 0 && !m.Paragraphs.empty()) {
+    // A new width lays the text out again, but not the width the box keeps for text wider than the view: a view
+    // whose height alone changes (tool bars come and go) costs no walk over every paragraph of a long page.
+    if ((std::max({w, m.ContentWidth, clientWidth}) != width() || clientWidth != m.LayoutWidth) &&
+        m.UpdateCount == 0 && !m.Paragraphs.empty()) {
         const int y = m.LayoutAll(std::max(clientWidth, MinimumWidth));
         contentHeight = y - m.Paragraphs.back()->BottomMargin();
         if (page) {
@@ -607,9 +626,11 @@ void TVekbox::SetBounds(int left, int top, int w, int h)
             if (m.ContentWidth <= m.LayoutWidth)
                 page->SetHorzScrollPos(0);
         }
-        w = std::max({w, m.ContentWidth, clientWidth});
-        h = std::max(h, contentHeight);
     }
+    // Whatever the view asks, the box covers the text as the last layout left it: what lies outside the box can be
+    // neither seen nor clicked.
+    w = std::max({w, m.ContentWidth, clientWidth});
+    h = std::max(h, m.ContentHeight());
     TDragCustomControl::SetBounds(left, top, w, h);
     if (contentHeight >= 0) {
         if (page) {
@@ -1171,6 +1192,7 @@ void TVekbox::mousePressEvent(QMouseEvent *e)
         ClearSelection();
     if (!(right && !inSelection && m.SelectionExists)) {
         PressPoint = e->position().toPoint();
+        PressScreen = e->globalPosition().toPoint();
         Anchor = hit;
         Pressed = true;
         if (!inSelection) {
@@ -1190,8 +1212,8 @@ void TVekbox::mouseMoveEvent(QMouseEvent *e)
     if (m.UpdateCount > 0 || DoubleClicked)
         return;
     const QPoint point = e->position().toPoint();
-    if (Pressed && !m.MouseSelecting &&
-        (std::abs(point.x() - PressPoint.x()) > 4 || std::abs(point.y() - PressPoint.y()) > 4)) {
+    const QPoint moved = e->globalPosition().toPoint() - PressScreen;
+    if (Pressed && !m.MouseSelecting && (std::abs(moved.x()) > 4 || std::abs(moved.y()) > 4)) {
         if (PressedInSelection) {
             Pressed = PressedInSelection = false;
             DragShift = e->modifiers() & Qt::ControlModifier;
@@ -1237,8 +1259,9 @@ void TVekbox::mouseMoveEvent(QMouseEvent *e)
 void TVekbox::mouseReleaseEvent(QMouseEvent *e)
 {
     TVekboxModel &m = *model_;
-    const QPoint point = e->position().toPoint();
     LastReleaseScreen = e->globalPosition().toPoint();
+    // A click lands on the text it was pressed on, even when the box moved in between.
+    const QPoint point = Pressed ? PressPoint + (LastReleaseScreen - PressScreen) : e->position().toPoint();
     TVekTextPos hit;
     if (DoubleClicked) {
         DoubleClicked = false;

@@ -230,6 +230,9 @@ public:
     Qt::MouseButton PressButton = Qt::NoButton;
     std::uint8_t PressPart = 0;
     QPoint PressPoint;
+    // The press point on the screen: the box may move under a mouse that stays (tool bars come and go as the box
+    // takes the focus), and only the mouse's own way counts as a move.
+    QPoint PressScreen;
     // Where the mouse was last released over the box, in screen coordinates (a pop-up opens there).
     QPoint LastReleaseScreen;
     TVekTextPos Anchor;

@@ -1037,8 +1037,8 @@ struct View : TDocumentView {
     int page = 4;
     std::vector<int> seen;
     std::function<void()> onSet;
-    int ShownPage() const override { return page; }
-    void SetShownPage(int p) override
+    int MainPageNumber() const override { return page; }
+    void SetMainPageNumber(int p) override
     {
         page = p, seen.push_back(p);
         if (onSet)
@@ -1115,6 +1115,33 @@ TEST_F(VekFileTest, ClearingTheDocumentTakesTheirPagesFromItsViewsAndFrameSets)
     }
     for (View *v : {&view, &idle, static_cast<View *>(&both)})
         doc.RemoveView(v);
+}
+
+// Letting go of a page ends the frame sets nested in it, which the registry lists after it; a frame set may also move
+// to another document while the document is read again (a separate window keeping the old one). Neither is asked
+// again: not while the others let go, not to take its page back after the save.
+TEST_F(VekFileTest, AFrameSetThatEndsOrLeavesDuringASaveIsAskedNoMore)
+{
+    TVekset doc;
+    FrameSetView outer, leaving;
+    auto *nested = new FrameSetView;
+    doc.FrameSets.Add(&outer);
+    doc.FrameSets.Add(nested);
+    doc.FrameSets.Add(&leaving);
+    outer.page = 1;
+    nested->page = 2;
+    leaving.page = 3;
+    outer.onSet = [&] {
+        if (outer.page == -1) {
+            delete nested;
+            nested = nullptr;
+        }
+    };
+    doc.OnAfterNew = [&] { doc.FrameSets.Remove(&leaving); };
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("nested.vek")));
+    EXPECT_EQ(nested, nullptr);
+    EXPECT_EQ(outer.seen, (std::vector<int>{-1, 1}));
+    EXPECT_EQ(leaving.seen, std::vector<int>{-1}) << "it shows another document now";
 }
 
 // The page texts of a loaded document share the buffers they were read into: a page changed in one way or

@@ -2,6 +2,7 @@
 // commit, header and footer copies, protected pages that open with their password and fail closed without it,
 // and what is read from a page's text (titles, browse sequences, word search, the navigation line, auto import).
 #include "document/EngineServices.h"
+#include "document/VekObjects.h"
 #include "document/VekRecords.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekset.h"
@@ -559,6 +560,7 @@ TEST_F(ProtectedPage, TheRightPasswordOpensThePageAndTheSaveEncodesItAgain)
     EXPECT_FALSE(page->DecodifIfNeeded()) << "no password stored for slot 3 yet";
     EXPECT_EQ(page->Record.u8(rec::page::Protection), 3);
     SetPagePassword(3, storeName(), "RIGHT");
+    const std::string title = page->Record.str(rec::page::Title, rec::page::TitleLen);
 
     auto copy = open(*page);
     EXPECT_FALSE(copy->ShowsStandInText());
@@ -569,7 +571,7 @@ TEST_F(ProtectedPage, TheRightPasswordOpensThePageAndTheSaveEncodesItAgain)
     TVektesto *committed = TVektesto::CommitPage(std::move(copy), number, true);
     ASSERT_NE(committed, nullptr);
     EXPECT_EQ(committed->Record.u8(rec::page::Protection), 131);
-    EXPECT_EQ(committed->Record.str(rec::page::Title, rec::page::TitleLen), "Secret words");
+    EXPECT_EQ(committed->Record.str(rec::page::Title, rec::page::TitleLen), title) << "no title from secret words";
 
     const std::string path = testing_support::testRoot() + "/book.vek";
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path));
@@ -761,6 +763,51 @@ TEST_F(WorkingPage, TitleFromText)
         TVekoggettoEditor(*page).TitleFromText();
         EXPECT_EQ(page->Record.str(rec::page::Title, rec::page::TitleLen), c.expected);
     }
+}
+
+// Who gave a protected page its title decides whether it stays: the mark beside the title, or, where there is none
+// or the title changed since (a program that knows nothing of the mark renamed the page), the page's first words.
+TEST_F(WorkingPage, AProtectedPageGivesBackOnlyATitleItsWordsGave)
+{
+    struct Case {
+        const char *what;
+        std::string title;
+        std::optional<vek::TitleGiver> marked; // the mark written for the title as it stands
+        std::string renamedTo;                 // then renamed without a mark ("": not renamed)
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"taken by this program", "Secret tips", vek::TitleGiver::Program, "", true},
+        {"typed by the author, equal to the words", "Secret tips", vek::TitleGiver::Author, "", false},
+        {"taken, then renamed elsewhere", "Secret tips", vek::TitleGiver::Program, "Garden", false},
+        {"typed, then renamed elsewhere to the words", "Garden", vek::TitleGiver::Author, "Secret tips", true},
+        {"no mark, the words give it", "Secret tips", std::nullopt, "", true},
+        {"no mark, the words give another", "Garden", std::nullopt, "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TVekoggetto *page = addPage(z("<Z S0 >Secret tips<Z S0 >water the roses"));
+        const vek::PageEdit r(*page);
+        r.SetTitle(c.title);
+        if (c.marked)
+            r.MarkTitle(*c.marked);
+        if (!c.renamedTo.empty())
+            r.SetTitle(c.renamedTo);
+        const std::string before = r.Title();
+        TVekoggettoEditor(*page).HideTakenTitle();
+        EXPECT_EQ(r.Title(), before) << "an unprotected page keeps its title";
+        r.SetProtection(131);
+        TVekoggettoEditor(*page).TitleFromText(); // a commit of the page
+        EXPECT_EQ(r.Title() != before, c.hidden) << r.Title();
+        if (c.hidden)
+            EXPECT_EQ(r.Title().rfind("Untitled ", 0), 0u) << r.Title();
+    }
+    // A protected page titled "Untitled" takes no title from its words.
+    TVekoggetto *page = addPage(z("<Z S0 >Secret tips"));
+    vek::PageEdit(*page).SetTitle("Untitled 3");
+    vek::PageEdit(*page).SetProtection(129);
+    TVekoggettoEditor(*page).TitleFromText();
+    EXPECT_EQ(vek::Page(*page).Title(), "Untitled 3");
 }
 
 TEST_F(WorkingPage, BrowseSequences)

@@ -26,8 +26,16 @@ public:
     bool ReplaceContent(TVekoggetto &other);
 
     // ---- pages (uVektestoWrite.cpp)
-    // A page titled "Untitled..." takes its title from the first words of its text.
+    // A page titled "Untitled..." takes its title from the first words of its text; a page under a password takes
+    // none, and gives back one taken before (HideTakenTitle).
     void TitleFromText();
+    // The author gave the page its title (it stays when the page is protected).
+    void TitleTyped();
+    // The title was taken from the page's first words: the record says so and the title has not changed since, or,
+    // where the record says nothing of it, the text's first words give that title now.
+    bool TitleTakenFromText() const;
+    // A page under a password whose title was taken from its words gets a neutral "Untitled N" instead.
+    void HideTakenTitle();
     // Appends the paragraph of links to the previous page, the next page and the contents page Contents.
     void AppendNavigationLine(std::int32_t contents);
     // An auto-import special link: the page imported under the link's text, else the link itself; any other

@@ -1,8 +1,10 @@
 // What the page-object tests share: a real page view in a fake frame set that shows a page of objects in one
-// paragraph and finds the controls made for them, and a picture object made from a bitmap of one colour.
+// paragraph and finds the controls made for them, and a picture object made from a bitmap of one colour (and shown
+// on a page at its size).
 #pragma once
 
 #include "document/EngineServices.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "pageview/uVekpage.h"
@@ -29,6 +31,22 @@ inline TVekoggetto *PictureFromBitmap(TVekset &doc, const QTemporaryDir &dir, co
     bitmap.fill(colour);
     const QString file = dir.path() + "/" + name;
     return bitmap.save(file, "BMP") ? TVeksetEditor(doc).AddImageFile(file.toStdString()) : nullptr;
+}
+
+// A picture on a page of B's document, shown at its bitmap's size (see PictureFromBitmap); nil when it cannot be.
+inline TVekoggetto *PlacedPictureFromBitmap(DocumentBuilder &b, const QTemporaryDir &dir, const char *name, QSize size,
+                                            QColor colour)
+{
+    TVekoggetto *picture = PictureFromBitmap(b.doc, dir, name, size, colour);
+    if (!picture)
+        return nullptr;
+    TVekoggetto *placed = b.placed(static_cast<std::int32_t>(picture->Number));
+    const vek::PlacedPictureEdit sized(*placed);
+    sized.SetPictureWidth(static_cast<std::int16_t>(size.width()));
+    sized.SetPictureHeight(static_cast<std::int16_t>(size.height()));
+    sized.SetWidth(static_cast<std::int16_t>(size.width()));
+    sized.SetHeight(static_cast<std::int16_t>(size.height()));
+    return placed;
 }
 
 class ObjectsOnPage : public ::testing::Test {

@@ -344,6 +344,23 @@ TEST_F(BoxKeys, TheMouseSelectsFromWhereItWasPressed)
     EXPECT_EQ(box->Model().Caret.CharIndex, 7);
 }
 
+// The page may move under a mouse that stays (tool bars come as the box takes the focus): the click lands on the
+// text it was pressed on, and the box's move is no move of the mouse that starts a selection.
+TEST_F(BoxKeys, AClickLandsWhereItWasPressedWhenTheBoxMovedUnderTheMouse)
+{
+    load("<Z S0 >alpha<Z S0 >beta<Z S0 >gamma");
+    const TVekparag &beta = *box->Model().Paragraphs[1];
+    const QPoint at(beta.Lines[0].Left + 1, beta.Top + beta.Style.GetTopMargin() + 2);
+    QTest::mousePress(box, Qt::LeftButton, {}, at);
+    box->move(box->x(), box->y() + 12);
+    const QPoint still = at - QPoint(0, 12); // the same point of the screen
+    QTest::mouseMove(box, still);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, still);
+    EXPECT_FALSE(box->Model().SelectionExists);
+    EXPECT_EQ(box->Model().Caret.ParaIndex, 1);
+    EXPECT_EQ(box->Model().Caret.CharIndex, 0);
+}
+
 TEST_F(BoxKeys, ARightClickFollowsOrOffersTheMenuThatFitsWhatIsUnderIt)
 {
     auto web = doc.Objects().NewObject(internetLink);

@@ -775,6 +775,32 @@ TEST_F(BoxPaint, ANarrowerPageLaysTheTextOutAgain)
     EXPECT_EQ(box->width(), 120) << "never narrower than the page's client width";
 }
 
+// A page whose view gets shorter or taller (tool bars come and go, the window is resized) keeps its box over the
+// whole text, as wide and as tall as the text was laid out, and lays no paragraph out again for it (each layout of
+// a paragraph stops the page's background spelling first: the page counts the stops).
+TEST_F(BoxPaint, AShorterOrTallerPageKeepsTheWholeTextWithoutLayingItOut)
+{
+    std::string lines;
+    for (int i = 0; i < 40; ++i)
+        lines += "<Z S0 >line";
+    for (const std::string &last : {std::string("words"), std::string(60, 'w')}) {
+        SCOPED_TRACE(last);
+        page.clientH = 200;
+        auto box = makeBox(lines + "<Z S0 >" + last);
+        const int content = box->Model().ContentHeight();
+        const int wide = std::max(box->Model().ContentWidth, page.clientW);
+        ASSERT_GT(content, 400);
+        const int stops = page.spellStops;
+        for (const int h : {150, 50, 2000, 40}) {
+            page.clientH = h;
+            box->SetBounds(box->x(), box->y(), page.clientW, h);
+            EXPECT_EQ(box->height(), std::max(content, h)) << h;
+            EXPECT_EQ(box->width(), wide) << h;
+        }
+        EXPECT_EQ(page.spellStops, stops) << "nothing laid out again";
+    }
+}
+
 TEST_F(BoxPaint, TheReaderNeverDrawsTheCaret)
 {
     auto box = makeBox("<Z S0 >text");

@@ -8,6 +8,7 @@
 #include "platform/CommandMenus.h"
 #include "platform/FirstPaint.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Prompter.h"
 #include "platform/Shell.h"
 #include "write/ObjectEditor.h"
 #include "writer/app/DemoDialogs.h"
@@ -28,6 +29,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include <algorithm>
@@ -286,10 +288,18 @@ void TMainFormTools::SaveSFXebook1Click()
     const std::vector<std::string> chosen = plat::prompter().files(request);
     if (chosen.empty())
         return;
-    form_.SetStatusText("Exporting, phase 1: ");
+    // The status bar's own line, over whatever an earlier export left there, and a last word in it at the end.
+    QStatusBar &status = *form_.statusBar();
+    status.showMessage("Exporting, phase 1: ");
     const std::string utils = programFolder() + sfxpack::kUtilsFolder + "/";
     seedUtilsFolder(utils);
-    EditEbookLicense(&form_, utils, utils + sfxpack::kStubFile, document, chosen.front(), form_.RunModal,
-                     [this] { ShowDialogHelp(); });
-    form_.SetStatusText("");
+    if (!EditEbookLicense(&form_, utils, utils + sfxpack::kStubFile, document, chosen.front(), form_.RunModal,
+                          [this] { ShowDialogHelp(); })) {
+        // A failure has been told by the licence step; a stop wrote nothing and needs no word.
+        status.clearMessage();
+        return;
+    }
+    const std::string done = sfxpack::PackageWrittenText(chosen.front());
+    status.showMessage(QString::fromStdString(done));
+    plat::prompter().message({"", done, plat::MsgIcon::Information, plat::MsgButtons::Ok, true});
 }

@@ -69,6 +69,9 @@ void TLinkCommands::buildDialogCommands()
     })->setToolTip("Link for click area / hot spot");
     Collegamentospeciale1 = add("insert.special-link", PM_CALLS(SpecialLinkSelection, false));
     Linktoshoppingcart1 = add("insert.link-to-shopping-cart", PM_CALLS(SpecialLinkSelection, true));
+    // Hidden as the window is made, with the other web-site items; a cart link already in a document still opens
+    // on the special-link dialog's cart tab.
+    Linktoshoppingcart1->setVisible(false);
     const auto linkOnTab = [this](int tab) {
         if (!form_.HelpMode())
             form_.Command([this, tab] { LinkSelection(tab); });

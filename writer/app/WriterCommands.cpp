@@ -119,6 +119,7 @@ void placeRows(std::vector<plat::CommandRow> &rows)
 std::vector<plat::CommandRow> popupRows()
 {
     const std::string pageProperties = "pages.page-properties", frameSetEditor = "pages.frame-set-manager";
+    const std::string link = "links.link", specialLink = "links.special-link";
     std::vector<plat::CommandRow> rows;
     // Menu is the pop-up's name in the table, Prefix its ids' ("popup-table"); Sub a nested menu of it.
     std::string menu, prefix;
@@ -213,15 +214,15 @@ std::vector<plat::CommandRow> popupRows()
     add("50", "50%");
     add("add-area-hot-spot", "&Add area / hot spot");
     add("follow-link", "&Follow link", "", true);
-    add("define-link", "&Define link...");
-    add("define-special-link", "D&efine special link...");
+    add("define-link", "&Define link...", link);
+    add("define-special-link", "D&efine special link...", specialLink);
     quickLinkCover();
     clipboard();
 
     open("Zone", "popup-zone");
     add("follow-link", "&Follow link");
-    add("define-link", "&Define link...");
-    add("define-special-link", "D&efine special link...");
+    add("define-link", "&Define link...", link);
+    add("define-special-link", "D&efine special link...", specialLink);
     add("define-link-to-last-inserted-anchor", "Define link to last inserted anchor");
     quickLinkCover();
     add("bring-to-front", "&Bring to front", "", true);
@@ -303,10 +304,10 @@ const plat::ProgramCommands &WriterCommands()
                 {"insert.autoreferenced-link", "&Insert", "Autore&ferenced link", "Shift+F6", ""},
                 {"insert.link-to-following-page", "&Insert", "Link to following page...", "", ""},
                 {"insert.link", "&Insert", "&Link...", "Ctrl+F5", "links.link"},
-                {"insert.special-link", "&Insert", "&Special link...", "F5", ""},
-                {"insert.link-to-shopping-cart", "&Insert", "Lin&k to shopping cart...", "", ""},
-                {"insert.link-to-external-file", "&Insert", "Link to external file...", "", ""},
-                {"insert.link-to-embedded-file", "&Insert", "Link to embedded file...", "", ""},
+                {"insert.special-link", "&Insert", "&Special link...", "F5", "links.special-link"},
+                {"insert.link-to-shopping-cart", "&Insert", "Lin&k to shopping cart...", "", "links.special-link"},
+                {"insert.link-to-external-file", "&Insert", "Link to external file...", "", "links.link"},
+                {"insert.link-to-embedded-file", "&Insert", "Link to embedded file...", "", "links.link"},
                 {"insert.image-map", "&Insert", "&Image/map...", "Ctrl+I", "pictures.insert"},
                 {"insert.table", "&Insert", "&Table...", "Ctrl+T", "tables.new-table"},
                 {"insert.animation-sound", "&Insert", "&Animation/sound...", "", "media.multimedia"},
@@ -336,20 +337,20 @@ const plat::ProgramCommands &WriterCommands()
                 {"format.header-and-footer", "Fo&rmat", "&Header and footer...", "", "pages.page-properties"},
                 {"format.no-header", "Fo&rmat", "No header", "Shift+F3", ""},
                 {"format.no-footer", "Fo&rmat", "No footer", "Shift+F4", ""},
-                {"format.advanced-frameset-manager", "Fo&rmat", "&Advanced frameset manager...", "", ""},
+                {"format.advanced-frameset-manager", "Fo&rmat", "&Advanced frameset manager...", "",
+                 "pages.frame-set-manager"},
                 {"format.load-frameset-layout", "Fo&rmat", "&Load frameset layout...", "", "pages.frame-set-manager"},
                 {"tools.skin", "&Tools", "&Skin", "", ""},
                 {"tools.program-options", "&Tools", "&Program options...", "", "options.program"},
                 {"tools.email-options", "&Tools", "E&mail options...", "", "mail.settings"},
                 {"tools.page-spell-check", "&Tools", "&Page spell check...", "F7", "spelling.check"},
-                {"tools.hypertext-spell-check", "&Tools", "&Hypertext spell check...", "Ctrl+F7",
-                 "spelling.check"},
+                {"tools.hypertext-spell-check", "&Tools", "&Hypertext spell check...", "Ctrl+F7", "spelling.check"},
                 {"tools.toolbars", "&Tools", "&Toolbars...", "", "options.toolbars"},
                 {"tools.windows", "&Tools", "&Windows...", "Alt+0", "options.windows"},
                 {"tools.link-diagram", "&Tools", "&Link diagram...", "", "links.explorer"},
                 {"image.cover", "&Image > &Quick special link to", "Cover", "", ""},
-                {"image.define-link", "&Image", "&Define link...", "", ""},
-                {"image.define-special-link", "&Image", "D&efine special link...", "", ""},
+                {"image.define-link", "&Image", "&Define link...", "", "links.link"},
+                {"image.define-special-link", "&Image", "D&efine special link...", "", "links.special-link"},
                 {"image.follow-link", "&Image", "&Follow link", "", ""},
                 {"image.properties", "&Image", "&Properties...", "", "pictures.properties"},
                 {"image.edit", "&Image", "&Edit...", "", "pictures.edit"},
@@ -365,7 +366,7 @@ const plat::ProgramCommands &WriterCommands()
                 {"table.add-column", "T&able", "&Add column", "", ""},
                 {"table.add-row", "T&able", "&Add row", "", ""},
                 {"table.add", "T&able", "&Add...", "", "tables.add"},
-                {"floating-frame.properties", "&Floating frame", "&Properties...", "", ""},
+                {"floating-frame.properties", "&Floating frame", "&Properties...", "", "pages.floating-properties"},
                 {"floating-frame.edit", "&Floating frame", "&Edit...", "", ""},
                 {"floating-frame.previous", "&Floating frame", "P&revious...", "", ""},
                 {"object.properties", "&Object", "&Properties...", "", ""},
@@ -404,7 +405,7 @@ const plat::ProgramCommands &WriterCommands()
                 {"toolbar-paragraphs.reduce-indent", "Toolbar Paragraphs", "Reduce indent", "", ""},
                 {"toolbar-paragraphs.increase-indent", "Toolbar Paragraphs", "Increase indent", "", ""},
                 {"toolbar-paragraphs.style", "Toolbar Paragraphs", "Style", "", "styles.styles"},
-                {"toolbar-image.link-for-image", "Toolbar Image", "Link for image", "", ""},
+                {"toolbar-image.link-for-image", "Toolbar Image", "Link for image", "", "links.link"},
                 {"toolbar-image.link-zone", "Toolbar Image", "Link zone", "", ""},
                 {"toolbar-image.bring-to-front", "Toolbar Image", "Bring to front", "", ""},
                 {"toolbar-image.send-to-back", "Toolbar Image", "Send to back", "", ""},

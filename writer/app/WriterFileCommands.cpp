@@ -225,8 +225,10 @@ void TWriterFileCommands::NewBlankDocument()
             form_.SetEditMode(false);
             return;
         }
-        form_.EditorHost()->Navigator.ShowCoverPage();
+        // The empty book has no cover yet, and a page host in preview makes no page: edit mode comes first, from
+        // preview too, and the cover is then made and shown.
         form_.SetEditMode(true);
+        form_.EditorHost()->Navigator.ShowCoverPage();
         form_.SetModified(false);
     });
 }
@@ -603,15 +605,10 @@ bool TWriterFileCommands::SaveDocumentAs(const std::string &fileName, int saveTy
                 native = savedOK_;
                 return;
             }
-            // The page host lets go of its page, which commits the edits into the document, and takes it back
-            // after the save unless the window is closing. A broken host commits nothing.
-            const int page = form_.EditorHost()->MainPageNumber();
-            const bool release = !form_.EditorHost()->Broken && page >= 0;
-            if (release)
-                form_.EditorHost()->SetMainPageNumber(-1);
+            // The page host, like every frame set on the document, lets go of its page for the save, which commits
+            // the edits into the document, and takes it back after unless the window is closing. A broken host
+            // keeps its views as they are.
             const bool written = TVeksetEditor(form_.Document()).SaveToFile(target, 2, form_.EditorHost()->Broken);
-            if (release && !Switches().ProgramClosing)
-                form_.EditorHost()->SetMainPageNumber(page);
             if (written) {
                 AdoptFileName(target, true);
                 reminder_.Restart();
@@ -639,6 +636,7 @@ void TWriterFileCommands::exportText(const std::string &fileName, bool commitFir
     txt_.LinkedVekset = &form_.Document();
     txt_.ExportPath = folder.string();
     txt_.ExportFileName = fileName;
+    const TProtectedExport protectedPage({&txt_});
     txt_.ExportPage(form_.EditorHost()->MainPageNumber());
     // The text holds one page without its objects: the document takes the name but stays modified, so the close
     // question still offers to save it natively.

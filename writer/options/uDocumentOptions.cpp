@@ -8,6 +8,7 @@
 #include "foundation/ProgramSwitches.h"
 #include "foundation/u3Utils.h"
 #include "platform/Prompter.h"
+#include "write/ObjectEditor.h"
 
 #include <algorithm>
 #include <cctype>
@@ -309,8 +310,11 @@ void TDocumentOptions::applyPasswordPages()
 void TDocumentOptions::storePasswordPages()
 {
     for (const TPasswordPage &p : pages)
-        if (TVekoggetto *page = pageAt(p.number); page && p.tickable && protectionOf(*page) != p.protection)
+        if (TVekoggetto *page = pageAt(p.number); page && p.tickable && protectionOf(*page) != p.protection) {
             setProtection(*page, p.protection);
+            // The page left the screen just before: a title it took from its words then goes with protection.
+            TVekoggettoEditor(*page).HideTakenTitle();
+        }
 }
 
 void TDocumentOptions::SelectPassword(int number)

@@ -60,6 +60,11 @@ int onCancel(zip_t *, void *state)
 
 } // namespace
 
+std::string PackageWrittenText(const std::string &target)
+{
+    return "The ebook package was written: " + target;
+}
+
 bool ZipFiles(const std::string &zipFile, const std::vector<std::string> &files,
               const std::function<void(double)> &progress, const std::atomic<bool> &stop, std::string &error)
 {

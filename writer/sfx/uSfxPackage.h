@@ -39,6 +39,8 @@ bool WriteLicenseFile(const std::string &path, const std::string &documentFile, 
 bool ZipFiles(const std::string &zipFile, const std::vector<std::string> &files,
               const std::function<void(double)> &progress, const std::atomic<bool> &stop, std::string &error);
 constexpr const char *kStoppedError = "Stopped.";
+// The last word of a build, in the status bar and a message: where the package was written (a UTF-8 path).
+std::string PackageWrittenText(const std::string &target);
 
 // Writes Target as the stub's bytes, the package length, four zero bytes and the zip's bytes, through a temporary
 // file beside Target that is renamed over it once complete (mode 0755). False with Error, Target untouched, when

@@ -22,6 +22,25 @@ TMainWindowBase::TMainWindowBase(QWidget *parent) : QMainWindow(parent), vekset_
     editor_->OnDoLink = [this](QObject *sender, TVekoggetto *link) { EditorDoLink(editor_, sender, link); };
     setCentralWidget(editor_);
     setAcceptDrops(true);
+    // A separate window that shows a page of the document keeps showing it when the document is replaced: it
+    // remembers the file and the page before, and reads that file into a document of its own after.
+    vekset_->OnBeforeNew = [this] { eachSeparateWindow(&TFseparato::RememberMainDocument); };
+    vekset_->OnAfterNew = [this] { eachSeparateWindow(&TFseparato::KeepOwnDocument); };
+}
+
+void TMainWindowBase::eachSeparateWindow(void (TFseparato::*step)())
+{
+    // A window may close while another reads its document (a message box): the list is walked as it was.
+    const std::vector<QPointer<TFseparato>> windows = separate_.Windows();
+    for (const QPointer<TFseparato> &w : windows) {
+        if (!w)
+            continue;
+        try {
+            (w.data()->*step)();
+        } catch (const std::exception &) {
+            // One window's trouble leaves the others in step.
+        }
+    }
 }
 
 TMainWindowBase::~TMainWindowBase()

@@ -68,4 +68,8 @@ protected:
     TSeparateWindows separate_;
     TLinkFollower links_{*this};
     bool ready_ = true, closing_ = false;
+
+private:
+    // Step run on every separate window still there; what one throws is ignored.
+    void eachSeparateWindow(void (TFseparato::*step)());
 };

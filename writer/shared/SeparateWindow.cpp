@@ -32,6 +32,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 template <typename F> void ignoringErrors(F f)
@@ -431,28 +433,38 @@ bool TFseparato::ShowDocumentPage(const std::string &file, const std::string &pa
 
 void TFseparato::RememberMainDocument()
 {
+    if (Closing)
+        return;
     TVekset *main = mainDocument();
+    // The document was emptied under the window and not filled again yet (a load that fails starts a new document):
+    // what the window remembered before stays.
+    if (main && Preview->LinkedVekset() == main && Preview->MainPageNumber() < 0 && RememberedPage >= 0)
+        return;
     RememberedDocument = main ? main->VekFileName() : std::string();
     RememberedPage = Preview->MainPageNumber();
-    // The main document is about to be emptied: a page of it shown here is let go first.
-    if (main && Preview->LinkedVekset() == main)
-        ignoringErrors([this] { Preview->Clear(); });
+    // The page shown here is let go of by the document itself, with every frame set on it, before its objects go.
 }
 
 void TFseparato::KeepOwnDocument()
 {
+    if (Closing)
+        return;
+    const std::string file = std::exchange(RememberedDocument, {});
+    const int page = std::exchange(RememberedPage, -1);
     TVekset *main = mainDocument();
     if (!main || Preview->LinkedVekset() != main)
         return;
-    if (main->VekFileName() == RememberedDocument || RememberedDocument.empty()) {
-        // The same document again (or an untitled one that cannot be read back): its page from the main one.
-        if (Preview->MainPageNumber() < 0 && RememberedPage >= 0)
-            Preview->SetMainPageNumber(RememberedPage);
+    if (main->VekFileName() == file) {
+        // The same file read again (a save reloads it too): its page, from the document as read now.
+        if (!file.empty() && Preview->MainPageNumber() < 0 && page >= 0)
+            Preview->SetMainPageNumber(page);
         return;
     }
-    loadOwnDocument(RememberedDocument);
-    RememberedDocument.clear();
-    Preview->SetMainPageNumber(RememberedPage);
+    // Another document replaced the one shown: the window reads that one into its own component and stays on its
+    // page. An untitled one cannot be read back, and the window shows nothing.
+    Preview->Clear();
+    if (!file.empty() && loadOwnDocument(file))
+        Preview->SetMainPageNumber(page);
 }
 
 // ---- links followed in the window

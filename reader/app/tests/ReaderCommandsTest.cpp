@@ -21,9 +21,14 @@
 #include "textbox/uVekboxView.h"
 #include "write/VeksetEditor.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -221,3 +226,53 @@ TEST_F(ReaderCommandTable, EveryDialogARowNamesIsRegistered)
 }
 
 } // namespace
+
+namespace {
+
+// The texts of the bold runs of an HTML fragment, spaces joined.
+std::vector<std::string> boldRuns(const QString &html)
+{
+    std::vector<std::string> runs;
+    static const QRegularExpression bold("<b>(.*?)</b>", QRegularExpression::DotMatchesEverythingOption);
+    for (auto m = bold.globalMatch(html); m.hasNext();)
+        runs.push_back(m.next().captured(1).simplified().toStdString());
+    return runs;
+}
+
+// A caption as a page names it: without its "&".
+std::string plainCaption(const QString &caption)
+{
+    return QString(caption).remove('&').toStdString();
+}
+
+} // namespace
+
+// The help page on the menus names each menu of the window's menu bar by its caption, and in its row, in bold, each
+// item the menu shows: a page that speaks of a menu the window does not have, or leaves out an item, fails.
+TEST_F(ReaderCommandTable, TheHelpPageOnTheMenusNamesEachMenuAndItsItems)
+{
+    QFile file(QString::fromStdString(testing_support::sourceDir() + "/help/glassleaf/menus.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    std::map<std::string, std::vector<std::string>> named; // menu, its items as the page names them
+    static const QRegularExpression row("<tr>\\s*<td[^>]*>(.*?)</td>\\s*<td[^>]*>(.*?)</td>\\s*</tr>",
+                                        QRegularExpression::DotMatchesEverythingOption);
+    for (auto m = row.globalMatch(page); m.hasNext();) {
+        const QRegularExpressionMatch r = m.next();
+        const std::vector<std::string> menu = boldRuns(r.captured(1));
+        if (menu.size() == 1 && menu.front() != "Tool bar")
+            named[menu.front()] = boldRuns(r.captured(2));
+    }
+    std::map<std::string, std::vector<std::string>> shown;
+    for (QAction *title : form->menuBar()->actions()) {
+        QMenu *menu = title->menu();
+        if (!menu || !title->isVisible())
+            continue;
+        std::vector<std::string> &items = shown[plainCaption(title->text())];
+        for (QAction *a : menu->actions())
+            // The books opened last are no items of their own.
+            if (a->isVisible() && !a->isSeparator() && !a->text().contains('/'))
+                items.push_back(plainCaption(a->text()));
+    }
+    EXPECT_EQ(named, shown);
+}

@@ -7,6 +7,7 @@
 #include "foundation/OxSpellerDialogView.h"
 #include "foundation/OxSpellers.h"
 #include "frames/uVekCornice.h"
+#include "objects/uMyyTable.h"
 #include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
@@ -20,6 +21,7 @@
 #include "writer/app/EditingCommands.h"
 #include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/links/SpecialLinkView.h"
+#include "writer/dialogs/tables/TableDialogsView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -303,4 +305,60 @@ TEST_F(FocusAndClicks, TheSpellersWindowLeavesTheWordInSight)
     ASSERT_FALSE(word.isEmpty()) << "the check asked about a word";
     EXPECT_FALSE(window.intersects(word)) << "window " << window.x() << "," << window.y() << " " << window.width()
                                           << "x" << window.height() << ", word " << word.x() << "," << word.y();
+}
+
+// Under a window manager the window is the author's again only after the New table dialog is gone and its command
+// has ended. What is typed then still goes into the table's first cells, Tab between them; and Tab in the page's
+// own text keeps the keys in the page.
+TEST_F(FocusAndClicks, ANewTableTakesTheTypingWhenTheWindowComesBackAfterItsDialog)
+{
+    open([](testing_support::DocumentBuilder &) {});
+    TVekbox *const page = &box();
+    clickAt(0, 0);
+    QWidget elsewhere; // the window the window manager keeps active meanwhile
+    elsewhere.resize(120, 80);
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *dialog = dynamic_cast<TFnewTab *>(QApplication::activeModalWidget());
+        if (!dialog || answered)
+            return;
+        answered = true;
+        answer.stop();
+        elsewhere.show();
+        elsewhere.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    answer.start(10);
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Insert", "&Table..."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !QApplication::activeModalWidget(); }, 10000));
+    const QList<TMyyTable *> tables = form->findChildren<TMyyTable *>();
+    ASSERT_EQ(tables.size(), 1);
+    TMyyTable &table = *tables.front();
+    ASSERT_FALSE(form->isActiveWindow());
+    elsewhere.hide();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(QApplication::focusWidget(), table.CellAt(0, 0)) << "the window gives the keys to the first cell";
+    type("Month");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    type("Sales");
+    const auto cellText = [&](int col) { return table.Cell(0, col).Paragraphs.front()->Text; };
+    EXPECT_EQ(cellText(0), "Month");
+    EXPECT_EQ(cellText(1), "Sales");
+
+    // Tab and Shift+Tab at the end of the page's own text: the keys stay in the page.
+    QTest::mouseClick(page, Qt::LeftButton, {}, testing_support::PointInBox(*page, 1, 2));
+    ASSERT_EQ(QApplication::focusWidget(), page);
+    QTest::keyClick(page, Qt::Key_End, Qt::ControlModifier);
+    for (const auto &[key, modifiers] : {std::pair{Qt::Key_Tab, Qt::KeyboardModifiers{}},
+                                         std::pair{Qt::Key_Backtab, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QWidget *now = QApplication::focusWidget();
+        EXPECT_EQ(now, page) << "the keys went to " << (now ? now->metaObject()->className() : "nothing");
+    }
+    type("!");
+    const TVekboxModel &m = page->Model();
+    EXPECT_EQ(m.Paragraphs.back()->Text, "Words of the cover.!");
 }

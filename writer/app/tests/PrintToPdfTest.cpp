@@ -1,13 +1,16 @@
 // Printing from the writer's window without a printer queue: the pages go into a PDF file the author names, read
 // back with poppler (pages, text, pictures); a missing printer is said once; printer setup opens the desktop's
 // print dialog.
+#include "document/ProtectedOutput.h"
 #include "document/VekObjects.h"
+#include "document/uVekebookpass.h"
 #include "document/uVekset.h"
 #include "foundation/PageSetup.h"
 #include "foundation/tests/Rendered.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "testing/WidgetEvents.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/tests/EditingWindowFixture.h"
 #include "writer/app/tests/PrintAllPages.h"
@@ -26,6 +29,7 @@
 #include <regex>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -113,6 +117,51 @@ TEST_F(PrintToPdf, WithoutAPrinterQueueThePagesGoIntoTheNamedPdfFile)
     printAll();
     EXPECT_TRUE(prompts.finished());
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// File > "Print all" with a protected page: left out unless the author gives its password (asked once for the
+// print), and then said to be printed readable; a wrong password or Cancel prints the other pages only.
+TEST_F(PrintToPdf, PrintAllLeavesAProtectedPageOutUnlessItsPasswordIsGiven)
+{
+    const std::string secret = "Secret tips: water the roses at dawn";
+    openPages(3, [&](DocumentBuilder &b) {
+        DocumentBuilder::setText(b.doc.Objects().GetObject(0, 0), "Cover words.");
+        DocumentBuilder::setText(b.doc.Objects().GetObject(0, 1), secret);
+        DocumentBuilder::setText(b.doc.Objects().GetObject(0, 2), "Closing words.");
+        SetPagePassword(1, book, "sesame");
+        b.doc.PrivateFolder().SetPasswordStoreName(PagePasswordStoreName(book));
+        vek::PageEdit(*b.doc.Objects().GetObject(testoHtml, 1)).SetProtection(129);
+    });
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    struct Case {
+        std::optional<std::string> answer; // nothing: Cancel
+        const char *told;                   // the message after the answer
+        int pages;
+    };
+    const std::string wrong = ProtectedPageWrongPassword;
+    const std::string printed = ProtectedPagesPublicText(TProtectedOutput::Use::Print);
+    const Case cases[] = {{std::nullopt, nullptr, 2}, {"open sesame", wrong.c_str(), 2}, {"Sesame", printed.c_str(), 3}};
+    int run = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer.value_or("Cancel"));
+        const QString pdf = dir.path() + "/all " + QString::number(++run) + ".pdf";
+        prompts.expectFiles({pdf.toStdString()});
+        prompts.expect({.kind = testing_support::ScriptedPrompter::Kind::Input,
+                        .caption = ProtectedPageCaption,
+                        .text = ProtectedPagePrompt("P1", TProtectedOutput::Use::Print),
+                        .inputAnswer = c.answer});
+        if (c.told)
+            prompts.expectMessage(c.told);
+        ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&File", "Print all"));
+        EXPECT_TRUE(prompts.finished());
+
+        const std::string info = poppler("pdfinfo", {pdf});
+        EXPECT_TRUE(std::regex_search(info, std::regex("\\nPages: +" + std::to_string(c.pages) + "\\n"))) << info;
+        const std::string text = poppler("pdftotext", {"-layout", pdf, "-"});
+        EXPECT_NE(text.find("Cover words."), std::string::npos) << text;
+        EXPECT_NE(text.find("Closing words."), std::string::npos) << text;
+        EXPECT_EQ(text.find("Secret tips") != std::string::npos, c.pages == 3) << text;
+    }
 }
 
 TEST_F(PrintToPdf, NoPrinterAtAllIsSaidOnceAndPrinterSetupOpensThePrintDialog)

@@ -1,12 +1,14 @@
 // "Save SFX .exe ebook" end to end, offscreen: the writer packs "my book.vek" with the real stub and reader, the
 // package runs with --accept in a private HOME, the reader installs the ebook and shows its cover page (its window
-// kept as rendered/sfx-ebook-cover.png). Also: a cancelled name or a stopped zip writes nothing.
+// kept as rendered/sfx-ebook-cover.png), and the author is told where the package went. Also: a cancelled name or a
+// stopped zip writes nothing, and a package that cannot be written is told with its reason.
 #include "foundation/tests/Rendered.h"
 #include "platform/ProgramFolder.h"
 #include "reader/app/uReaderInstall.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "testing/WidgetEvents.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/HelpAndToolWindows.h"
@@ -18,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -72,10 +75,14 @@ protected:
         form->SettleSteps = 0;
     }
 
+    // What the status bar said while the licence dialog was up.
+    std::string statusDuringLicense;
+
     // Answers the licence dialog: OK, or Stop as soon as the zip reports progress.
     void answerLicense(bool stop)
     {
-        form->RunModal = [stop](QDialog &dialog) {
+        form->RunModal = [this, stop](QDialog &dialog) {
+            statusDuringLicense = form->statusBar()->currentMessage().toStdString();
             auto &err = dynamic_cast<TFErr &>(dialog);
             EXPECT_EQ(err.windowTitle(), "Ebook license");
             EXPECT_EQ(err.Memo2->toPlainText().toStdString(), "Free to read.\n");
@@ -95,9 +102,14 @@ TEST_F(SfxEbook, PackedInstalledAndShownByTheRealReader)
 {
     prompts.expectMessage(kWarning);
     prompts.expectFiles({target});
+    // The last word: where the package was written, in a message and in the status bar.
+    prompts.expectMessage(sfxpack::PackageWrittenText(target));
     answerLicense(false);
-    form->Tools->BEbook->trigger();
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&File", "Save SFX .exe ebook"));
     ASSERT_TRUE(prompts.finished());
+    EXPECT_EQ(statusDuringLicense, "Exporting, phase 1: ");
+    EXPECT_EQ(form->statusBar()->currentMessage().toStdString(), sfxpack::PackageWrittenText(target));
     ASSERT_TRUE(fs::is_regular_file(target));
     EXPECT_TRUE(form->Tools->BEbook->isEnabled());
     const std::string saved = form->DocumentName(); // the user's name kept, spaces and all
@@ -175,6 +187,28 @@ TEST_F(SfxEbook, ACancelledNameOrAStoppedZipWritesNothing)
     form->Tools->BEbook->trigger();
     EXPECT_TRUE(prompts.finished());
     EXPECT_EQ(readFile(target), "the old package");
+    EXPECT_EQ(statusDuringLicense, "Exporting, phase 1: ");
+    EXPECT_EQ(form->statusBar()->currentMessage().toStdString(), "") << "no package, no word of one";
+}
+
+// A package that cannot be written (its folder is gone) is told with the reason; the status bar said the phase
+// while it was made and is cleared after.
+TEST_F(SfxEbook, AFailedPackageIsToldWithItsReason)
+{
+    const std::string nowhere = root + "/gone/my book.exe";
+    prompts.expectMessage(kWarning);
+    prompts.expectFiles({nowhere});
+    prompts.expect({.kind = ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Error});
+    answerLicense(false);
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&File", "Save SFX .exe ebook"));
+    ASSERT_TRUE(prompts.finished());
+    const std::string told = prompts.seen().back().text;
+    EXPECT_TRUE(told.starts_with("The ebook could not be packed: ")) << told;
+    EXPECT_NE(told.find("gone"), std::string::npos) << told;
+    EXPECT_FALSE(fs::exists(nowhere));
+    EXPECT_EQ(statusDuringLicense, "Exporting, phase 1: ");
+    EXPECT_EQ(form->statusBar()->currentMessage().toStdString(), "");
 }
 
 TEST(PackageInstall, OnlyAPackagesFolderIsAdopted)

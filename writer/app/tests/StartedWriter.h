@@ -1,10 +1,11 @@
 // The real writer window as the tests of the program drive it: started as `main` starts it (after
 // InstallWriterProgram), sized, shown and in edit mode; and the fixture of tests that use it with a scripted
-// prompter and read back the page in its editor and the undo list.
+// prompter: the page in its editor and the undo list read back, a picture on the page clicked.
 #pragma once
 
 #include "document/uVekset.h"
 #include "foundation/OxSpellers.h"
+#include "objects/uMyyImage.h"
 #include "platform/ByteStream.h"
 #include "platform/Services.h"
 #include "testing/BoxSelection.h"
@@ -91,6 +92,15 @@ protected:
             out.push_back(s.data());
         }
         return out;
+    }
+    // A click on the page's picture, which the page host then edits (its bar comes with it).
+    void clickPicture()
+    {
+        auto *picture = form->findChild<TMyyImage *>();
+        ASSERT_NE(picture, nullptr);
+        QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form->EditorHost()->CurrentControl(), picture);
     }
     // The undo list's captions, oldest first.
     std::vector<std::string> captions() const

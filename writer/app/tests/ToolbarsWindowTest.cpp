@@ -1,11 +1,9 @@
 // Tools > Toolbars... in the real penmoor window: the dialog lists the window's bars dock by dock, and the modes
 // chosen in it by mouse reach the bars at once; a bar in the automatic mode follows what is being edited and leaves
 // in preview.
-#include "document/VekObjects.h"
 #include "foundation/OxRulerView.h"
 #include "foundation/uTB97extView.h"
 #include "objects/tests/ObjectsOnPage.h"
-#include "objects/uMyyImage.h"
 #include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/WidgetEvents.h"
@@ -45,14 +43,8 @@ protected:
         std::filesystem::create_directories(testing_support::testRoot() + "/toolbars");
         testing_support::DocumentBuilder b;
         TVekoggetto *cover = b.page("Cover");
-        TVekoggetto *picture = testing_support::PictureFromBitmap(b.doc, files, "meadow.bmp", {80, 60}, Qt::darkGreen);
-        ASSERT_NE(picture, nullptr);
-        TVekoggetto *placed = b.placed(static_cast<std::int32_t>(picture->Number));
-        const vek::PlacedPictureEdit sized(*placed);
-        sized.SetPictureWidth(80);
-        sized.SetPictureHeight(60);
-        sized.SetWidth(80);
-        sized.SetHeight(60);
+        TVekoggetto *placed = testing_support::PlacedPictureFromBitmap(b, files, "meadow.bmp", {80, 60}, Qt::darkGreen);
+        ASSERT_NE(placed, nullptr);
         testing_support::DocumentBuilder::setText(cover, "Words " + testing_support::tag(placed->Id()) + " end.");
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
         form = StartEditingWriter(book);
@@ -68,14 +60,6 @@ protected:
         ASSERT_NE(box, nullptr);
         testing_support::ClickInWindow(*box, Qt::LeftButton, testing_support::PointInBox(*box, 0, 1));
         QCoreApplication::processEvents();
-    }
-    void clickPicture()
-    {
-        auto *picture = form->findChild<TMyyImage *>();
-        ASSERT_NE(picture, nullptr);
-        QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
-        QCoreApplication::processEvents();
-        ASSERT_EQ(form->EditorHost()->CurrentControl(), picture);
     }
 
     // Opens Tools > Toolbars... with the mouse and runs Act in the dialog, which is closed with its OK button after.

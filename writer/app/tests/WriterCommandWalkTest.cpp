@@ -68,6 +68,8 @@ const std::map<std::string, std::string> &quietCommands()
             {"popup-image.follow-link", "acts on the picture's link the pop-up opened on"},
             {"popup-zone.follow-link", "acts on the click zone's link the pop-up opened on"},
             {"popup-zone.cover", "links the click zone the pop-up opened on"},
+            {"popup-floating.copy",
+             "the floating frame's pop-up has no Cut: the Copy before it left the selected word on the clipboard"},
         };
         // The object pop-ups' items act on the table, form element, floating frame, button, picture or click zone the
         // pop-up opened on, of which the walk's page has none.
@@ -113,15 +115,18 @@ protected:
         ASSERT_TRUE(form->SpellChecker()->IsOpen());
         selectFirstWord();
     }
-    // The caret in the first page's text with its first word selected, nothing modified.
+    // The caret in the first page's text with its first word selected by the keys, as the window learns of an
+    // author's selection (the commands that act on selected words follow it), nothing modified.
     void selectFirstWord()
     {
         form->SetModified(false);
         if (TVekbox *box = testing_support::CurrentEditBox(*form->EditorHost())) {
             box->setFocus();
             QCoreApplication::processEvents();
-            testing_support::SelectInBox(*box, 0, 0, 5);
+            testing_support::SelectInBox(*box, 0, 0, 0);
+            QTest::keyClick(box, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
         }
+        form->SetModified(false);
     }
     void TearDown() override
     {
@@ -177,6 +182,9 @@ TEST_F(WriterCommandWalk, EveryEnabledCommandOpensABoxOrAWindowOrChangesTheState
                 form->SetEditMode(true);
                 form->Editing().ModeApplied(true);
             }
+            // The frames shown again, as at the start: "Show frames" hides the frame set manager's item.
+            if (QAction *frames = form->Menus->Action("toolbar-main.show-frames"); frames && !frames->isChecked())
+                frames->trigger();
             selectFirstWord();
         },
         testing_support::DialogWindows(DialogFactory()));

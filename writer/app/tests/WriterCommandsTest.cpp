@@ -204,3 +204,25 @@ TEST_F(WriterCommandTable, EveryDialogARowNamesIsRegistered)
 }
 
 } // namespace
+
+// The rows the window binds to one named handler open one dialog: they all name it, the menu's item and the pop-up's
+// and the tool bar's alike (the page of the commands shows it on each), or none of them does. The walk of the
+// commands cannot hold every such row to its dialog: a floating frame's items have no frame to act on there.
+TEST_F(WriterCommandTable, TheRowsOfOneHandlerNameOneDialog)
+{
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> dialogsOf; // handler, dialog, rows
+    const std::map<std::string, plat::HandlerSite> sites = form->Menus->Handlers().Sites();
+    for (const plat::CommandRow &r : WriterCommands().Rows)
+        if (const auto site = sites.find(r.Id); site != sites.end() && site->second.Named)
+            dialogsOf[site->second.File + " " + site->second.Function][r.DialogUnit].push_back(r.Id);
+    std::string differing;
+    for (const auto &[handler, dialogs] : dialogsOf) {
+        if (dialogs.size() < 2)
+            continue;
+        differing += "\n  " + handler + ":";
+        for (const auto &[dialog, rows] : dialogs)
+            for (const std::string &row : rows)
+                differing += " " + row + " (" + (dialog.empty() ? "none" : dialog) + ")";
+    }
+    EXPECT_TRUE(differing.empty()) << "rows of one handler naming different dialogs:" << differing;
+}

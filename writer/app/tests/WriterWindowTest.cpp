@@ -2,6 +2,7 @@
 // scripted prompts, on a small document: what a user sees of the features the start-up switches on.
 #include "document/VekHeader.h"
 #include "document/VekKinds.h"
+#include "document/ProtectedOutput.h"
 #include "document/VekObjects.h"
 #include "document/uVekListView.h"
 #include "document/uVekebookpass.h"
@@ -15,10 +16,12 @@
 #include "foundation/OxFileViewsView.h"
 #include "foundation/OxSpellers.h"
 #include "foundation/tests/Rendered.h"
+#include "foundation/u3Utils.h"
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyForms.h"
 #include "objects/uMyyZoneModel.h"
+#include "objects/uMyyImage.h"
 #include "objects/uMyyMultimedia.h"
 #include "pageview/uVekpage.h"
 #include "platform/Services.h"
@@ -40,6 +43,7 @@
 #include "writer/app/WriterProgram.h"
 #include "writer/app/tests/ExportDriving.h"
 #include "writer/app/tests/HelpTestSupport.h"
+#include "writer/app/tests/LinkDialogDriving.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/EditingCommands.h"
@@ -53,6 +57,8 @@
 #include "writer/dialogs/links/LinkExplorerView.h"
 #include "writer/dialogs/pictures/AlbumModel.h"
 #include "writer/dialogs/pictures/AlbumView.h"
+#include "writer/dialogs/pictures/InsertImageView.h"
+#include "writer/dialogs/tests/PictureFixtures.h"
 #include "writer/options/uDocumentOptionsView.h"
 #include "writer/shared/u3abouts.h"
 
@@ -86,6 +92,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QHeaderView>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -95,11 +103,14 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -130,6 +141,85 @@ protected:
             if (TVekoggetto *page = document.Objects().GetObject(testoHtml, i); page && !page->IsFree())
                 titles.push_back(page->DisplayName());
         return titles;
+    }
+    // Hypertext > "Pass&word..." clicked with the mouse; Drive works the dialog while it shows.
+    void passwordDialog(const std::function<void(writeroptions::TFopzHyp &)> &drive)
+    {
+        ASSERT_TRUE(testing_support::ShowActive(*form));
+        QMenuBar *bar = form->menuBar();
+        QAction *hypertext = nullptr;
+        for (QAction *a : bar->actions())
+            if (a->text() == "&Hypertext" && a->isVisible())
+                hypertext = a;
+        ASSERT_TRUE(hypertext && hypertext->menu());
+        int shown = 0;
+        form->RunModal = [&](QDialog &dialog) {
+            auto *options = dynamic_cast<writeroptions::TFopzHyp *>(&dialog);
+            if (!options) {
+                ADD_FAILURE() << "unexpected dialog " << dialog.windowTitle().toStdString();
+                dialog.reject();
+                return dialog.result();
+            }
+            ++shown;
+            EXPECT_TRUE(testing_support::ShowActive(dialog));
+            drive(*options);
+            return dialog.result();
+        };
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(hypertext).center());
+        QMenu *menu = hypertext->menu();
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000));
+        QAction *password = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == "Pass&word...")
+                password = a;
+        ASSERT_NE(password, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(password).center());
+        EXPECT_EQ(shown, 1);
+        form->RunModal = nullptr;
+    }
+    // The page of the password tab's list titled Title: clicked, and its tick turned by the space bar.
+    static void toggle(writeroptions::TFopzHyp &dialog, const QString &title)
+    {
+        auto *pages = dialog.findChild<QListWidget *>("pages");
+        ASSERT_NE(pages, nullptr);
+        const auto found = pages->findItems(title, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << title.toStdString();
+        QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(found.front()).center());
+        QTest::keyClick(pages, Qt::Key_Space);
+    }
+    // The dialog's button named Name, or captioned so, clicked.
+    static void click(writeroptions::TFopzHyp &dialog, const QString &name)
+    {
+        int clicked = 0;
+        for (QPushButton *b : dialog.findChildren<QPushButton *>())
+            if (b->objectName() == name || b->text() == name) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                ++clicked;
+            }
+        EXPECT_EQ(clicked, 1) << name.toStdString();
+    }
+    // Ctrl+S in the window: the book saved.
+    void save()
+    {
+        ASSERT_TRUE(testing_support::ShowActive(*form));
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+        ASSERT_FALSE(doc().Modified);
+    }
+    // The caption of the password row being edited typed, and "Apply this password to all pages?" answered.
+    void typeCaption(const char *caption, int applyToAll)
+    {
+        prompts->expectMessage(writeroptions::ApplyToAllQuestion, applyToAll);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QLineEdit *>(editor)) << "a row's caption is being edited";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, caption);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // "Add password" clicked and the new row named "sesame".
+    void addSesame(writeroptions::TFopzHyp &dialog, int applyToAll)
+    {
+        click(dialog, "addPassword");
+        typeCaption("sesame", applyToAll);
     }
 };
 
@@ -604,6 +694,95 @@ TEST_F(WriterWindow, TheMenusCarryTheEbookCaptionsAndSupportOpensTheHelp)
     ::unsetenv("PM_RESOURCES");
 }
 
+// The Insert menu as it opens under the mouse shows none of the items the window hides as it is made: the link to
+// a shopping cart and the custom component.
+TEST_F(WriterWindow, TheInsertMenuShowsNoItemHiddenAtItsMaking)
+{
+    open({"Cover"});
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    QMenu *insert = nullptr;
+    for (QAction *title : form->menuBar()->actions())
+        if (title->text() == "&Insert")
+            insert = title->menu();
+    ASSERT_NE(insert, nullptr);
+    QTest::mouseClick(form->menuBar(), Qt::LeftButton, {},
+                      form->menuBar()->actionGeometry(insert->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return insert->isVisible(); }, 2000));
+    std::vector<std::string> shown;
+    for (QAction *a : insert->actions())
+        if (a->isVisible() && !a->isSeparator() && insert->actionGeometry(a).height() > 0)
+            shown.push_back(a->text().toStdString());
+    insert->close();
+    const auto holds = [&](const char *caption) {
+        return std::find(shown.begin(), shown.end(), caption) != shown.end();
+    };
+    EXPECT_TRUE(holds("&Special link..."));
+    EXPECT_FALSE(holds("Lin&k to shopping cart..."));
+    EXPECT_FALSE(holds("&Custom component..."));
+}
+
+// Insert > "Image/map..." (Ctrl+I): a picture's path typed into the "From disk" tab and Enter show the picture
+// chosen, and OK turns on and inserts it; the next insert's "From disk" shows that folder again.
+TEST_F(WriterWindow, ThePictureDialogTakesATypedPathAndKeepsItsFolder)
+{
+    open({"Cover"});
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    const std::string folder = testing_support::testRoot() + "/photos";
+    std::filesystem::create_directories(folder);
+    const std::string rose = pictures_test::writeGif(folder + "/rose.gif");
+    pictures_test::writeGif(folder + "/tulip.gif");
+    TVekbox *page = testing_support::CurrentEditBox(host());
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page, Qt::LeftButton, {}, testing_support::PointInBox(*page, 0, 3));
+    // The "From disk" tab as a click on its tab shows it.
+    const auto diskTab = [](TFimmagini &dialog) {
+        QTabBar *bar = dialog.Tabs->tabBar();
+        const int index = dialog.Tabs->indexOf(dialog.TSfile);
+        if (index >= 0)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        return dialog.Tabs->currentWidget() == dialog.TSfile;
+    };
+    const auto listed = [](TFimmagini &dialog) {
+        std::vector<std::string> names;
+        for (int i = 0; i < dialog.FileList->count(); ++i)
+            names.push_back(dialog.FileList->item(i)->text().toStdString());
+        return names;
+    };
+    bool okAfterEnter = false;
+    std::vector<std::string> selected;
+    auto ran = testing_support::WhenModalShown<TFimmagini>(form.get(), [&](TFimmagini &dialog) {
+        EXPECT_TRUE(diskTab(dialog));
+        QTest::mouseClick(dialog.Folder, Qt::LeftButton);
+        dialog.Folder->selectAll();
+        QTest::keyClicks(dialog.Folder, QString::fromStdString(rose));
+        QTest::keyClick(dialog.Folder, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible()) << "Enter in the path box goes to the path, it does not close the dialog";
+        okAfterEnter = dialog.BOk->isEnabled();
+        for (QListWidgetItem *item : dialog.FileList->selectedItems())
+            selected.push_back(item->text().toStdString());
+        QTest::mouseClick(okAfterEnter ? dialog.BOk : dialog.BCancel, Qt::LeftButton);
+    });
+    QTest::keyClick(page, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor(ran, 5000));
+    EXPECT_TRUE(okAfterEnter) << "OK stays grey after the typed path";
+    EXPECT_EQ(selected, std::vector<std::string>{"rose.gif"});
+    EXPECT_EQ(form->findChildren<TMyyImage *>().size(), 1) << "the picture is on the page";
+
+    std::string shownFolder;
+    std::vector<std::string> shownFiles;
+    ran = testing_support::WhenModalShown<TFimmagini>(form.get(), [&](TFimmagini &dialog) {
+        EXPECT_TRUE(diskTab(dialog));
+        shownFolder = dialog.Folder->text().toStdString();
+        shownFiles = listed(dialog);
+        QTest::mouseClick(dialog.BCancel, Qt::LeftButton);
+    });
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    QTest::keyClick(form->focusWidget(), Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor(ran, 5000));
+    EXPECT_EQ(std::filesystem::path(shownFolder), std::filesystem::path(folder));
+    EXPECT_EQ(shownFiles, (std::vector<std::string>{"rose.gif", "tulip.gif"}));
+}
+
 // File > "Save &as..." of a new book opens the file dialog in the home folder.
 TEST_F(WriterWindow, SaveAsOfANewBookStartsInTheHomeFolder)
 {
@@ -855,68 +1034,6 @@ using testing_support::ReaderRunning;
 
 class PagePasswords : public WriterWindow {
 protected:
-    // Hypertext > "Pass&word..." clicked with the mouse; Drive works the dialog while it shows.
-    void passwordDialog(const std::function<void(writeroptions::TFopzHyp &)> &drive)
-    {
-        ASSERT_TRUE(testing_support::ShowActive(*form));
-        QMenuBar *bar = form->menuBar();
-        QAction *hypertext = nullptr;
-        for (QAction *a : bar->actions())
-            if (a->text() == "&Hypertext" && a->isVisible())
-                hypertext = a;
-        ASSERT_TRUE(hypertext && hypertext->menu());
-        int shown = 0;
-        form->RunModal = [&](QDialog &dialog) {
-            auto *options = dynamic_cast<writeroptions::TFopzHyp *>(&dialog);
-            if (!options) {
-                ADD_FAILURE() << "unexpected dialog " << dialog.windowTitle().toStdString();
-                dialog.reject();
-                return dialog.result();
-            }
-            ++shown;
-            EXPECT_TRUE(testing_support::ShowActive(dialog));
-            drive(*options);
-            return dialog.result();
-        };
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(hypertext).center());
-        QMenu *menu = hypertext->menu();
-        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000));
-        QAction *password = nullptr;
-        for (QAction *a : menu->actions())
-            if (a->text() == "Pass&word...")
-                password = a;
-        ASSERT_NE(password, nullptr);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(password).center());
-        EXPECT_EQ(shown, 1);
-        form->RunModal = nullptr;
-    }
-    // The page of the password tab's list titled Title: clicked, and its tick turned by the space bar.
-    static void toggle(writeroptions::TFopzHyp &dialog, const QString &title)
-    {
-        auto *pages = dialog.findChild<QListWidget *>("pages");
-        ASSERT_NE(pages, nullptr);
-        const auto found = pages->findItems(title, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << title.toStdString();
-        QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(found.front()).center());
-        QTest::keyClick(pages, Qt::Key_Space);
-    }
-    // The dialog's button named Name, or captioned so, clicked.
-    static void click(writeroptions::TFopzHyp &dialog, const QString &name)
-    {
-        int clicked = 0;
-        for (QPushButton *b : dialog.findChildren<QPushButton *>())
-            if (b->objectName() == name || b->text() == name) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                ++clicked;
-            }
-        EXPECT_EQ(clicked, 1) << name.toStdString();
-    }
-    void save()
-    {
-        ASSERT_TRUE(testing_support::ShowActive(*form));
-        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
-        ASSERT_FALSE(doc().Modified);
-    }
     // What a reader that never opened the saved book before shows of its page Number, answering "sesame" when it
     // asks for the password of slot 1; "asked " heads the text when it asked.
     std::string readerShows(int number)
@@ -948,19 +1065,6 @@ protected:
 TEST_F(PagePasswords, TheOpenPageGetsTheProtectionThePasswordTabGivesIt)
 {
     using writeroptions::TFopzHyp;
-    // The caption of the password row being edited typed, and "Apply this password to all pages?" answered.
-    const auto typeCaption = [this](const char *caption, int applyToAll) {
-        prompts->expectMessage(writeroptions::ApplyToAllQuestion, applyToAll);
-        QWidget *editor = QApplication::focusWidget();
-        ASSERT_TRUE(qobject_cast<QLineEdit *>(editor)) << "a row's caption is being edited";
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, caption);
-        QTest::keyClick(editor, Qt::Key_Return);
-    };
-    const auto addSesame = [&](TFopzHyp &dialog, int applyToAll) {
-        click(dialog, "addPassword");
-        typeCaption("sesame", applyToAll);
-    };
     const auto selectRow = [](TFopzHyp &dialog) {
         auto *rows = dialog.findChild<QListWidget *>("passwords");
         ASSERT_TRUE(rows && rows->count() == 1);
@@ -1111,10 +1215,10 @@ protected:
         book = folder + "/book.vek";
         fs::create_directories(folder);
     }
-    // The page file the export wrote into the book's folder that holds Words; empty when none does.
-    std::string exportedFileHolding(const std::string &words) const
+    // The page file the export wrote into the book's folder (or into In) that holds Words; empty when none does.
+    std::string exportedFileHolding(const std::string &words, const std::string &in = {}) const
     {
-        for (const auto &entry : fs::directory_iterator(folder))
+        for (const auto &entry : fs::directory_iterator(in.empty() ? folder : in))
             if (entry.is_regular_file() && entry.path().extension() != ".vek" &&
                 readAll(entry.path().string()).find(words) != std::string::npos)
                 return entry.path().string();
@@ -1122,6 +1226,31 @@ protected:
     }
     // File > "Save other formats / e&xport pages...", where Choose sets the dialog up and presses "&Export".
     void exportPages(const std::function<void(TFexp &)> &choose) { exportdriving::exportPages(*form, choose); }
+    // The row of the page titled Title in the dialog's page list, and its tick turned by a click and the space bar.
+    static QTreeWidgetItem *exportRow(TFexp &dialog, const std::string &title)
+    {
+        const auto found = dialog.PageList->findItems(QString::fromStdString(title), Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1) << title;
+        return found.empty() ? nullptr : found.front();
+    }
+    static void toggleExportRow(TFexp &dialog, const std::string &title)
+    {
+        QTreeWidgetItem *row = exportRow(dialog, title);
+        ASSERT_NE(row, nullptr);
+        QTreeWidget &list = *dialog.PageList;
+        list.scrollToItem(row);
+        // On the title, in the first column, which holds the tick.
+        const QPoint onTitle(list.header()->sectionViewportPosition(0) + list.header()->sectionSize(0) / 2,
+                           list.visualItemRect(row).center().y());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, onTitle);
+        QTest::keyClick(&list, Qt::Key_Space);
+        ASSERT_EQ(row->checkState(0), Qt::Checked);
+    }
+    // The name the HTML export gives page Number of the book (other than the cover).
+    static std::string exportedPageName(int number)
+    {
+        return "book_" + IntToLowHex(static_cast<std::uint32_t>(number), 6) + ".htm";
+    }
 };
 
 // "RTF ... one file only" writes the book as the author ordered it, not as the page list sorts the titles: the
@@ -1343,6 +1472,199 @@ TEST_F(ExportPages, TheStoredHtmlOptionsAreTheExports)
         for (const auto &entry : fs::directory_iterator(folder))
             if (entry.path().extension() != ".vek" && entry.path().extension() != ".bmp")
                 fs::remove_all(entry.path());
+    }
+}
+
+// ---- protected pages: neither their words nor the title their words would give leave the program in clear, and
+// an export writes such a page only when the author gives its password.
+
+class ProtectedPages : public ExportPages {
+protected:
+    const std::string secret = "Secret tips: water the roses at dawn";
+
+    // Page Number of the book being built goes under password 1, "sesame", kept beside the book as the author's.
+    void protectWithSesame(testing_support::DocumentBuilder &b, int number)
+    {
+        SetPagePassword(1, book, "sesame");
+        b.doc.PrivateFolder().SetPasswordStoreName(PagePasswordStoreName(book));
+        vek::PageEdit(*b.doc.Objects().GetObject(testoHtml, number)).SetProtection(129);
+    }
+    std::string storedTitle(int number) { return vek::Page(*doc().Objects().GetObject(testoHtml, number)).Title(); }
+    // The page titles Hypertext > "All hypertext pages..." lists.
+    std::vector<std::string> linkDialogTitles()
+    {
+        std::vector<std::string> titles;
+        EXPECT_TRUE(linkdialog_driving::WithLinkDialog(
+            [&] {
+                ASSERT_TRUE(
+                    testing_support::ChooseFromMenuBar(*form->menuBar(), "&Hypertext", "All h&ypertext pages..."));
+            },
+            [&](TFCollega &dialog) {
+                for (int i = 0; i < dialog.VekListView1->topLevelItemCount(); ++i)
+                    titles.push_back(dialog.VekListView1->topLevelItem(i)->text(0).toStdString());
+            }));
+        return titles;
+    }
+    // The question an export asks of a protected page titled Title, answered with Answer (nothing: Cancel), and
+    // the message that follows an answer.
+    void expectPasswordQuestion(const std::string &title, const std::optional<std::string> &answer)
+    {
+        prompts->expect({.kind = testing_support::ScriptedPrompter::Kind::Input,
+                         .caption = ProtectedPageCaption,
+                         .text = ProtectedPagePrompt(title, TProtectedOutput::Use::Export),
+                         .inputAnswer = answer});
+        if (!answer)
+            return;
+        prompts->expectMessage(PageKey(*answer) == PageKey("sesame")
+                                   ? ProtectedPagesPublicText(TProtectedOutput::Use::Export)
+                                   : std::string(ProtectedPageWrongPassword));
+    }
+};
+
+// A page is protected through the Password tab (or was before): the title its words gave is not kept, neither when
+// it is taken as the page leaves the screen nor when it was taken before; a title the author typed stays. The title
+// the book keeps is the one stored, listed by the page dialog and written by an export; the saved file holds neither
+// the words nor the title they gave.
+TEST_F(ProtectedPages, ATitleItsWordsGaveIsNotKeptInClear)
+{
+    using writeroptions::TFopzHyp;
+    struct Case {
+        const char *what;
+        std::string title, words; // the page's as the book is opened
+        bool typeWords;           // the words typed on screen before the page leaves it
+        bool protectedBefore;     // under "sesame" already (a book of an older program)
+        bool titleKept;
+    };
+    const Case cases[] = {
+        {"protected on screen just after the words were typed", "Untitled 1", "", true, false, false},
+        {"a title the author typed", "Garden notes", "", true, false, true},
+        {"a title an older program took from the words", secret, secret, false, false, false},
+        {"protected before, typed on and saved", "Untitled 1", "", true, true, true},
+        {"protected before with a title its words gave, saved", secret, secret, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (form)
+            form->SetModified(false);
+        form.reset();
+        fs::remove(PagePasswordStoreName(book));
+        open({c.title, "Harbour"}, [&](testing_support::DocumentBuilder &b) {
+            testing_support::DocumentBuilder::setText(b.doc.Objects().GetObject(testoHtml, 0), c.words);
+            if (c.protectedBefore)
+                protectWithSesame(b, 0);
+        });
+        ASSERT_EQ(host().MainPageNumber(), 0);
+        if (c.typeWords) {
+            testing_support::SelectInBox(box(), 0, 0, 0);
+            QTest::keyClicks(&box(), QString::fromStdString(secret));
+        }
+        if (!c.protectedBefore)
+            passwordDialog([&](TFopzHyp &dialog) {
+                addSesame(dialog, plat::IdNo);
+                toggle(dialog, QString::fromStdString(c.title));
+                click(dialog, "&Ok");
+            });
+        EXPECT_TRUE(prompts->finished());
+        save();
+
+        const std::string title = storedTitle(0);
+        if (c.titleKept)
+            EXPECT_EQ(title, c.title);
+        else
+            EXPECT_TRUE(title.starts_with("Untitled ") && title.find("Secret") == std::string::npos) << title;
+        const std::vector<std::string> listed = linkDialogTitles();
+        EXPECT_NE(std::find(listed.begin(), listed.end(), title), listed.end()) << title;
+        for (const std::string &row : listed)
+            EXPECT_EQ(row.find("Secret"), std::string::npos) << row;
+        const std::string bytes = readAll(book);
+        for (const char *part : {"Secret", "roses at dawn"})
+            EXPECT_EQ(bytes.find(part), std::string::npos) << part << ": the saved file holds the words or the title";
+        TVekset saved;
+        ASSERT_TRUE(saved.LoadFromFile(book));
+        EXPECT_EQ(vek::Page(*saved.Objects().GetObject(testoHtml, 0)).Title(), title);
+    }
+
+    // Exported with its password, the page is public: its words are written, under the title the book keeps.
+    const std::string title = storedTitle(0);
+    const std::string out = testing_support::testRoot() + "/site";
+    exportPages([&](TFexp &dialog) {
+        typeFolder(dialog, out);
+        clickTab(*dialog.Tabs, "Pages to export");
+        toggleExportRow(dialog, title);
+        expectPasswordQuestion(title, "sesame");
+        QTest::mouseClick(dialog.BExport, Qt::LeftButton);
+    });
+    EXPECT_TRUE(prompts->finished());
+    const std::string written = exportedFileHolding(secret, out);
+    ASSERT_FALSE(written.empty()) << "the page's words in a file of the site";
+    const std::string page = readAll(written);
+    EXPECT_NE(page.find("<TITLE>" + title + "\r\n</TITLE>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<META NAME=\"title\" CONTENT=\"" + title + "\">"), std::string::npos) << page;
+}
+
+// File > export: a protected page is not ticked by itself; ticked, it is written only when the author gives its
+// password, in the site, the one-file RTF and the plain text alike, and never as its encoded bytes.
+TEST_F(ProtectedPages, AnExportWritesAProtectedPageOnlyWithItsPassword)
+{
+    open({"Cover", "Untitled 4", "Harbour"}, [&](testing_support::DocumentBuilder &b) {
+        testing_support::DocumentBuilder::setText(b.doc.Objects().GetObject(testoHtml, 1), secret);
+        protectWithSesame(b, 1);
+    });
+    struct Case {
+        const char *format;
+        bool tick;                          // the protected page's row ticked by the author
+        std::optional<std::string> answer;  // to the password question (nothing: Cancel)
+        bool published;
+    };
+    const char *const html = "HTML";
+    const char *const rtf = "RTF (Word, Word Perfect, Publisher, ...): one file only";
+    const char *const ascii = "ASCII (Notes,...)";
+    const Case cases[] = {
+        {html, false, std::nullopt, false},  {html, true, std::nullopt, false}, {html, true, "open sesame", false},
+        {html, true, "SESAME", true},        {rtf, false, std::nullopt, false}, {rtf, true, "sesame", true},
+        {ascii, false, std::nullopt, false}, {ascii, true, "sesame", true},
+    };
+    int run = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.format) + (c.tick ? ", ticked, answered " + c.answer.value_or("Cancel") : ""));
+        const std::string out = testing_support::testRoot() + "/export " + std::to_string(++run);
+        bool tickedAtFirst = true;
+        exportPages([&](TFexp &dialog) {
+            clickFormat(dialog, c.format);
+            typeFolder(dialog, out);
+            clickTab(*dialog.Tabs, "Pages to export");
+            tickedAtFirst = exportRow(dialog, "Untitled 4")->checkState(0) == Qt::Checked;
+            if (c.tick) {
+                toggleExportRow(dialog, "Untitled 4");
+                expectPasswordQuestion("Untitled 4", c.answer);
+            }
+            QTest::mouseClick(dialog.BExport, Qt::LeftButton);
+        });
+        EXPECT_TRUE(prompts->finished());
+        EXPECT_FALSE(tickedAtFirst);
+
+        // What the export wrote, as a reader of each format reads it.
+        std::string text;
+        if (std::string_view(c.format) == html) {
+            EXPECT_EQ(fs::exists(out + "/" + exportedPageName(1)), c.published);
+            for (const auto &entry : fs::directory_iterator(out))
+                text += readAll(entry.path().string());
+            EXPECT_NE(text.find("Words of Cover."), std::string::npos);
+        } else if (std::string_view(c.format) == rtf) {
+            text = runTool("pandoc", {"-f", "rtf", "-t", "plain", QString::fromStdString(out + "/book.rtf")});
+        } else {
+            text = readAll(out + "/book.txt");
+        }
+        EXPECT_EQ(text.find(secret) != std::string::npos, c.published) << text;
+        if (std::string_view(c.format) != html && !c.published) {
+            // Nothing but the other pages' words: no encoded bytes in their place.
+            for (const char *words : {"Words of Cover.", "Words of Harbour."}) {
+                const std::size_t at = text.find(words);
+                ASSERT_NE(at, std::string::npos) << words << " in " << text;
+                text.erase(at, std::strlen(words));
+            }
+            EXPECT_EQ(text.find_first_not_of(" \r\n\t\f"), std::string::npos) << text;
+        }
     }
 }
 

@@ -49,13 +49,7 @@ inFront() {
     check "the page behind $2 is drawn ($n colours)" "[ $n -gt 8 ]"
 }
 
-QT_QPA_PLATFORM=xcb "$exe" "$work/fixture.vek" >"$work/said.txt" 2>&1 &
-pid=$!
-main=$(window 'fixture')
-check "the main window shows" '[ -n "$main" ]'
-[ -n "$main" ] || exit 1
-xdotool windowactivate --sync "$main" 2>/dev/null || true
-sleep 1 # let the page settle
+startWindow 'fixture' "$exe" "$work/fixture.vek"
 import -window root "$out/penmoor_before_export.png"
 
 fileMenu x

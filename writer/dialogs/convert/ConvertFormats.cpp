@@ -80,7 +80,8 @@ std::vector<TImpFormat> ImportFormats(bool wordProcessor)
 {
     const std::string text = "*.txt;*.asc;*.pas;*.c;*.cpp;*.ini;*.h;*.inc;*.dpr;";
     std::vector<TImpFormat> list = {
-        {0, "HTML", "*.htm;", "*.htm;*.html;"},
+        // The file list shows both endings: a mask of "*.htm" alone finds no ".html" page on this file system.
+        {0, "HTML", "*.htm;*.html;", "*.htm;*.html;"},
         {1, "RTF (Word, Word Perfect, Publisher, ...): more pages", "*.rtf;", "*.rtf;"},
         {2, "RTF (Word, Word Perfect, Publisher, ...): a page per file", "*.rtf;", "*.rtf;"},
         {3, "RTF (WinHelp sources): topics, keywords and links", "*.rtf;", "*.rtf;"},

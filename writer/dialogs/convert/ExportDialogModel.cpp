@@ -123,8 +123,20 @@ void TFexpModel::selectFormat(int index, bool save)
         host_.Html->ExportPath = Options.Folder;
     List.FillList();
     Checked.assign(List.Rows().size(), false);
-    if (f.CheckAll)
+    if (f.CheckAll) {
         AllClick();
+        uncheckProtectedPages();
+    }
+}
+
+void TFexpModel::uncheckProtectedPages()
+{
+    const auto &rows = List.Rows();
+    TVekPagePass pass(host_.Document);
+    for (std::size_t i = 0; i < rows.size() && host_.Document; ++i)
+        if (rows[i].Data >= 0 && KindOfId(rows[i].Data) == testoHtml)
+            if (TVekoggetto *page = pass.Page(NumberOfId(rows[i].Data)); page && IsProtectedPage(*page))
+                Checked[i] = false;
 }
 
 void TFexpModel::SetTargetFile(const std::string &fileName)
@@ -215,6 +227,8 @@ bool TFexpModel::Export()
             c->LinkedVekset = host_.Document;
             c->OnExpProgress = progress;
         }
+    // A protected page goes out only with its password, asked once per password for the whole export.
+    const TProtectedExport protectedPages({host_.Html, host_.Rtf, host_.Txt});
     const std::string folder = withSlash(Options.Folder);
     try {
         switch (Code()) {
@@ -272,10 +286,12 @@ bool TFexpModel::ExportHtmlSite(const std::string &folderIn, std::vector<int> *p
         TVekoggetto *page = row.Data >= 0 ? doc.Objects().ObjectById(row.Data) : nullptr;
         if (!Checked[static_cast<std::size_t>(i)] || !isLivePage(page))
             continue;
+        const TPageTextUse use(page); // a site of many pages holds one page's text at a time
+        if (!h.MayWrite(*page))
+            continue;
         if (pageList)
             pageList->push_back(static_cast<int>(page->Number));
         ExportProgress(i, rowCount, 1);
-        const TPageTextUse use(page); // a site of many pages holds one page's text at a time
         write(h.ObjectFileName(page, 0), [&] { return h.WritePage(page, 0, pictures, &linked); });
         try {
             h.WriteRedirectPage(page, folder);
@@ -289,13 +305,15 @@ bool TFexpModel::ExportHtmlSite(const std::string &folderIn, std::vector<int> *p
         TVekoggetto *object = linked.At(static_cast<std::size_t>(i));
         if (!object || object->IsFree() || object->Kind == internetLink || object->Kind == speclink)
             continue;
+        const TPageTextUse use(object);
+        if (!h.MayWrite(*object))
+            continue;
         // Only pages belong in the help project's page list.
         if (pageList && object->Kind == testoHtml &&
             std::find(pageList->begin(), pageList->end(), object->Number) == pageList->end())
             pageList->push_back(static_cast<int>(object->Number));
         ExportProgress(i, linkedCount, 2);
         const std::string name = h.ObjectFileName(object, 1);
-        const TPageTextUse use(object);
         if (!name.empty())
             write(name, [&] { return h.WritePage(object, 1, pictures, nullptr); });
     }
@@ -455,6 +473,9 @@ bool TFexpModel::ExportRtfPerPage(const std::string &folder, std::vector<std::st
         const auto &row = rows[static_cast<std::size_t>(i)];
         TVekoggetto *page = row.Data >= 0 ? doc.Objects().ObjectById(row.Data) : nullptr;
         if (!Checked[static_cast<std::size_t>(i)] || !isLivePage(page))
+            continue;
+        const TPageTextUse use(page);
+        if (!r.MayWrite(*page))
             continue;
         r.ExportFileName = folder + r.RtfFileName(page);
         const std::string target = r.LocalExportFileName();

@@ -67,6 +67,8 @@ public:
 
 private:
     void selectFormat(int index, bool save);
+    // A protected page is not ticked by itself: the author ticks it, and gives its password at the export.
+    void uncheckProtectedPages();
     std::string mainName() const;
     void upgradePages();
     bool makeFolder(const std::string &folder) const;

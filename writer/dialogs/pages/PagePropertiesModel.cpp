@@ -9,6 +9,7 @@
 #include "foundation/uMsgDir.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
+#include "write/ObjectEditor.h"
 
 #include <charconv>
 
@@ -222,7 +223,10 @@ bool TFpropTestoModel::Ok()
     if (!Page)
         return false;
     const vek::PageEdit r(*Page);
-    r.SetTitle(Title);
+    if (Title != r.Title()) {
+        r.SetTitle(Title);
+        TVekoggettoEditor(*Page).TitleTyped();
+    }
     std::string alias = Alias.substr(0, vek::Page::ExportNameMax);
     if (alias.find_first_not_of(' ') == std::string::npos)
         alias.clear();

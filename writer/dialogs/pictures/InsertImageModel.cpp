@@ -194,7 +194,14 @@ std::string TFimmaginiModel::ClipArtFolder(const std::string &programFolder)
 
 std::string TFimmaginiModel::DiskStartFolder() const
 {
-    return ClipArt && Mode != LocateOnDisk ? ClipArtFolder(ProgramFolder) : std::string();
+    if (Mode == LocateOnDisk)
+        return {};
+    if (ClipArt)
+        if (std::string clipArt = ClipArtFolder(ProgramFolder); !clipArt.empty())
+            return clipArt;
+    const std::string &last = plat::services().Get<PictureFolderMemoryService>().Folder;
+    std::error_code ec;
+    return !last.empty() && fs::is_directory(last, ec) ? last : std::string();
 }
 
 std::string TFimmaginiModel::ClipArtAddress()
@@ -307,4 +314,7 @@ void TFimmaginiModel::Close()
     otherPath_.clear();
     StartImage = NoObject;
     WriteOption(ClipArtOption, ClipArt ? "1" : "0");
+    std::error_code ec;
+    if (!DiskFolder.empty() && fs::is_directory(DiskFolder, ec))
+        plat::services().Get<PictureFolderMemoryService>().Folder = DiskFolder;
 }

@@ -3,12 +3,19 @@
 // TFimmagini (InsertImageView.h).
 #pragma once
 
+#include "platform/Services.h"
 #include "writer/dialogs/pictures/PictureChoice.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The folder the disk tab of the dialog showed when it closed last, offered again at its next opening while the
+// program runs: an author adds the pictures of one folder one after the other.
+struct PictureFolderMemoryService : plat::Service {
+    std::string Folder;
+};
 
 class TFimmaginiModel {
 public:
@@ -76,8 +83,11 @@ public:
     // The clip-art folder: "Clipart" in the program folder, else beside the program folder's parents; empty when
     // there is none.
     static std::string ClipArtFolder(const std::string &programFolder);
-    // Where the disk tab starts: the clip-art folder while the "clipart" box is checked and the folder is there
-    // (not when a given file is to be located); empty otherwise.
+    // The folder the disk tab shows (the window keeps it current); Close keeps it for the next opening.
+    std::string DiskFolder;
+    // Where the disk tab starts (not when a given file is to be located): the clip-art folder while the "clipart"
+    // box is checked and the folder is there, else the folder the tab showed when the dialog closed last in this
+    // run, while it is still there; empty otherwise.
     std::string DiskStartFolder() const;
     // "Clipart", and checking the "clipart" box: the clip-art folder to show; without one the author is asked
     // whether to download clip art (Yes opens ClipArtAddress, the clip-art page of the maker's site), and the result is
@@ -95,8 +105,8 @@ public:
     bool OkEnabled() const;
     // Takes the choices of the active tab; False when there is nothing to take (the dialog stays open).
     bool Ok();
-    // Deletes the converted file, empties the lists, the other document and StartImage, and keeps the "clipart"
-    // box in the option "ClipImg".
+    // Deletes the converted file, empties the lists, the other document and StartImage, keeps the "clipart"
+    // box in the option "ClipImg" and the disk tab's folder for the next opening.
     void Close();
 
 private:

@@ -6,6 +6,7 @@
 #include "foundation/ImageView.h"
 #include "platform/Prompter.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
+#include "writer/dialogs/parts/PagesViewKit.h"
 
 #include "ui_InsertImageView.h"
 
@@ -123,7 +124,9 @@ TFimmagini::TFimmagini(TFimmaginiModel &model, QWidget *parent)
         Model.SelectFiles(files);
         refresh();
     });
-    connect(Folder, &QLineEdit::editingFinished, this, [this] { OpenFolder(Folder->text().toStdString()); });
+    // Enter in the path box goes to the path typed there instead of pressing OK, as leaving the box does.
+    connect(Folder, &QLineEdit::editingFinished, this, [this] { GoToTypedPath(); });
+    pagesview::searchOnEnter(Folder, [this] { GoToTypedPath(); });
     importParts.Join(this, Model, DiskTransparent, filling_, [this] { refresh(); });
     connect(OtherFolder, &QLineEdit::editingFinished, this,
             [this] { ListOtherFolder(OtherFolder->text().toStdString()); });
@@ -193,8 +196,8 @@ void TFimmagini::Prepare()
     filling_ = false;
     if (!Model.LocateFile.empty())
         OpenFolder(QFileInfo(q(Model.LocateFile)).absolutePath().toStdString());
-    else if (const std::string clipArt = Model.DiskStartFolder(); !clipArt.empty())
-        OpenFolder(clipArt);
+    else if (const std::string start = Model.DiskStartFolder(); !start.empty())
+        OpenFolder(start);
     refresh();
 }
 
@@ -268,9 +271,20 @@ void TFimmagini::fillAlbum()
     Count->setText(QString("N°: %1").arg(Model.Album().size()));
 }
 
+void TFimmagini::GoToTypedPath()
+{
+    const QFileInfo typed(Folder->text().trimmed());
+    if (typed.isFile())
+        LocatePictures({typed.absoluteFilePath().toStdString()});
+    else
+        OpenFolder(Folder->text().trimmed().toStdString());
+    refresh();
+}
+
 void TFimmagini::OpenFolder(const std::string &folder)
 {
     const bool wasFilling = std::exchange(filling_, true);
+    Model.DiskFolder = folder;
     Folder->setText(q(folder));
     FileList->clear();
     QDir dir(q(folder));

@@ -52,6 +52,9 @@ public:
     void Prepare();
     // Lists the pictures of a folder (and selects LocateFile when it is there).
     void OpenFolder(const std::string &folder);
+    // The path typed into the disk tab's path box: a picture file is shown selected in its folder, a folder is
+    // listed.
+    void GoToTypedPath();
     // The disk tab shows the folder of picture files (all in one folder) with the files selected.
     void LocatePictures(const std::vector<std::string> &files);
     // The other-document tab lists a folder's documents, and opens Document when it is one of them.

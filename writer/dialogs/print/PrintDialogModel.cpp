@@ -1,5 +1,6 @@
 #include "writer/dialogs/print/PrintDialogModel.h"
 
+#include "document/ProtectedOutput.h"
 #include "document/VekPagePass.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -117,6 +118,11 @@ int TFprintModel::Print(int previewPage)
     if (OnProgress)
         OnProgress(0);
     const std::size_t count = Items.size();
+    // The author's print of a protected page needs its password, once per password for the whole print; the
+    // reader's decoding asks the reader for it anyway.
+    std::optional<TProtectedOutput> protectedPages;
+    if (!ReaderBuild())
+        protectedPages.emplace(TProtectedOutput::Use::Print);
     TVekPagePass pass(document_); // the pages read for the print go back to the file as it walks on
     for (std::size_t i = 0; i < count; ++i) {
         const std::int64_t data = Items[i].Data;
@@ -125,8 +131,10 @@ int TFprintModel::Print(int previewPage)
         TVekoggetto *page = pass.Page(data);
         if (page && !page->IsFree() && PrintOne) {
             const TPageTextUse use(page); // a long print holds one page's text at a time
-            PrintOne(*page, Options);
-            ++printed;
+            if (!protectedPages || protectedPages->MayWrite(*page)) {
+                PrintOne(*page, Options);
+                ++printed;
+            }
         }
         if (OnProgress)
             OnProgress(static_cast<int>((i + 1) * 100 / count));

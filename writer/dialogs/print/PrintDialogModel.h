@@ -69,8 +69,9 @@ public:
     int SelectedIndex() const;
 
     // "&Print": an empty list takes PreviewPage first; the order is stored; each listed page is printed in list
-    // order through PrintOne (identifiers of other kinds skipped). Progress goes from 0 to 100. Returns the
-    // pages handed to PrintOne.
+    // order through PrintOne (identifiers of other kinds skipped). In the writer a protected page is printed only when
+    // the author gives its password (document/ProtectedOutput.h). Progress goes from 0 to 100. Returns the pages
+    // handed to PrintOne.
     std::function<void(TVekoggetto &page, const TPrintPageOptions &options)> PrintOne;
     std::function<void(int percent)> OnProgress;
     int Print(int previewPage);

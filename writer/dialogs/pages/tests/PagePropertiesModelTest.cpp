@@ -167,6 +167,7 @@ TEST_F(PagePropsFixture, GoldenRecordAfterOk)
     TVekRecord expected = page->Record;
     model.Ok();
     vek::PageEdit(expected).SetTitle("Welcome");
+    vek::PageEdit(expected).MarkTitle(vek::TitleGiver::Author); // the author's title stays on a protected page
     vek::PageEdit(expected).SetExportName("welcome.html");
     vek::PageEdit(expected).SetBackColor(0x123456);
     vek::PageEdit(expected).SetTextColor(1);

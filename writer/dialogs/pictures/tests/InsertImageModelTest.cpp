@@ -1,6 +1,6 @@
 // The insert-image dialog's logic: bitmaps converted on the way in (GIF by default, JPEG at a quality), pictures
-// taken as they are, several files at once, the album's transparency mark, pictures of another document and the
-// clip-art folder.
+// taken as they are, several files at once, the album's transparency mark, pictures of another document, the
+// clip-art folder and the folder the disk tab starts in.
 #include "writer/dialogs/pictures/InsertImageModel.h"
 #include "document/VekObjects.h"
 #include "foundation/uOptionStore.h"
@@ -189,6 +189,46 @@ TEST_F(InsertImageModel, TheClipArtBoxFollowsItsOptionAndStartsTheDiskTabInTheCl
         m.Close();
         EXPECT_EQ(ReadOption("ClipImg"), c.clipArt ? "0" : "1");
     }
+}
+
+// The disk tab starts where it was when the dialog closed last in this run: not where a file is to be located, not
+// while the clip-art box takes it to the clip art, not in a folder gone since.
+TEST_F(InsertImageModel, TheDiskTabStartsInTheFolderItShowedLast)
+{
+    const std::string photos = folder + "/photos", program = folder + "/bin";
+    fs::create_directories(photos);
+    fs::create_directories(program + "/Clipart");
+    {
+        TFimmaginiModel first(doc);
+        first.Show();
+        EXPECT_EQ(first.DiskStartFolder(), "") << "nothing shown yet";
+        first.DiskFolder = photos;
+        first.Close();
+    }
+    struct Case {
+        const char *name;
+        int mode;
+        bool clipArt;
+        std::string start;
+    };
+    const Case cases[] = {
+        {"the next opening", TFimmaginiModel::Several, false, photos},
+        {"locating a file", TFimmaginiModel::LocateOnDisk, false, ""},
+        {"the clip art checked", TFimmaginiModel::ChooseOne, true, program + "/Clipart"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFimmaginiModel m(doc);
+        m.Mode = c.mode;
+        m.ClipArt = c.clipArt;
+        m.ProgramFolder = program;
+        m.Show();
+        EXPECT_EQ(m.DiskStartFolder(), c.start);
+    }
+    fs::remove_all(photos);
+    TFimmaginiModel gone(doc);
+    gone.Show();
+    EXPECT_EQ(gone.DiskStartFolder(), "") << "the folder is gone";
 }
 
 // "Clipart" without a clip-art folder asks whether to download some; only Yes opens the maker's clip-art page.

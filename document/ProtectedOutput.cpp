@@ -1,0 +1,54 @@
+#include "ProtectedOutput.h"
+
+#include "VekObjects.h"
+#include "VekPrivateFolder.h"
+#include "platform/Prompter.h"
+#include "uVekebookpass.h"
+#include "uVekogge.h"
+#include "uVekset.h"
+
+std::string ProtectedPagePrompt(const std::string &pageName, TProtectedOutput::Use use)
+{
+    const char *verb = use == TProtectedOutput::Use::Export ? "export" : "print";
+    return "\"" + pageName + "\" is protected by a password. Type the password to " + verb +
+           " the pages it protects, or Cancel to leave them out:";
+}
+
+std::string ProtectedPagesPublicText(TProtectedOutput::Use use)
+{
+    return use == TProtectedOutput::Use::Export
+               ? "The pages of that password will be public: the export writes their words readable by anyone."
+               : "The pages of that password will be printed readable by anyone.";
+}
+
+bool TProtectedOutput::MayWrite(TVekoggetto &page)
+{
+    if (!IsProtectedPage(page))
+        return true;
+    const int slot = ProtectionSlot(vek::Page(page).Protection());
+    const auto known = given_.find(slot);
+    const bool given = known != given_.end() ? known->second : (given_[slot] = asked(page, slot));
+    return given && page.DecodifIfNeeded() && !IsEncodedProtection(vek::Page(page).Protection());
+}
+
+bool TProtectedOutput::asked(TVekoggetto &page, int slot)
+{
+    // Without the author's own password to hold the answer against, nothing shows the answer right.
+    const std::string stored =
+        page.Set && slot > 0 ? GetPagePassword(slot, page.Set->PrivateFolder().PasswordStoreName()) : std::string();
+    if (stored.empty())
+        return false;
+    plat::InputRequest ask;
+    ask.caption = ProtectedPageCaption;
+    ask.prompt = ProtectedPagePrompt(page.DisplayName(), use_);
+    ask.password = true;
+    const std::optional<std::string> typed = plat::prompter().input(ask);
+    if (!typed)
+        return false;
+    if (PageKey(*typed) != PageKey(stored)) {
+        plat::prompter().message({"", ProtectedPageWrongPassword, plat::MsgIcon::Error, plat::MsgButtons::Ok});
+        return false;
+    }
+    plat::prompter().message({"", ProtectedPagesPublicText(use_), plat::MsgIcon::Information, plat::MsgButtons::Ok});
+    return true;
+}
