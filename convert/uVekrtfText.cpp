@@ -11,7 +11,9 @@
 #include "foundation/uConvert.h"
 #include "foundation/uHtmlEntities.h"
 #include "foundation/uMsgDir.h"
+#include "platform/CodePages.h"
 #include "platform/TextScan.h"
+#include "platform/Win1252.h"
 #include "textbox/uVekTransfer.h"
 #include "textbox/uVekattr.h"
 
@@ -39,11 +41,27 @@ void appendHexEscape(std::string &out, unsigned char c)
     out += digits[c & 15];
 }
 
-// A character of page text: control characters and 126 to 255 as hexadecimal escapes.
-void appendTextChar(std::string &out, unsigned char c)
+// Appends a control word with its number (\fs and 20 give \fs20) without making a string of the number.
+void appendWord(std::string &out, std::string_view word, long long v)
+{
+    out += word;
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+}
+
+// A character of page text: control characters and 126 to 255 as hexadecimal escapes. Text of another code page
+// than Windows-1252 writes a letter beyond ASCII as its Unicode number ("\u"), the escape after it standing in for
+// readers that take the font's character set instead.
+void appendTextChar(std::string &out, unsigned char c, int codePage)
 {
     if (c == 0)
         return;
+    if (c >= 0x80 && codePage != plat::kWesternCodePage) {
+        // RTF numbers are signed 16-bit: characters above 32767 are written negative.
+        appendWord(out, "\\u", static_cast<std::int16_t>(plat::codePageToUnicode(c, codePage)));
+        appendHexEscape(out, c);
+        return;
+    }
     if (c < 32 || c >= 126)
         appendHexEscape(out, c);
     else if (c == '\\' || c == '{' || c == '}')
@@ -72,14 +90,6 @@ std::string familyWords(const std::string &name)
 std::string num(long long v)
 {
     return std::to_string(v);
-}
-
-// Appends a control word with its number (\fs and 20 give \fs20) without making a string of the number.
-void appendWord(std::string &out, std::string_view word, long long v)
-{
-    out += word;
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
 }
 
 // Reads the attributes of one tag: each is a key letter and a value up to a blank; the font name is quoted.
@@ -158,7 +168,8 @@ const char *positionWord(std::uint8_t position)
 // Writes one tagged text as RTF.
 class BodyWriter {
 public:
-    BodyWriter(TVekRtfText &conv, const std::string &text, int part) : c(conv), s{text, 0, 0}, part_(part)
+    BodyWriter(TVekRtfText &conv, const std::string &text, int part)
+        : c(conv), s{text, 0, 0}, part_(part), codePage(CodePageOf(conv.LinkedVekset))
     {
         s.end = std::min(text.find('\0'), text.size());
         s.p = std::min(text.find('<'), s.end);
@@ -181,6 +192,7 @@ private:
     TVekRtfText &c;
     TagCursor s;
     int part_;
+    int codePage; // of the document's text
     std::string out;
     TVekParaStyle para;
     TMyFont paraFont, runFont;
@@ -199,9 +211,9 @@ std::string BodyWriter::run()
                 const char *q = s.t.c_str() + s.p;
                 const char decoded = DecodeEntityAt(q);
                 s.p = std::min<std::size_t>(std::max<std::size_t>(q - s.t.c_str(), s.p + 1), s.end);
-                appendTextChar(out, static_cast<unsigned char>(decoded));
+                appendTextChar(out, static_cast<unsigned char>(decoded), codePage);
             } else {
-                appendTextChar(out, static_cast<unsigned char>(ch));
+                appendTextChar(out, static_cast<unsigned char>(ch), codePage);
                 ++s.p;
             }
             continue;
@@ -753,9 +765,20 @@ std::string TVekRtfText::HelpLinkEnd(TVekoggetto &link)
 
 std::string TVekRtfText::WriteHeader()
 {
-    std::string out = "{\\rtf1\\ansi\\deff0{\\fonttbl";
-    for (std::size_t n = 0; n < FontList.size(); ++n)
-        out += "{\\f" + num(static_cast<long long>(n)) + familyWords(FontList[n]) + " " + RtfEscape(FontList[n]) + ";}";
+    // A document of another code page than Windows-1252 names it, and the character set of every font (the
+    // symbol font keeps its own), so a reader shows its letters and not the Western ones of the same bytes.
+    const int codePage = CodePageOf(LinkedVekset);
+    const bool western = codePage == plat::kWesternCodePage;
+    std::string out =
+        western ? "{\\rtf1\\ansi\\deff0{\\fonttbl" : "{\\rtf1\\ansi\\ansicpg" + num(codePage) + "\\deff0{\\fonttbl";
+    for (std::size_t n = 0; n < FontList.size(); ++n) {
+        const std::string charset =
+            western
+                ? std::string()
+                : "\\fcharset" + num(plat::sameText(FontList[n], "Symbol") ? 2 : plat::fontCharsetOfCodePage(codePage));
+        out += "{\\f" + num(static_cast<long long>(n)) + familyWords(FontList[n]) + charset + " " +
+               RtfEscape(FontList[n]) + ";}";
+    }
     out += "}{\\colortbl;";
     for (const std::uint32_t c : ColorList)
         out += "\\red" + num(c & 0xFF) + "\\green" + num((c >> 8) & 0xFF) + "\\blue" + num((c >> 16) & 0xFF) + ";";

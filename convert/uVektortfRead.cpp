@@ -297,6 +297,8 @@ bool TRtfHeader::Read(Cursor &c)
                 break;
             list.clear();
             ReadControlWords(c, list, 1);
+            if (const int standIns = ParamOf("uc", list); standIns != Absent)
+                StandIns = standIns == NoNumber ? 1 : std::clamp(standIns, 0, 8);
         } else {
             break;
         }
@@ -551,6 +553,7 @@ TRtfPage::TRtfPage(const TRtfHeader &header, TRtfImp *import, int mode)
     : header_(header), ownImport_(import ? nullptr : std::make_unique<TRtfImp>(nullptr, nullptr, true)),
       imp_(import ? *import : *ownImport_), mode_(mode)
 {
+    states_.Current.StandIns = header.StandIns;
 }
 
 TRtfPage::~TRtfPage() = default;
@@ -859,7 +862,9 @@ void TRtfPage::applyControlWords(const WordList &list)
     for (const auto &w : list) {
         const std::string &n = w.name;
         const int p = w.param;
-        if (n == "s" || n == "pard" || n == "sectd") {
+        if (n == "uc") {
+            s.StandIns = p == NoNumber ? 1 : std::clamp(p, 0, 8);
+        } else if (n == "s" || n == "pard" || n == "sectd") {
             if (n == "s" && p < 1)
                 continue;
             s.RtfStyle = n == "s" ? p : 0;
@@ -1287,7 +1292,8 @@ bool TRtfPage::ReadPage(Cursor &c, int footnoteStart)
             more = true;
             break;
         }
-        const std::string text = ReadText(c, FootnoteCounter);
+        const std::string text =
+            ReadText(c, FootnoteCounter, CodePageOf(imp_.Document), states_.Current.StandIns);
         if (!text.empty()) {
             emitTag(ParagraphPending);
             if (imp_.Options.WinHelp && targetOpen_) {

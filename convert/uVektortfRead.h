@@ -40,6 +40,7 @@ struct TRtfState {
     int StyleSlot = -1; // the mapped style, -1 until looked up
     bool Hotspot = false;
     bool Hidden = false;
+    int StandIns = 1; // "\uc": the characters after a "\u" that stand in for it in readers without it
 
     void Reset() { *this = TRtfState(); }
     // The paragraph-style part (font to numbering and position) taken from a style.
@@ -85,6 +86,7 @@ public:
     std::vector<std::uint32_t> Colors;                  // red + green * 256 + blue * 65536
     std::vector<TRtfStyle> Styles;
     std::vector<std::pair<int, int>> StyleMap; // RTF style number, style number
+    int StandIns = 1; // "\uc" among the document's words: what a "\u" is followed by for readers without it
 
     // Reads the header from the position; False when the bytes are not RTF or a header was read already. The
     // position ends at the first body word or text.

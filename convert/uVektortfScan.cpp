@@ -1,5 +1,7 @@
 #include "convert/uVektortfScan.h"
 
+#include "platform/CodePages.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -104,6 +106,39 @@ void SkipBreaksAndBlank(Cursor &c)
     SkipLineBreaks(c);
 }
 
+namespace {
+
+// One character of the text for a reader without "\u": a byte, "\'" and two digits, a control word or symbol;
+// nothing at a brace.
+void skipStandIn(Cursor &c)
+{
+    SkipLineBreaks(c);
+    const char ch = c.peek();
+    if (c.atEnd() || ch == '{' || ch == '}')
+        return;
+    if (ch != '\\') {
+        c.advance();
+    } else if (c.peek(1) == '\'') {
+        c.advance(4);
+    } else if (isLetter(c.peek(1))) {
+        c.advance(1 + lettersAt(c, c.pos + 1).size());
+        static_cast<void>(readParam(c));
+        if (c.peek() == ' ')
+            c.advance();
+    } else {
+        c.advance(2);
+    }
+}
+
+// "\\u" and a number at the position: a character given by its Unicode number.
+bool atUnicodeWord(const Cursor &c)
+{
+    const char after = c.peek(2);
+    return c.peek() == '\\' && c.peek(1) == 'u' && (after == '-' || (after >= '0' && after <= '9'));
+}
+
+} // namespace
+
 void ReadControlWords(Cursor &c, WordList &list, std::size_t limit)
 {
     for (std::size_t read = 0; read < limit; ++read) {
@@ -111,7 +146,7 @@ void ReadControlWords(Cursor &c, WordList &list, std::size_t limit)
         if (c.peek() != '\\' || c.pos + 1 >= c.data.size() || isControlSymbol(c.peek(1)))
             return;
         const std::string_view name = lettersAt(c, c.pos + 1);
-        if (findTextWord(name))
+        if (findTextWord(name) || atUnicodeWord(c))
             return;
         c.advance(1 + name.size());
         Word w{std::string(name.substr(0, 32)), readParam(c)};
@@ -129,7 +164,7 @@ void ReadControlWords(Cursor &c, WordList &list, std::size_t limit)
     }
 }
 
-std::string ReadText(Cursor &c, int &counter)
+std::string ReadText(Cursor &c, int &counter, int codePage, int standIns)
 {
     std::string out;
     while (!c.atEnd()) {
@@ -160,6 +195,17 @@ std::string ReadText(Cursor &c, int &counter)
         } else if (next == '\\' || next == '{' || next == '}') {
             out += next;
             c.advance(2);
+        } else if (atUnicodeWord(c)) {
+            c.advance(2);
+            const int number = readParam(c);
+            if (c.peek() == ' ')
+                c.advance();
+            // Characters above 32767 are written as negative numbers.
+            const auto ch = static_cast<char32_t>(number < 0 ? number + 65536 : number);
+            const int byte = plat::unicodeToCodePage(ch, codePage);
+            appendEscaped(out, byte < 0 ? '?' : static_cast<char>(byte));
+            for (int i = 0; i < standIns; ++i)
+                skipStandIn(c);
         } else if (isLetter(next)) {
             const std::string_view name = lettersAt(c, c.pos + 1);
             const TextWord *w = findTextWord(name);
@@ -179,6 +225,7 @@ std::string ReadText(Cursor &c, int &counter)
     }
     return out;
 }
+
 
 int ParamOf(std::string_view name, const WordList &list)
 {

@@ -46,8 +46,10 @@ void SkipBreaksAndBlank(Cursor &c);
 // stops after "sect" or after Limit words. The data of "\bin" is skipped with its word.
 void ReadControlWords(Cursor &c, WordList &list, std::size_t limit = static_cast<std::size_t>(-1));
 // Document text up to the next brace or a control word it does not turn into characters (not consumed).
-// Counter numbers footnote marks ("chftn").
-std::string ReadText(Cursor &c, int &counter);
+// Counter numbers footnote marks ("chftn"). A character given by its Unicode number ("\u") is written in CodePage
+// (one it lacks as "?", as a reader without "\u" shows it), and the StandIns characters after it that stand in for
+// it in such readers ("\uc") are skipped.
+std::string ReadText(Cursor &c, int &counter, int codePage = 1252, int standIns = 1);
 // The parameter of the first word Name in List, Absent when none.
 int ParamOf(std::string_view name, const WordList &list);
 inline bool Has(std::string_view name, const WordList &list)

@@ -9,6 +9,7 @@
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
 #include "platform/ByteStream.h"
+#include "platform/CodePages.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "platform/WinPaths.h"
@@ -133,16 +134,29 @@ std::string TVekset::GetCharSet()
 {
     if (!charSetRead_) {
         TVekoggetto *settings = SettingsObject();
-        charSetCache_ = settings ? settings->GetSetting("CharSet") : std::string();
-        charSetRead_ = true;
+        cacheCharSet(settings ? settings->GetSetting("CharSet") : std::string());
     }
     return charSetCache_;
 }
 
-void TVekset::SetCharSet(const std::string &value)
+void TVekset::cacheCharSet(const std::string &value)
 {
     charSetCache_ = value;
     charSetRead_ = true;
+    const int named = plat::codePageOfCharset(value);
+    codePage_ = named != 0 ? named : plat::kWesternCodePage;
+}
+
+int TVekset::CodePage()
+{
+    if (!charSetRead_)
+        GetCharSet();
+    return codePage_;
+}
+
+void TVekset::SetCharSet(const std::string &value)
+{
+    cacheCharSet(value);
     if (TVekoggetto *settings = SettingsObject())
         settings->SetSetting("CharSet", value);
 }

@@ -91,6 +91,9 @@ public:
     void SetExpPrefix(const std::string &prefix) { header_.setExpPrefix(prefix); }
     std::string GetCharSet();
     void SetCharSet(const std::string &value);
+    // The code page the pages' text is written in: the one the character set names ("windows-1251"), else
+    // Windows-1252 (plat::codePageOfCharset).
+    int CodePage();
     VekHeader &Header() { return header_; }
     const VekHeader &Header() const { return header_; }
     std::vector<std::string> &ErrorList() { return errors_; }
@@ -234,6 +237,8 @@ private:
     std::vector<TVekoggetto *> dataSources_;
     std::string charSetCache_;
     bool charSetRead_ = false;
+    int codePage_ = 1252; // of charSetCache_
+    void cacheCharSet(const std::string &value);
     std::vector<TDocumentView *> views_;
     int undoDeep_ = 0;
     std::vector<std::pair<const TVekoggetto *, std::shared_ptr<TVekpicture>>> imageCache_;
@@ -242,6 +247,12 @@ private:
     // Last, so that the backups (and the object copies they hold) go before everything they may refer to.
     std::unique_ptr<TVekundoList> undoList_;
 };
+
+// The code page of a document's text; Windows-1252 where there is no document.
+inline int CodePageOf(TVekset *document)
+{
+    return document ? document->CodePage() : 1252;
+}
 
 // The export file name of a page of another document, from that document's header; empty on any failure.
 std::string DocumentPageFileName(const std::string &documentFile, int page, const std::string &extension);

@@ -11,6 +11,7 @@
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
+#include "platform/CodePages.h"
 #include "platform/TextScan.h"
 #include "platform/Win1252.h"
 #include "uVekebookpass.h"
@@ -731,9 +732,10 @@ std::string TVekoggetto::FindWords(std::string word1, std::string word2, int fla
     if (!DecodifIfNeeded())
         return {};
     const bool matchCase = (flags & 2) != 0;
+    const int codePage = CodePageOf(Set);
     if (!matchCase)
         for (std::string *w : {&word1, &word2, &word3, &word4})
-            *w = plat::lowerCase(*w);
+            *w = plat::lowerCase(*w, codePage);
     if (word1.empty() && word2.empty()) {
         word1 = word3;
         word2 = word4;
@@ -752,7 +754,7 @@ std::string TVekoggetto::FindWords(std::string word1, std::string word2, int fla
     std::string text;
     appendPlainText(bytes, Record.u8(rec::page::TextVersion) < 2, text);
     if (!matchCase)
-        plat::lowerCaseInPlace(text.data(), text.size());
+        plat::lowerCaseInPlace(text.data(), text.size(), codePage);
     const auto holds = [&text](const std::string &w) { return !w.empty() && text.find(w) != std::string::npos; };
     if (holds(word1) && (word2.empty() || holds(word2)))
         return word1;

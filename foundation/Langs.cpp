@@ -1,5 +1,6 @@
 #include "foundation/Langs.h"
 
+#include "platform/CodePages.h"
 #include "platform/Win1252.h"
 
 #include <QLocale>
@@ -112,17 +113,7 @@ int LanguageCodePage(int Lcid)
 
 int LanguageCharset(int Lcid)
 {
-    switch (LanguageCodePage(Lcid)) {
-    case 1250: return 238;
-    case 1251: return 204;
-    case 1253: return 161;
-    case 1254: return 162;
-    case 1255: return 177;
-    case 1256: return 178;
-    case 1257: return 186;
-    case 1258: return 163;
-    default: return 0;
-    }
+    return plat::fontCharsetOfCodePage(LanguageCodePage(Lcid));
 }
 
 bool IsLocaleInstalled(int Lcid)

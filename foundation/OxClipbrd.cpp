@@ -1,6 +1,6 @@
 #include "OxClipbrd.h"
 
-#include "platform/Win1252.h"
+#include "platform/CodePages.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -68,9 +68,9 @@ void TOxClipboard::SetPicture(const QImage &picture)
     Close();
 }
 
-void TOxClipboard::SetText(const std::string &text)
+void TOxClipboard::SetText(const std::string &text, int codePage)
 {
-    SetStream(TextClipFormat, plat::cp1252ToUtf8(text));
+    SetStream(TextClipFormat, plat::toUtf8(text, codePage));
 }
 
 std::size_t TOxClipboard::GetStream(const char *format, std::string &bytes) const
@@ -93,11 +93,11 @@ bool TOxClipboard::HasFormat(const char *format) const
     return mime && mime->hasFormat(QString::fromLatin1(format));
 }
 
-std::string TOxClipboard::GetText() const
+QString TOxClipboard::GetText() const
 {
     QClipboard *clipboard = systemClipboard();
     const QMimeData *mime = clipboard ? clipboard->mimeData() : nullptr;
-    return mime && mime->hasText() ? plat::fromQString(mime->text()) : std::string();
+    return mime && mime->hasText() ? mime->text() : QString();
 }
 
 bool TOxClipboard::GetPictureAs(QImage &picture, const char *format) const

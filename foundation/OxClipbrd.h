@@ -34,13 +34,13 @@ public:
     // A picture: its PNG bytes under the class library's picture format, and the image itself, which programs of
     // the window system take in any picture format they ask for.
     void SetPicture(const QImage &picture);
-    // Plain text: Windows-1252 in, UTF-8 on the clipboard.
-    void SetText(const std::string &text);
+    // Plain text: engine text of a code page in (CodePages.h), UTF-8 on the clipboard.
+    void SetText(const std::string &text, int codePage = 1252);
     // The bytes under Format (as many as the clipboard holds); 0 and nothing read when it holds no such data.
     std::size_t GetStream(const char *format, std::string &bytes) const;
     bool HasFormat(const char *format) const;
-    // The clipboard's plain text in Windows-1252; empty when it holds none.
-    std::string GetText() const;
+    // The clipboard's plain text; empty when it holds none.
+    QString GetText() const;
     // The first picture the clipboard holds (a vector picture is not taken); False when there is none.
     bool GetPicture(QImage &picture) const;
     // The picture under Format; False when the clipboard holds none in that format.

@@ -1,6 +1,7 @@
 #include "uVekpar.h"
 
-#include "platform/Win1252.h"
+#include "document/uVekset.h"
+#include "platform/CodePages.h"
 
 #include <algorithm>
 
@@ -224,14 +225,15 @@ bool IsWordSeparator(unsigned char c)
     return (c >= ' ' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
 }
 
-int FindInParagraph(const std::string &paragraph, const std::string &text, int from, bool matchCase, bool wholeWords)
+int FindInParagraph(const std::string &paragraph, const std::string &text, int from, bool matchCase, bool wholeWords,
+                    int codePage)
 {
     const auto n = static_cast<int>(paragraph.size()), len = static_cast<int>(text.size());
     if (len == 0)
         return -1;
-    const auto fold = [matchCase](char c) {
+    const auto fold = [matchCase, codePage](char c) {
         const auto u = static_cast<unsigned char>(c);
-        return matchCase ? u : plat::lowerChar(u);
+        return matchCase ? u : plat::lowerChar(u, codePage);
     };
     for (int at = std::max(from, 0); at + len <= n; ++at) {
         int i = 0;
@@ -273,7 +275,8 @@ bool TVekTextSearch::FindText(const std::string &text, TVekFoundText &found)
         const TVekparag &p = *walk_.Paragraph();
         const int from = startChar_;
         startChar_ = 0;
-        const int at = FindInParagraph(p.Text, text, from, (options_ & MatchCase) != 0, (options_ & WholeWords) != 0);
+        const int at = FindInParagraph(p.Text, text, from, (options_ & MatchCase) != 0, (options_ & WholeWords) != 0,
+                                       CodePageOf(walk_.Box() ? walk_.Box()->Document() : nullptr));
         if (at < 0)
             continue;
         const int length = static_cast<int>(text.size());

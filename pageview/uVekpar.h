@@ -95,9 +95,11 @@ private:
 
 // The characters that end a word for a whole-word search: blank to "/", ":" to "@", "[" to "`" and "{" to "~".
 bool IsWordSeparator(unsigned char c);
-// Where Text occurs in Paragraph from From on, -1 when not: letter case folded over the code page unless
-// MatchCase; with WholeWords only where the characters around it are the paragraph's edges or separators.
-int FindInParagraph(const std::string &paragraph, const std::string &text, int from, bool matchCase, bool wholeWords);
+// Where Text occurs in Paragraph from From on, -1 when not: letter case folded over the code page the text is
+// written in unless MatchCase; with WholeWords only where the characters around it are the paragraph's edges or
+// separators.
+int FindInParagraph(const std::string &paragraph, const std::string &text, int from, bool matchCase, bool wholeWords,
+                    int codePage);
 
 // Selects characters Start..End-1 of paragraph Para of Box in its model (shown).
 void SelectInBox(TVekboxModel &box, int para, int start, int end);

@@ -1,33 +1,12 @@
 #include "Win1252.h"
 
+#include "CodePages.h"
 #include "TextScan.h"
 
 #include <QList>
 #include <array>
-#include <unordered_map>
 
 namespace plat {
-
-namespace {
-
-constexpr std::array<char16_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-const std::unordered_map<char32_t, unsigned char> &reverseHigh()
-{
-    static const auto table = [] {
-        std::unordered_map<char32_t, unsigned char> m;
-        for (unsigned i = 0; i < kHigh.size(); ++i)
-            m.emplace(kHigh[i], static_cast<unsigned char>(0x80 + i));
-        return m;
-    }();
-    return table;
-}
-
-} // namespace
 
 void appendUtf8(std::string &out, char32_t c)
 {
@@ -80,17 +59,12 @@ std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t &ch)
 
 char32_t cp1252ToUnicode(unsigned char byte)
 {
-    if (byte >= 0x80 && byte < 0xA0)
-        return kHigh[byte - 0x80];
-    return byte;
+    return codePageToUnicode(byte, kWesternCodePage);
 }
 
 int unicodeToCp1252(char32_t ch)
 {
-    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))
-        return static_cast<int>(ch);
-    auto it = reverseHigh().find(ch);
-    return it == reverseHigh().end() ? -1 : it->second;
+    return unicodeToCodePage(ch, kWesternCodePage);
 }
 
 std::string cp1252ToUtf8(std::string_view text)

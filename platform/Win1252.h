@@ -1,5 +1,6 @@
-// Engine text is Windows-1252 bytes. This unit converts it to and from Unicode (UTF-8 and QString) with one
-// table, and folds letter case the way the engine's case-insensitive comparisons expect.
+// Engine text is Windows-1252 bytes, except a page's text in a document whose character set names another code
+// page (CodePages.h). This unit converts Windows-1252 to and from Unicode (UTF-8 and QString) with the table of
+// CodePages.h, and folds letter case the way the engine's case-insensitive comparisons expect.
 #pragma once
 
 #include <QString>

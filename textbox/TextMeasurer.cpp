@@ -1,5 +1,6 @@
 #include "TextMeasurer.h"
 
+#include "platform/CodePages.h"
 #include "platform/Services.h"
 #include "platform/Win1252.h"
 
@@ -105,22 +106,22 @@ namespace {
 
 std::string keyOf(const TMyFont &f)
 {
-    return f.Name + '\x01' + std::to_string(f.Size) + '\x01' + std::to_string(f.Style.bits());
+    return f.Name + '\x01' + std::to_string(f.Size) + '\x01' + std::to_string(f.Style.bits()) + '\x01' +
+           std::to_string(f.Charset);
 }
 
 } // namespace
 
 struct QtTextMeasurer::FontCache {
-    FontCache(const TMyFont &f, int ppi) : metrics(FontAt(f, ppi))
+    FontCache(const TMyFont &f, int ppi) : metrics(FontAt(f, ppi)), codePage(plat::codePageOfFontCharset(f.Charset))
     {
         text.Height = metrics.height();
         text.Ascent = metrics.ascent();
         for (int c = 0; c < 256; ++c)
             widths[static_cast<std::size_t>(c)] =
-                c < 32 ? 0
-                       : metrics.horizontalAdvance(
-                             QChar(static_cast<char16_t>(plat::cp1252ToUnicode(static_cast<unsigned char>(c)))));
+                c < 32 ? 0 : metrics.horizontalAdvance(charOf(static_cast<unsigned char>(c)));
     }
+    QChar charOf(unsigned char c) const { return QChar(static_cast<char16_t>(plat::codePageToUnicode(c, codePage))); }
     int pair(unsigned char a, unsigned char b)
     {
         if (pairs.empty())
@@ -128,14 +129,15 @@ struct QtTextMeasurer::FontCache {
         int &slot = pairs[(static_cast<std::size_t>(a) << 8) | b];
         if (slot < 0) {
             QString s;
-            s += QChar(static_cast<char16_t>(plat::cp1252ToUnicode(a)));
-            s += QChar(static_cast<char16_t>(plat::cp1252ToUnicode(b)));
+            s += charOf(a);
+            s += charOf(b);
             slot = metrics.horizontalAdvance(s);
         }
         return slot;
     }
 
     QFontMetrics metrics;
+    int codePage;
     TextMetrics text;
     std::array<int, 256> widths{};
     std::vector<int> pairs; // filled on first use
@@ -147,7 +149,8 @@ QtTextMeasurer::~QtTextMeasurer() = default;
 QtTextMeasurer::FontCache &QtTextMeasurer::cacheFor(const TMyFont &font)
 {
     // Text is measured run by run: the font of the last call is almost always the font of this one.
-    if (last_ && font.Size == lastFont_.Size && font.Style == lastFont_.Style && font.Name == lastFont_.Name)
+    if (last_ && font.Size == lastFont_.Size && font.Style == lastFont_.Style && font.Charset == lastFont_.Charset &&
+        font.Name == lastFont_.Name)
         return *last_;
     auto &slot = fonts_[keyOf(font)];
     if (!slot)
@@ -174,7 +177,8 @@ int QtTextMeasurer::PairWidth(const TMyFont &font, unsigned char first, unsigned
 
 int QtTextMeasurer::TextWidth(const TMyFont &font, std::string_view text)
 {
-    return cacheFor(font).metrics.horizontalAdvance(plat::toQString(text));
+    FontCache &cache = cacheFor(font);
+    return cache.metrics.horizontalAdvance(plat::toQString(text, cache.codePage));
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "document/VekObjects.h"
 #include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "platform/CodePages.h"
 #include "platform/DelphiMath.h"
 #include "platform/Win1252.h"
 
@@ -32,6 +34,11 @@ struct Base {
     TFontStyles linkStyle() const { return TFontStyles::fromBits(o ? v().LinkStyle() : 0); }
     TColor linkColor() const { return o ? v().LinkColor() : 0; }
     int linkSize() const { return o ? v().LinkSize() : 0; }
+    // The character set of the document's code page: what the page's bytes are read in.
+    std::uint8_t charset() const
+    {
+        return o && o->Set ? static_cast<std::uint8_t>(plat::fontCharsetOfCodePage(o->Set->CodePage())) : 0;
+    }
 };
 
 // The compare-with-base rule of every setter: equal to the base turns the flag off (the own value stays as it
@@ -69,6 +76,7 @@ template <typename Style> TMyFont effectiveFont(const Style &s)
     f.Style = s.GetStyle();
     f.Color = s.GetColor();
     f.Position = s.GetVertPos();
+    f.Charset = Base{s.BaseStyle}.charset();
     return f;
 }
 

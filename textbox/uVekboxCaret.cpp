@@ -3,9 +3,8 @@
 #include "uVekbox.h"
 
 #include "document/uVekset.h"
-#include "platform/Win1252.h"
+#include "platform/CodePages.h"
 
-#include <QChar>
 #include <algorithm>
 #include <optional>
 
@@ -154,7 +153,7 @@ CharClass classOf(const TVekparag &p, int i)
     const auto c = static_cast<unsigned char>(p.Text[static_cast<std::size_t>(i)]);
     if (c <= ' ' || c == 0xA0)
         return ccBlank;
-    return QChar::isLetterOrNumber(plat::cp1252ToUnicode(c)) ? ccWord : ccOther;
+    return plat::isLetterOrNumber(c, CodePageOf(p.Box ? p.Box->Document() : nullptr)) ? ccWord : ccOther;
 }
 
 bool sameWord(const TVekparag &p, int a, int b)

@@ -8,9 +8,10 @@
 #include "document/uVekset.h"
 #include "edit/uVekTextEdit.h"
 #include "foundation/OxClipbrd.h"
+#include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
+#include "platform/CodePages.h"
 #include "platform/Messages.h"
-#include "platform/Win1252.h"
 #include "uVekTextAttributes.h"
 #include "write/UndoEditor.h"
 
@@ -92,12 +93,39 @@ void cut(TVekbox &box)
     TVekTextEditor(m).DeleteSelection();
 }
 
+// A letter the page's code page has no byte for is never put into the page as another one: the author is told
+// which letters the page cannot hold, which it holds, and which character set would hold them; nothing changes.
+void refuseLetters(const QString &lacking, int codePage, const char *whatWasNot)
+{
+    QString letters;
+    for (const char32_t ch : lacking.toUcs4()) {
+        if (!letters.isEmpty())
+            letters += ' ';
+        letters += QString::fromUcs4(&ch, 1);
+    }
+    std::string text = "This page cannot hold these letters: " + letters.toStdString() + ".\nIts code page, " +
+                       plat::codePageCharsetName(codePage) + ", holds only " + plat::codePageLetters(codePage) + ". " +
+                       whatWasNot;
+    if (const int holding = plat::codePageHolding(lacking))
+        text += "\n\nTo write them, set the hypertext's character set to " + plat::codePageCharsetName(holding) +
+                " (Hypertext > Current hypertext properties, \"Charset:\"); letters beyond A to Z already written are "
+                "then read in that code page too.";
+    ShowWarningBox(Utf8Text{text});
+}
+
 void paste(TVekbox &box)
 {
     TVekboxModel &m = box.Model();
     TOxClipboard &clipboard = OxClipboard();
     TVekFrameSetLink *fs = box.GetFrameSet();
     const bool wrapper = fs && fs->WrapperMode(); // plain text only
+    // Whatever form is taken, the words are the clipboard's plain text: the page takes them all or none.
+    const int codePage = CodePageOf(m.Document());
+    const plat::CodePageText plain = plat::encodeExactly(clipboard.GetText(), codePage);
+    if (!plain.ok()) {
+        refuseLetters(plain.lacking, codePage, "Nothing was pasted.");
+        return;
+    }
     std::string bytes;
     if (!wrapper && (clipboard.GetStream(ObjectsClipFormat, bytes) || clipboard.GetStream(PictureClipFormat, bytes))) {
         // A stream of another version pastes nothing, and nothing else is tried.
@@ -106,8 +134,8 @@ void paste(TVekbox &box)
                (clipboard.GetStream(RtfClipFormat, bytes) || clipboard.GetStream(RtfAltClipFormat, bytes)) &&
                TVekTextEditor(m).PasteRtf(bytes)) {
         // Rich text from another program, read into our own paragraphs and runs.
-    } else if (const std::string text = clipboard.GetText(); !text.empty()) {
-        TVekTextEditor(m).PasteText(text, "Clipboard insertion", wrapper);
+    } else if (!plain.bytes.empty()) {
+        TVekTextEditor(m).PasteText(plain.bytes, "Clipboard insertion", wrapper);
     } else if (QImage image; !wrapper && fs && clipboard.GetPicture(image)) {
         // A bitmap alone: the frame set makes a picture of it, which stands in the text as an object.
         if (TVekoggetto *picture = fs->ImageFromClipboard(&box, nullptr))
@@ -152,14 +180,21 @@ bool editKey(TVekbox &box, QKeyEvent *e)
     }
     if (ctrl || (mods & Qt::AltModifier))
         return false;
-    const std::string typed = plat::fromQString(e->text());
-    bool any = false;
-    for (unsigned char c : typed)
-        if (c >= 32 && c != 127) {
-            TVekTextEditor(m).InsertChar(c);
-            any = true;
-        }
-    return any;
+    QString typed;
+    for (const QChar ch : e->text())
+        if (ch >= QChar(32) && ch != QChar(127))
+            typed += ch;
+    if (typed.isEmpty())
+        return false;
+    const int codePage = CodePageOf(m.Document());
+    const plat::CodePageText bytes = plat::encodeExactly(typed, codePage);
+    if (!bytes.ok()) {
+        refuseLetters(bytes.lacking, codePage, "Nothing was typed.");
+        return true;
+    }
+    for (const char c : bytes.bytes)
+        TVekTextEditor(m).InsertChar(static_cast<unsigned char>(c));
+    return true;
 }
 
 // ---- dragging text

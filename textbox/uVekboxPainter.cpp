@@ -1,6 +1,7 @@
 #include "uVekboxPainter.h"
 
 #include "document/VekObjects.h"
+#include "platform/CodePages.h"
 #include "platform/Win1252.h"
 
 #include <QGuiApplication>
@@ -393,7 +394,8 @@ void TVekboxPainter::PaintLine(QPainter &painter, int paraIndex, const TVekline 
         painter.setPen(inSelection ? options.HighlightedText : state.color);
         painter.drawText(QPoint(piece.X, y),
                          plat::toQString(std::string_view(p.Text.data() + piece.Start,
-                                                          static_cast<std::size_t>(piece.End - piece.Start))));
+                                                          static_cast<std::size_t>(piece.End - piece.Start)),
+                                         plat::codePageOfFontCharset(state.font.Charset)));
     }
     if (visible && !p.SpellMarks.empty())
         PaintSpellMarks(painter, p, line, contentTop);

@@ -1151,7 +1151,7 @@ void TVekbox::CopyToClipboard()
             clipboard.SetStream(RtfAltClipFormat, rtf);
         }
     }
-    clipboard.SetText(text);
+    clipboard.SetText(text, document->CodePage());
     clipboard.Close();
     if (fs)
         fs->SelectionChanged(this);

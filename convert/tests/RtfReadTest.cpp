@@ -301,6 +301,35 @@ TEST(RtfBody, ControlWordsToTags)
         EXPECT_EQ(body(head + k.body), k.text) << k.what;
 }
 
+// "\u" words are the characters they number, in the code page of the document read into; the characters that
+// follow them for readers without "\u" ("\uc", one by default) are skipped, never beyond the group.
+TEST(RtfBody, UnicodeWordsAreTheirCharactersInTheDocumentsCodePage)
+{
+    const std::string head = "{\\rtf1{\\fonttbl{\\f0 Arial;}}";
+    TVekset cyrillic;
+    cyrillic.SetCharSet("windows-1251");
+    struct Case {
+        const char *what, *body;
+        std::string text;
+        TVekset *document;
+    };
+    const Case cases[] = {
+        {"one stand-in skipped", "caf\\u233\\'e9!}", "caf\xE9!", nullptr},
+        {"a stand-in of plain text", "\\u8364?5}", "\x80" "5", nullptr},
+        {"none with uc0", "\\uc0\\u233 x}", "\xE9x", nullptr},
+        {"two with uc2", "\\uc2\\u8364\\'80\\'80y}", "\x80y", nullptr},
+        {"not across the group's end", "{\\u233}x}", "\xE9<Y >x", nullptr},
+        {"a character the code page lacks", "\\u1052?}", "?", nullptr},
+        {"numbers above 32767 are negative", "\\u-3913?}", "?", nullptr},
+        {"Cyrillic into windows-1251", "\\u1052\\'cc\\u1086\\'ee\\u1081\\'e9}", "\xCC\xEE\xE9", &cyrillic},
+    };
+    for (const auto &k : cases) {
+        std::string text;
+        EXPECT_TRUE(RtfToTaggedText(head + k.body, text, nullptr, nullptr, k.document)) << k.what;
+        EXPECT_EQ(text.substr(text.find('>') + 1), k.text) << k.what;
+    }
+}
+
 TEST(RtfBody, PagesAndSectionsEndPieces)
 {
     TRtfHeader h;

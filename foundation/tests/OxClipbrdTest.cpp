@@ -30,7 +30,7 @@ TEST(Clipboard, FormatsPutBetweenOpenAndCloseGoOnTogetherAndAFormatPutAloneRepla
     std::string bytes;
     EXPECT_EQ(c.GetStream(ObjectsClipFormat, bytes), 7u);
     EXPECT_EQ(c.GetStream(RtfClipFormat, bytes), 9u);
-    EXPECT_EQ(c.GetText(), "caf\xE9");
+    EXPECT_EQ(c.GetText(), QString::fromUtf8("caf\xC3\xA9"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("caf\xC3\xA9")) << "other programs read UTF-8";
 
     c.SetStream(ZoneClipFormat, "zone");

@@ -136,23 +136,27 @@ TEST(FindInParagraph, FoldsCaseOverTheCodePageAndKeepsWholeWords)
         int from;
         bool matchCase, wholeWords;
         int expected;
+        int codePage = 1252;
     };
     const std::vector<Case> cases = {
-        {"See the end.", "end", 0, false, true, 8},    // a full stop ends a word
-        {"endless end", "end", 0, false, true, 8},     // not the start of a longer word
-        {"the_end", "end", 0, false, true, 4},         // "_" separates
-        {"end2 end", "end", 0, false, true, 5},        // a digit does not
-        {"a\tend", "end", 0, false, true, -1},         // nor a control character
-        {"endless", "end", 0, false, false, 0},        // parts of words without the option
-        {"The END", "end", 0, false, false, 4},        // case folded
-        {"The END", "end", 0, true, false, -1},        // unless it must match
-        {"\xC9t\xC9", "\xE9t\xE9", 0, false, true, 0}, // accented letters fold too
-        {"end end", "end", 1, false, true, 4},         // from a position on
-        {"end", "end", 4, false, false, -1},           // past the end
-        {"end", "", 0, false, false, -1},              // nothing to find
+        {"See the end.", "end", 0, false, true, 8},                             // a full stop ends a word
+        {"endless end", "end", 0, false, true, 8},                              // not the start of a longer word
+        {"the_end", "end", 0, false, true, 4},                                  // "_" separates
+        {"end2 end", "end", 0, false, true, 5},                                 // a digit does not
+        {"a\tend", "end", 0, false, true, -1},                                  // nor a control character
+        {"endless", "end", 0, false, false, 0},                                 // parts of words without the option
+        {"The END", "end", 0, false, false, 4},                                 // case folded
+        {"The END", "end", 0, true, false, -1},                                 // unless it must match
+        {"\xC9t\xC9", "\xE9t\xE9", 0, false, true, 0},                          // accented letters fold too
+        {"\xCC\xEE\xE9 \xF1\xE0\xE4", "\xEC\xEE\xC9", 0, false, true, 0, 1251}, // "Мой" found as "моЙ"
+        {"\xFF\xE1\xEB\xEE\xEA\xEE", "\xDF\xC1", 0, false, false, 0, 1251},     // "яблоко" as "ЯБ"
+        {"\xFF\xE1", "\xDF\xC1", 0, false, false, -1, 1252},                    // "ÿá" is no "ßÁ"
+        {"end end", "end", 1, false, true, 4},                                  // from a position on
+        {"end", "end", 4, false, false, -1},                                    // past the end
+        {"end", "", 0, false, false, -1},                                       // nothing to find
     };
     for (const Case &c : cases)
-        EXPECT_EQ(FindInParagraph(c.paragraph, c.text, c.from, c.matchCase, c.wholeWords), c.expected)
+        EXPECT_EQ(FindInParagraph(c.paragraph, c.text, c.from, c.matchCase, c.wholeWords, c.codePage), c.expected)
             << c.paragraph << " / " << c.text;
 }
 

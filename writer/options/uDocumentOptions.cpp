@@ -5,6 +5,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/ColorIdents.h"
+#include "foundation/ProgramSwitches.h"
 #include "foundation/u3Utils.h"
 #include "platform/Prompter.h"
 #include "write/ObjectEditor.h"
@@ -425,6 +426,9 @@ int TDocumentOptions::Ok()
     if (TVekoggetto *settings = doc_.SettingsObject())
         settings->SetSetting("index", index);
     doc_.SetCharSet(charset);
+    // The exported pages' letters follow the character set at once, as they do when a document is opened: a
+    // named one writes them as they are, for its meta tag to name.
+    Switches().KeepHighChars = !charset.empty();
 
     h.setTitle(title);
     h.setAuthors(authors);

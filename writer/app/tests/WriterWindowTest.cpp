@@ -41,6 +41,7 @@
 #include "write/VeksetEditor.h"
 #include "writer/app/WriterFileCommands.h"
 #include "writer/app/WriterProgram.h"
+#include "writer/app/tests/ExportDriving.h"
 #include "writer/app/tests/HelpTestSupport.h"
 #include "writer/app/tests/LinkDialogDriving.h"
 #include "writer/app/tests/StartedWriter.h"
@@ -1198,18 +1199,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A program's standard output; empty when it failed.
-std::string runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted() || !p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit ||
-        p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return p.readAllStandardOutput().toStdString();
-}
+using exportdriving::clickFormat;
+using exportdriving::clickTab;
+using exportdriving::runTool;
+using exportdriving::typeFolder;
 
 class ExportPages : public WriterWindow {
 protected:
@@ -1232,35 +1225,7 @@ protected:
         return {};
     }
     // File > "Save other formats / e&xport pages...", where Choose sets the dialog up and presses "&Export".
-    void exportPages(const std::function<void(TFexp &)> &choose)
-    {
-        bool shown = false;
-        testing_support::WhenModalShown<TFexp>(form.get(), [&](TFexp &dialog) {
-            shown = true;
-            choose(dialog);
-        });
-        ASSERT_TRUE(testing_support::ShowActive(*form));
-        ASSERT_TRUE(
-            testing_support::ChooseFromMenuBar(*form->menuBar(), "&File", "Save other formats / e&xport pages..."));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 20000));
-    }
-    // The author's clicks and keys in the Export dialog.
-    static void clickFormat(TFexp &dialog, const QString &caption)
-    {
-        const auto found = dialog.FormatList->findItems(caption, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << caption.toStdString();
-        QListWidget &list = *dialog.FormatList;
-        list.scrollToItem(found.front());
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(found.front()).center());
-        ASSERT_EQ(list.currentItem(), found.front());
-    }
-    static void clickTab(QTabWidget &tabs, const QString &caption)
-    {
-        for (int i = 0; i < tabs.count(); ++i)
-            if (tabs.tabText(i).remove('&') == caption)
-                QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(i).center());
-        ASSERT_EQ(tabs.tabText(tabs.currentIndex()).remove('&'), caption);
-    }
+    void exportPages(const std::function<void(TFexp &)> &choose) { exportdriving::exportPages(*form, choose); }
     // The row of the page titled Title in the dialog's page list, and its tick turned by a click and the space bar.
     static QTreeWidgetItem *exportRow(TFexp &dialog, const std::string &title)
     {
@@ -1285,14 +1250,6 @@ protected:
     static std::string exportedPageName(int number)
     {
         return "book_" + IntToLowHex(static_cast<std::uint32_t>(number), 6) + ".htm";
-    }
-    static void typeFolder(TFexp &dialog, const std::string &target)
-    {
-        clickTab(*dialog.Tabs, "Path");
-        QTest::mouseClick(dialog.EFolder, Qt::LeftButton);
-        QTest::keyClick(dialog.EFolder, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(dialog.EFolder, QString::fromStdString(target));
-        ASSERT_EQ(dialog.EFolder->text().toStdString(), target);
     }
 };
 

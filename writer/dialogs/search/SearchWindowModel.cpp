@@ -91,6 +91,11 @@ void AddToHistory(std::vector<std::string> &history, const std::string &text)
     history.insert(history.begin(), text);
 }
 
+int TFcercaModel::TextCodePage() const
+{
+    return CodePageOf(document_);
+}
+
 TFcercaModel::TFcercaModel(TVekset *document, TSearchHost *host, TReplaceService *replace)
     : document_(document), host_(host), replace_(Identity().reader ? nullptr : replace)
 {

@@ -60,10 +60,12 @@ public:
     TFcercaModel(TVekset *document, TSearchHost *host, TReplaceService *replace);
 
     enum class Tab { Keyword, Word, Replace };
+    int TextCodePage() const;
     enum class Field { Word, And1, Or, And2 };
 
     // ---- fields and switches
     std::string Keyword;              // Edit1
+    // Words of the pages' text, in the document's code page (TextCodePage), as their histories.
     std::string Word, And1, Or, And2; // Edit2, Edit3, Edit5, Edit6
     std::string Source, Target;       // EsostSrc, EsostDest
     std::vector<std::string> WordHistory, And1History, OrHistory, And2History, SourceHistory, TargetHistory;

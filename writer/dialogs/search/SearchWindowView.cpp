@@ -4,6 +4,7 @@
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uFormPlace.h"
 #include "frames/uVekCornice.h"
+#include "platform/CodePages.h"
 #include "platform/Win1252.h"
 #include "writer/shared/MainWindowServices.h"
 
@@ -32,13 +33,19 @@ std::string es(const QString &text)
     return plat::fromQString(text);
 }
 
-void setHistory(QComboBox *box, const std::string &text, const std::vector<std::string> &history)
+// A box of words of the pages' text, which are written in the document's code page.
+void setHistory(QComboBox *box, const std::string &text, const std::vector<std::string> &history, int codePage)
 {
     const QSignalBlocker quiet(box);
     box->clear();
     for (const std::string &h : history)
-        box->addItem(qs(h));
-    box->setEditText(qs(text));
+        box->addItem(plat::toQString(h, codePage));
+    box->setEditText(plat::toQString(text, codePage));
+}
+
+std::string pageWords(const QComboBox *box, int codePage)
+{
+    return plat::fromQString(box->currentText(), codePage, '?');
 }
 
 TVekCustomFrameSet *editor()
@@ -219,12 +226,13 @@ TFcercaModel::Tab TFcerca::currentTab() const
 void TFcerca::pull()
 {
     model_->Keyword = es(Edit1->text());
-    model_->Word = es(Edit2->currentText());
-    model_->And1 = es(Edit3->currentText());
-    model_->Or = es(Edit5->currentText());
-    model_->And2 = es(Edit6->currentText());
-    model_->Source = es(EsostSrc->currentText());
-    model_->Target = es(EsostDest->currentText());
+    const int codePage = model_->TextCodePage();
+    model_->Word = pageWords(Edit2, codePage);
+    model_->And1 = pageWords(Edit3, codePage);
+    model_->Or = pageWords(Edit5, codePage);
+    model_->And2 = pageWords(Edit6, codePage);
+    model_->Source = pageWords(EsostSrc, codePage);
+    model_->Target = pageWords(EsostDest, codePage);
     model_->IgnoreCaps = CBcaps->isChecked();
     model_->WholeWord = CBcomp->isChecked();
     model_->ConfirmOne = CBconferma->isChecked();
@@ -235,12 +243,13 @@ void TFcerca::pull()
 void TFcerca::push()
 {
     busy_ = true;
-    setHistory(Edit2, model_->Word, model_->WordHistory);
-    setHistory(Edit3, model_->And1, model_->And1History);
-    setHistory(Edit5, model_->Or, model_->OrHistory);
-    setHistory(Edit6, model_->And2, model_->And2History);
-    setHistory(EsostSrc, model_->Source, model_->SourceHistory);
-    setHistory(EsostDest, model_->Target, model_->TargetHistory);
+    const int codePage = model_->TextCodePage();
+    setHistory(Edit2, model_->Word, model_->WordHistory, codePage);
+    setHistory(Edit3, model_->And1, model_->And1History, codePage);
+    setHistory(Edit5, model_->Or, model_->OrHistory, codePage);
+    setHistory(Edit6, model_->And2, model_->And2History, codePage);
+    setHistory(EsostSrc, model_->Source, model_->SourceHistory, codePage);
+    setHistory(EsostDest, model_->Target, model_->TargetHistory, codePage);
     CBcaps->setChecked(model_->IgnoreCaps);
     CBcomp->setChecked(model_->WholeWord);
     CBconferma->setChecked(model_->ConfirmOne);
