@@ -161,7 +161,8 @@ void InstallRtfClipboard()
     hooks.TaggedToRtf = [](TVekset *document, TVektesto *page, const TVekundoIndiciList *registry,
                            const std::string &tagged) {
         TVektortf conv;
-        return SelectionRtf(conv, document, page, registry, tagged);
+        std::string rtf = SelectionRtf(conv, document, page, registry, tagged);
+        return TSelectionRtf{std::move(rtf), conv.PicturesLeftOut};
     };
     hooks.RtfToTransfer = [](TVekset *document, std::string_view rtf) {
         TVektortf conv;

@@ -817,6 +817,7 @@ void TVekRtfText::ObjectToStream(plat::MemoryStream &source, plat::Stream &dest)
     ClipboardMode = true;
     WindowList.clear();
     clearTables();
+    PicturesLeftOut = 0;
     const std::string body = WriteBody(source.data(), 0);
     const std::string all = WriteHeader() + body + "}";
     dest.writeBuffer(all.data(), all.size());
@@ -826,8 +827,9 @@ void TVekRtfText::ObjectToStream(plat::MemoryStream &source, plat::Stream &dest)
 
 std::string TVekRtfText::WritePicture(TVekoggetto &object, std::set<const TVekoggetto *> &)
 {
+    // No box here: a copy runs with its box's painting held back, and a modal box then would show a blank page.
     if (object.Kind == immagine || object.Kind == immagineNew)
-        ShowInfoBox("ko");
+        ++PicturesLeftOut;
     return {};
 }
 
@@ -870,6 +872,7 @@ void InstallRtfCopy()
     EditHooks().TaggedToRtf = [](TVekset *document, TVektesto *page, const TVekundoIndiciList *registry,
                                  const std::string &tagged) {
         TVekRtfText conv;
-        return SelectionRtf(conv, document, page, registry, tagged);
+        std::string rtf = SelectionRtf(conv, document, page, registry, tagged);
+        return TSelectionRtf{std::move(rtf), conv.PicturesLeftOut};
     };
 }

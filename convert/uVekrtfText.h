@@ -44,6 +44,8 @@ public:
     bool FontWritten = false;
     int PaperWidth = 11905, PaperHeight = 16837;
     int MarginTop = 1417, MarginBottom = 1417, MarginLeft = 1417, MarginRight = 1417;
+    // The pictures of the last conversion that went out as nothing (this writer writes none).
+    int PicturesLeftOut = 0;
 
     void ObjectToStream(plat::MemoryStream &source, plat::Stream &dest) override;
     // The writer's operations: here they write and read nothing and show "ko".
@@ -64,8 +66,8 @@ public:
     std::string WriteParaFormat(const TVekParaStyle &style, bool numbered);
     // The table's row definition for a row (left and right indent in twips).
     std::string WriteRowDefinition(const TVekoggetto &table, int row, int leftIndent, int rightIndent);
-    // A picture of the text: here none is written, and a picture object shows "ko" in its place (PictureList: the
-    // pictures a help topic saved so far).
+    // A picture of the text: here none is written, only counted in PicturesLeftOut, so that the caller can say so
+    // once the copy is done (PictureList: the pictures a help topic saved so far).
     virtual std::string WritePicture(TVekoggetto &object, std::set<const TVekoggetto *> &pictureList);
 
     // Help topics: an object's context string, the footnotes that open a topic, the end of a hotspot with its
@@ -80,7 +82,8 @@ protected:
 };
 
 // The RTF of a box's selection (its tagged text ending in a zero byte) as Converter writes it for the clipboard,
-// identifiers resolved through the document, the box's working page and its control registry.
+// identifiers resolved through the document, the box's working page and its control registry; the pictures it
+// left out are in Converter.PicturesLeftOut.
 std::string SelectionRtf(TVekRtfText &converter, TVekset *document, TVektesto *page, const TVekundoIndiciList *registry,
                          const std::string &tagged);
 

@@ -135,6 +135,9 @@ public:
     virtual bool ActivePreview() const { return false; }
     // A page that shows frames only was clicked: its frame becomes the selected one.
     virtual void SelectFrameOf(QObject * /*page*/) {}
+    // A sentence for the reader about what was just done (a copy that left pictures out), for the window's status
+    // line; nothing where no window hears it.
+    virtual void ShowNote(const std::string & /*text*/) {}
 
     // ---- what page objects ask
     // Anchors show on read-only pages too.

@@ -527,6 +527,11 @@ public:
         if (host_)
             host_->FollowLink(control, object);
     }
+    void ShowNote(const std::string &text) override
+    {
+        if (host_)
+            host_->ShowNote(text);
+    }
 
 private:
     QPointer<TVekCustomFrameSet> host_;

@@ -355,6 +355,14 @@ class TInsiemeCornici : public TVekCustomFrameSet {
     Q_OBJECT
 public:
     using TVekCustomFrameSet::TVekCustomFrameSet;
+
+    // A sentence about what was just done in a page, for the window's status line (see TFrameServices::ShowNote).
+    std::function<void(const std::string &text)> OnNote;
+    void ShowNote(const std::string &text) override
+    {
+        if (OnNote)
+            OnNote(text);
+    }
 };
 
 class TVekframeSet : public TInsiemeCornici {

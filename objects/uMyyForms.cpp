@@ -670,6 +670,8 @@ void TMyyFloating::LoadObject()
                 if (TVekPageModel *page = OwnerPage())
                     page->AddFrameSet(inner_);
             }
+    if (TVekPageModel *page = OwnerPage(); page && page->PageObject())
+        page->PageObject()->installEventFilter(this);
     UpdateView();
 }
 
@@ -690,13 +692,50 @@ void TMyyFloating::UpdateView()
     }
 }
 
+QSize TMyyFloating::PercentSize() const
+{
+    const vek::Field field(*Obj());
+    return PercentOfPlace(field.FloatingWidth(), field.FloatingHeight());
+}
+
 void TMyyFloating::UpdateSize(int width)
 {
     TMyyVisual::UpdateSize(width);
     if (!Percent() || !parentWidget())
         return;
-    const vek::Field field(*Obj());
-    resize(PercentOfPlace(field.FloatingWidth(), field.FloatingHeight()));
+    resize(PercentSize());
+}
+
+void TMyyFloating::PlacedByBox()
+{
+    // Its place is sure only once the box holds the frame (a table's cell, a page view that got its height after
+    // the layout): a frame of another size then has its line laid out again.
+    if (Percent() && ParentBox() && PercentSize() != size())
+        FollowPlace();
+}
+
+bool TMyyFloating::eventFilter(QObject *watched, QEvent *event)
+{
+    // A page view that only grows or shrinks in height lays nothing out again, yet the frame's height follows it.
+    if (event->type() == QEvent::Resize && OwnerPage() && watched == OwnerPage()->PageObject() && Percent())
+        FollowPlace();
+    return TMyyVisual::eventFilter(watched, event);
+}
+
+void TMyyFloating::FollowPlace()
+{
+    // Once the layout or the resize in course is over: the line is not laid out again inside its own layout.
+    if (relayoutPosted_)
+        return;
+    relayoutPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            relayoutPosted_ = false;
+            if (Percent() && ParentBox() && PercentSize() != size())
+                RelayoutLineOf(*this);
+        },
+        Qt::QueuedConnection);
 }
 
 void TMyyFloating::StoreResizedSize()

@@ -170,16 +170,24 @@ public:
     void LoadObject() override;
     void UpdateView() override;
     void UpdateSize(int width) override;
+    void PlacedByBox() override;
     void PaintObject(QPainter &painter, const QRect &bounds) const override;
     const char *ResizeUndoCaption() const override { return "Independent frame resize"; }
     void StoreResizedSize() override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The size in percent of the frame's place (its record's percentages).
+    QSize PercentSize() const;
+    // In percent: the frame's line laid out again, posted, when its place then gives it another size.
+    void FollowPlace();
+
     QPointer<QObject> inner_;
     TVekNestedFrameSet *innerLink_ = nullptr;
+    bool relayoutPosted_ = false;
 };
 
 // The form elements of Box in text order with their controls (nil where an element has none).

@@ -88,16 +88,21 @@ TVekbackup *TMyyVisual::CreateUndoBackup()
     return hook ? hook(*this) : nullptr;
 }
 
+void RelayoutLineOf(TMyyVisual &control)
+{
+    TVekoggetto *object = control.Obj();
+    TVekbox *box = control.ParentBox();
+    TVekTextPos at;
+    if (object && box && box->Model().FindControlPosition(object, control.x(), control.y(), at) && at.ParaIndex >= 0)
+        box->Model().RelayoutParagraphsOnly(at.ParaIndex, at.ParaIndex);
+}
+
 void TMyyVisual::RequestRelayout(bool markModified)
 {
     TVekoggetto *object = Obj();
     if (!object)
         return;
-    if (TVekbox *box = ParentBox()) {
-        TVekTextPos at;
-        if (box->Model().FindControlPosition(object, x(), y(), at) && at.ParaIndex >= 0)
-            box->Model().RelayoutParagraphsOnly(at.ParaIndex, at.ParaIndex);
-    }
+    RelayoutLineOf(*this);
     // The byte after ControlMade: the object changed since the page was shown.
     if (markModified)
         object->Flag = true;
@@ -115,13 +120,13 @@ namespace {
 
 int placeHeight(const TMyyVisual &control)
 {
+    // A control is sized by the first layout of its line before the box takes it in: until then its place is
+    // the page's own box, where most objects stand (one in a table's cell is sized again once placed there).
     const TVekbox *box = control.ParentBox();
-    if (!box)
-        return 0;
-    if (!box->IsEmbedded())
+    if (!box || !box->IsEmbedded())
         if (TVekPageModel *page = control.OwnerPage())
             return page->ClientHeight();
-    return box->height();
+    return box ? box->height() : 0;
 }
 
 } // namespace

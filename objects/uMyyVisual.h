@@ -142,6 +142,10 @@ private:
     QPointer<QObject> ownerObject_; // the owner while it lives
 };
 
+// Lays the paragraph that holds Control's character out again, which places the control anew; nothing while its
+// box updates or when it stands in none.
+void RelayoutLineOf(TMyyVisual &control);
+
 // The object shown by the control under Index of a control registry: a page object's bound object, a table's
 // table object; nil for anything else.
 TVekoggetto *GetIndexedControlObject(const TVekundoIndiciList &registry, int index);

@@ -26,6 +26,12 @@ class TVekoggetto;
 class TVekparag;
 class TVekpicture;
 
+// A selection as RTF, and how many of its pictures the RTF writer left out (the reader's writes none).
+struct TSelectionRtf {
+    std::string Rtf;
+    int PicturesLeftOut = 0;
+};
+
 class TVekTextAttributes {
 public:
     explicit TVekTextAttributes(TVekboxModel &box);
@@ -76,8 +82,8 @@ public:
     // The selected characters as plain text: paragraphs ended by CR LF, table cells by TAB and rows by CR LF,
     // raw-HTML reference objects as their reference codes, other objects left out.
     std::string SelectionToText();
-    // The selection as RTF, as the installed converter writes it; empty without one.
-    std::string SelectionToRtf();
+    // The selection as RTF, as the installed converter writes it (empty without one), and the pictures it left out.
+    TSelectionRtf SelectionToRtf();
     // Inserts a transfer stream at the caret under the undo caption (nil: no entry). False, and nothing changed,
     // for a stream that is refused.
     bool InsertFromStream(std::string_view stream, const char *caption, bool keepStyle);

@@ -365,7 +365,7 @@ std::string TVekTextAttributes::SelectionToText()
     });
 }
 
-std::string TVekTextAttributes::SelectionToRtf()
+TSelectionRtf TVekTextAttributes::SelectionToRtf()
 {
     TVekboxModel &m = Box;
     const TextEditHooks &hooks = EditHooks();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "document/VekKinds.h"
+#include "textbox/uVekTextAttributes.h"
 #include "platform/Services.h"
 
 #include <cstdint>
@@ -73,8 +74,8 @@ struct TextEditHooks : plat::Service {
     // Rich text for the clipboard: the selection's tagged text as RTF, its identifiers resolved through the
     // document, the box's working page and its control registry; and RTF as a transfer stream to insert (empty
     // when the bytes are no RTF).
-    std::function<std::string(TVekset *document, TVektesto *page, const TVekundoIndiciList *registry,
-                              const std::string &tagged)>
+    std::function<TSelectionRtf(TVekset *document, TVektesto *page, const TVekundoIndiciList *registry,
+                                const std::string &tagged)>
         TaggedToRtf;
     std::function<std::string(TVekset *document, std::string_view rtf)> RtfToTransfer;
 };

@@ -51,6 +51,12 @@ BlinkState &blink()
     return plat::services().Get<BlinkState>();
 }
 
+std::string PicturesLeftOutNote(int count)
+{
+    return count == 1 ? "Copied the text and its formatting, without its picture."
+                      : "Copied the text and its formatting, without its " + std::to_string(count) + " pictures.";
+}
+
 } // namespace
 
 // ---- TVekcursor
@@ -1124,7 +1130,8 @@ void TVekbox::CopyToClipboard()
     TVekset *document = m.Document();
     if (!document || document->Header().copyDisabled() || !m.SelectionExists)
         return;
-    std::string stream, text, rtf;
+    std::string stream, text;
+    TSelectionRtf rich;
     std::shared_ptr<TVekpicture> picture;
     {
         plat::BusyScope hourglass;
@@ -1133,10 +1140,10 @@ void TVekbox::CopyToClipboard()
         picture = m.TextAttributes().SaveSelection(out, 0);
         stream = out.data();
         text = m.TextAttributes().SelectionToText();
-        rtf = m.TextAttributes().SelectionToRtf();
+        rich = m.TextAttributes().SelectionToRtf();
         // The converter ends its text with a zero byte; other programs take the bytes as they are.
-        while (!rtf.empty() && rtf.back() == '\0')
-            rtf.pop_back();
+        while (!rich.Rtf.empty() && rich.Rtf.back() == '\0')
+            rich.Rtf.pop_back();
     }
     TVekFrameSetLink *fs = GetFrameSet();
     TOxClipboard &clipboard = OxClipboard();
@@ -1146,15 +1153,20 @@ void TVekbox::CopyToClipboard()
         clipboard.SetStream(ObjectsClipFormat, stream);
         if (picture)
             picture->CopyToClipboard();
-        if (!rtf.empty()) {
-            clipboard.SetStream(RtfClipFormat, rtf);
-            clipboard.SetStream(RtfAltClipFormat, rtf);
+        if (!rich.Rtf.empty()) {
+            clipboard.SetStream(RtfClipFormat, rich.Rtf);
+            clipboard.SetStream(RtfAltClipFormat, rich.Rtf);
         }
     }
     clipboard.SetText(text, document->CodePage());
     clipboard.Close();
-    if (fs)
+    if (fs) {
         fs->SelectionChanged(this);
+        // Said once the copy is done and the page drawn again, in the window's status line: a box would stop the
+        // reader for what is no fault of theirs.
+        if (rich.PicturesLeftOut > 0 && !fs->WrapperMode())
+            fs->ShowNote(PicturesLeftOutNote(rich.PicturesLeftOut));
+    }
 }
 
 bool TVekbox::HitAt(QPoint point, TVekTextPos &pos, int mode) const

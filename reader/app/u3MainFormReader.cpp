@@ -175,6 +175,8 @@ void TMainFormReader::buildMenus()
 
     CopyMenu = Menus->Menu("C&opy");
     CopyAction = item("copy.copy", PM_CALLS(editor_->CopySelection));
+    // Ctrl+C copies as well: it is the key every reader tries first, and the page's box only reads.
+    CopyAction->setShortcuts({CopyAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C)});
     SelectAllAction = item("copy.select-all", [this] {
         if (auto *box = qobject_cast<TVekbox *>(editor_->CurrentBox())) {
             box->Model().SelectAll();
@@ -310,6 +312,9 @@ void TMainFormReader::focusCurrentBox()
 
 void TMainFormReader::SetStatusText(const std::string &text)
 {
+    // A sentence is shown as a hint is: in the simple panel, which the panels give way to.
+    if (!text.empty())
+        setStatusSimple(true);
     StatusSimple->setText(QString::fromStdString(plat::cp1252ToUtf8(text)));
 }
 

@@ -20,6 +20,7 @@ TMainWindowBase::TMainWindowBase(QWidget *parent) : QMainWindow(parent), vekset_
     // The window follows every link itself (history, other documents): the page host does not jump.
     editor_->SetAutoJump(false);
     editor_->OnDoLink = [this](QObject *sender, TVekoggetto *link) { EditorDoLink(editor_, sender, link); };
+    editor_->OnNote = [this](const std::string &text) { SetStatusText(text); };
     setCentralWidget(editor_);
     setAcceptDrops(true);
     // A separate window that shows a page of the document keeps showing it when the document is replaced: it

@@ -90,6 +90,9 @@ TFseparato::TFseparato(QWidget *parent) : QMainWindow(parent), Vekset1(std::make
 
     Preview->OnDoLink = [this](QObject *control, TVekoggetto *link) { PreviewDoLink(control, link); };
     Preview->OnPageChanged = [this](QObject *) { PreviewPageChanged(); };
+    Preview->OnNote = [this](const std::string &text) {
+        statusBar()->showMessage(QString::fromStdString(plat::cp1252ToUtf8(text)));
+    };
     Preview->OnClickFrame = [this](QObject *) {
         if (!Closing && WindowKind == skPopup)
             close();

@@ -101,24 +101,31 @@ std::string readAll(const std::string &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
 }
 
+// A small red picture of the document placed on a page: the tag that puts it into a page's text (empty when the
+// picture could not be made).
+std::string placedPicture(testing_support::DocumentBuilder &b)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(qRgb(200, 30, 30));
+    const std::string png = testing_support::testRoot() + "/red.png";
+    TVekoggetto *picture =
+        image.save(QString::fromStdString(png), "PNG") ? TVeksetEditor(b.doc).AddImageFile(png) : nullptr;
+    return picture ? "<$" + testing_support::hex(b.placed(picture->Number)->Id()) + ">" : std::string();
+}
+
 } // namespace
 
 // Select all (Ctrl+F2) and copy (Ctrl+Ins) in the reader's window: the clipboard holds rich text in which LibreOffice
-// finds the bold and the italic words and the numbered list; the reader writes no picture into it and says so.
+// finds the bold and the italic words and the numbered list; the reader writes no picture into it.
 TEST(ReaderProgram, ACopyIsRichTextThatLibreOfficeReadsWithItsFormatting)
 {
     InstallReaderProgram(plat::services());
     testing_support::ScriptedPrompter prompts;
     testing_support::DocumentBuilder b;
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(qRgb(200, 30, 30));
-    const std::string png = testing_support::testRoot() + "/red.png";
-    ASSERT_TRUE(image.save(QString::fromStdString(png), "PNG"));
-    TVekoggetto *picture = TVeksetEditor(b.doc).AddImageFile(png);
-    ASSERT_NE(picture, nullptr);
-    TVekoggetto *placed = b.placed(picture->Number);
-    b.page("Cover", "<Z S0 >Plain <Y y1 >strong<Y y0 > and <Y y2 >slanted<Y y0 > words <$" +
-                        testing_support::hex(placed->Id()) + "><Z S0 N6 >First point<Z S0 N6 >Second point");
+    const std::string picture = placedPicture(b);
+    ASSERT_FALSE(picture.empty());
+    b.page("Cover", "<Z S0 >Plain <Y y1 >strong<Y y0 > and <Y y2 >slanted<Y y0 > words " + picture +
+                        "<Z S0 N6 >First point<Z S0 N6 >Second point");
     const std::string book = testing_support::testRoot() + "/book.vek";
     ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
     auto form = std::make_unique<TMainFormReader>();
@@ -127,12 +134,10 @@ TEST(ReaderProgram, ACopyIsRichTextThatLibreOfficeReadsWithItsFormatting)
     form->Start({book}, false);
     ASSERT_TRUE(testing_support::ShowActive(*form));
 
-    prompts.expectMessage("ko");
     QWidget *focused = QApplication::focusWidget();
     QTest::keyClick(focused ? focused : form.get(), Qt::Key_F2, Qt::ControlModifier);
     focused = QApplication::focusWidget();
     QTest::keyClick(focused ? focused : form.get(), Qt::Key_Insert, Qt::ControlModifier);
-    EXPECT_TRUE(prompts.finished()) << "the reader does not say that it leaves the picture out";
 
     const QMimeData *held = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(held && held->hasText());
@@ -160,6 +165,90 @@ TEST(ReaderProgram, ACopyIsRichTextThatLibreOfficeReadsWithItsFormatting)
         std::regex_search(html, std::regex("<ol[^>]*>\\s*<li[^>]*>[\\s\\S]*First\\s+point[\\s\\S]*Second\\s+point")))
         << html;
     form.reset();
+    SetIdentity(ProgramIdentity::writer());
+}
+
+// Words with a picture among them, selected in the started reader by a drag of the mouse or by "&Select all", and
+// copied by Ctrl+C or by the menu's "&Copy": the clipboard holds the words as plain and as rich text (the bold run
+// kept, no picture), no box stops the reader, the page looks as it did, and the status line says in a sentence
+// that the picture stayed behind.
+TEST(ReaderProgram, ACopyOfWordsAroundAPictureTakesTheWordsAndSaysThePictureStayedBehind)
+{
+    InstallReaderProgram(plat::services());
+    testing_support::ScriptedPrompter prompts; // a box of any kind fails the test
+    testing_support::DocumentBuilder b;
+    const std::string picture = placedPicture(b);
+    ASSERT_FALSE(picture.empty());
+    b.page("Cover", "<Z S0 >Plain <Y y1 >strong<Y y0 > words " + picture + " after them<Z S0 >Second line");
+    const std::string book = testing_support::testRoot() + "/picture.vek";
+    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+
+    enum class Select { Drag, SelectAll };
+    enum class Copy { CtrlC, Menu };
+    const struct {
+        const char *what;
+        Select select;
+        Copy copy;
+    } cases[] = {
+        {"a drag, then Ctrl+C", Select::Drag, Copy::CtrlC},
+        {"Select all, then the menu's Copy", Select::SelectAll, Copy::Menu},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = std::make_unique<TMainFormReader>();
+        form->WindowStepDelay = 60000;
+        form->resize(640, 480);
+        form->Start({book}, false);
+        ASSERT_TRUE(testing_support::ShowActive(*form));
+        TVekbox *box = testing_support::CurrentEditBox(*form->EditorHost());
+        ASSERT_NE(box, nullptr);
+        QApplication::clipboard()->setText("before");
+
+        if (c.select == Select::Drag) {
+            // From the first word to the last letter of its paragraph, over the picture.
+            const auto &paragraphs = box->Model().Paragraphs;
+            const auto words = std::find_if(paragraphs.begin(), paragraphs.end(),
+                                            [](const auto &p) { return p->Text.rfind("Plain", 0) == 0; });
+            ASSERT_NE(words, paragraphs.end());
+            const int para = static_cast<int>(words - paragraphs.begin());
+            QWindow *window = form->windowHandle();
+            const QPoint from = box->mapTo(form.get(), testing_support::PointInBox(*box, para, 0));
+            const QPoint to = box->mapTo(form.get(), testing_support::PointInBox(*box, para, (*words)->Length() - 1));
+            QTest::mousePress(window, Qt::LeftButton, {}, from);
+            QTest::mouseMove(window, from + QPoint(10, 0));
+            QTest::mouseMove(window, to);
+            QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+        } else {
+            ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "C&opy", "&Select all"));
+        }
+        ASSERT_TRUE(box->Model().SelectionExists);
+        const QImage drawn = box->grab().toImage();
+
+        if (c.copy == Copy::CtrlC) {
+            QWidget *focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : form.get(), Qt::Key_C, Qt::ControlModifier);
+        } else {
+            ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "C&opy", "&Copy"));
+        }
+        QCoreApplication::processEvents();
+
+        const std::string text = QApplication::clipboard()->text().toStdString();
+        EXPECT_NE(text.find("Plain strong words"), std::string::npos) << text;
+        EXPECT_NE(text.find("after the"), std::string::npos) << text;
+        const QMimeData *held = QApplication::clipboard()->mimeData();
+        const QByteArray rtf = held ? held->data("text/rtf") : QByteArray();
+        EXPECT_FALSE(rtf.isEmpty()) << "no rich text beside the plain text";
+        EXPECT_TRUE(std::regex_search(rtf.toStdString(), std::regex(R"(\\b(?![0-9a-z])[^ ]* strong)")))
+            << "no bold run: " << rtf.toStdString();
+        EXPECT_TRUE(rtf.contains("after the")) << rtf.toStdString();
+        EXPECT_FALSE(rtf.contains("\\pict")) << "the reader writes no pictures";
+        EXPECT_EQ(box->Model().UpdateCount, 0);
+        EXPECT_EQ(box->grab().toImage(), drawn) << "the page is not drawn as it was";
+        EXPECT_TRUE(form->StatusSimpleMode());
+        EXPECT_EQ(form->StatusSimple->text().toStdString(),
+                  "Copied the text and its formatting, without its picture.");
+        form.reset();
+    }
     SetIdentity(ProgramIdentity::writer());
 }
 
