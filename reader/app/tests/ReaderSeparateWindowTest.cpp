@@ -2,6 +2,7 @@
 // window lives through File > Open (Ctrl+F12) of another book, of the same book again and of a damaged file. It
 // shows its page from the document it holds (its own copy of the old book when another one replaced it, the main
 // one read again otherwise), takes a click, follows its link in that book and closes without a message.
+#include "foundation/ProgramSwitches.h"
 #include "reader/app/ReaderProgram.h"
 #include "reader/app/u3MainFormReader.h"
 #include "testing/ScriptedPrompter.h"

@@ -12,10 +12,12 @@
 #include "writer/dialogs/pages/FloatingFrameView.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
