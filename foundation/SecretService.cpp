@@ -205,8 +205,13 @@ public:
         std::unique_ptr<SecretValue, ValueUnref> value(secret_password_lookup_binary_finish(done, &error));
         if (error)
             raise("The keyring did not give the secret", error);
-        if (!value)
+        if (!value) {
+            // Nothing given: there is no such item, or the keyring keeps it locked (its unlock prompt could not
+            // show, or was dismissed), which the user must hear as such: the item is still there.
+            if (lockedItemMatches(kind.get(), match.get()))
+                throw SecretError("The keyring is locked");
             return std::nullopt;
+        }
         gsize length = 0;
         const gchar *bytes = secret_value_get(value.get(), &length);
         return std::string(bytes, length);
@@ -230,6 +235,25 @@ public:
     }
 
 private:
+    // Whether an item matching is kept locked; asked without unlocking, so no prompt shows.
+    bool lockedItemMatches(const SecretSchema *kind, GHashTable *match)
+    {
+        BoundedRequest request(limit_);
+        GAsyncResult *done = request.run([&](GCancellable *cancel, GAsyncReadyCallback callback, gpointer data) {
+            secret_password_searchv(kind, match, SECRET_SEARCH_ALL, cancel, callback, data);
+        });
+        if (!done)
+            return false;
+        GError *error = nullptr;
+        GList *found = secret_password_search_finish(done, &error);
+        g_clear_error(&error);
+        bool locked = false;
+        for (GList *item = found; item; item = item->next)
+            locked = locked || (SECRET_IS_ITEM(item->data) && secret_item_get_locked(SECRET_ITEM(item->data)));
+        g_list_free_full(found, g_object_unref);
+        return locked;
+    }
+
     std::chrono::milliseconds limit_;
 };
 

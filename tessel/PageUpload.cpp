@@ -61,7 +61,7 @@ void TPageUpload::Start(const TUploadTarget &target, const std::string &localFol
     end_ = TUploadEnd::Running;
     // A connection left from before (an ended upload keeps none) is closed first.
     client_.Drop();
-    if (target_.PasswordUnknown) {
+    if (!target_.PasswordFault.empty()) {
         running_ = true;
         const bool asked = askLogin();
         if (!running_)
@@ -88,12 +88,13 @@ void TPageUpload::Start(const TUploadTarget &target, const std::string &localFol
 
 bool TPageUpload::askLogin()
 {
-    const std::optional<TLogin> login = OnLoginRetry ? OnLoginRetry() : std::nullopt;
+    const TLoginQuestion question{target_.Host, target_.UserName, target_.PasswordFault};
+    const std::optional<TLogin> login = OnAskLogin ? OnAskLogin(question) : std::nullopt;
     if (!login)
         return false;
     target_.UserName = login->UserName;
     target_.Password = login->Password;
-    target_.PasswordUnknown = false;
+    target_.PasswordFault.clear();
     return true;
 }
 

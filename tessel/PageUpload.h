@@ -1,6 +1,7 @@
 // The page wizard's upload: the saved page (and the pop-up kind's link page) sent to one FTP server through a chain
 // of requests, each started when the one before ends, each guarded by a time-out, with a new login after a refused
-// one and a new folder after a missing one, every step told in the progress line.
+// one (and before any, when the keyring cannot give the password) and a new folder after a missing one, every step
+// told in the progress line.
 #pragma once
 
 #include "camera/upload/FtpClient.h"
@@ -28,14 +29,20 @@ struct TUploadTarget {
     // The certificate the user trusts for the server (its fingerprint) and a file of authorities, as Vigilo keeps
     // them in the server's block; the authorities file as this machine names it.
     std::string TrustedCertificate, CaFile;
-    // The password is kept in a keyring that cannot give it: the log-in is asked for before connecting, not
-    // tried with an empty password.
-    bool PasswordUnknown = false;
+    // Why the keyring that keeps the password cannot give it (not running, locked, the item gone); empty when the
+    // password is known. The log-in is then asked for before connecting, not tried with an empty password.
+    std::string PasswordFault;
     std::string Folder;
 };
 
 struct TLogin {
     std::string UserName, Password;
+};
+
+// Why the login window is shown: the server refused the log-in sent (KeyringFault empty), or, before any log-in,
+// the keyring could not give the password of UserName on Host (KeyringFault says why).
+struct TLoginQuestion {
+    std::string Host, UserName, KeyringFault;
 };
 
 // How an upload ended.
@@ -68,8 +75,8 @@ public:
 
     // The text of the progress line ("Progress: " + message).
     std::function<void(const std::string &message)> OnProgress;
-    // The login window after a refused login: the new user name and password, or nothing when cancelled.
-    std::function<std::optional<TLogin>()> OnLoginRetry;
+    // The login window: the user name and password to log in with, or nothing when cancelled.
+    std::function<std::optional<TLogin>(const TLoginQuestion &question)> OnAskLogin;
     // The link page is being sent (the wizard unchecks its button box).
     std::function<void()> OnLinkPageSent;
     // The upload ended (any way): the window shows the upload button again.

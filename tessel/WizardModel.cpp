@@ -80,7 +80,7 @@ TWizardModel::TWizardModel() : profile_(cam::TUserProfile::CreateFromFile("", 1)
         const TUploadTarget &used = upload_.Target();
         Target.UserName = used.UserName;
         Target.Password = used.Password;
-        Target.PasswordUnknown = used.PasswordUnknown;
+        Target.PasswordFault = used.PasswordFault;
         Folder = used.Folder;
         TerminateVisible = false;
         UploadEnabled = true;
@@ -155,7 +155,7 @@ bool TWizardModel::ChooseServer(const std::string &name)
     std::string why;
     const std::optional<std::string> password = cam::TryRecallPassword(value(3), why);
     Target.Password = password.value_or("");
-    Target.PasswordUnknown = !password;
+    Target.PasswordFault = password ? std::string() : why.empty() ? std::string("the keyring gave nothing") : why;
     Folder = value(4);
     Target.Port = value(5);
     Target.Proxy = value(7);

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessel {
@@ -133,32 +134,63 @@ private:
 
 TInfoFrm::TInfoFrm(QWidget *parent, int tag, const std::string &code) : QDialog(parent)
 {
-    QDialogButtonBox *buttons = nullptr;
-    if (tag == 1) {
-        Ui::InfoCodeFrm ui;
-        ui.setupUi(this);
-        memo_ = ui.memo;
-        QString text = Q(code);
-        text.replace("\r\n", "\n");
-        memo_->setPlainText(text);
-        buttons = ui.buttons;
-    } else {
-        Ui::InfoLoginFrm ui;
-        ui.setupUi(this);
-        ScaleFonts(this);
-        user_ = ui.user;
-        password_ = ui.password;
-        connect(ui.hintUser, &QLabel::linkActivated, this, [] {
-            plat::prompter().message({kWizardTitle,
-                                      "If your server is case sensitive, be sure to match the \ncase (letter for "
-                                      "letter) of the field.",
-                                      plat::MsgIcon::Information, plat::MsgButtons::Ok});
-        });
+    if (tag == 1)
+        showCode(code);
+    else
+        askLogin({});
+}
+
+TInfoFrm::TInfoFrm(QWidget *parent, const TLoginQuestion &question) : QDialog(parent)
+{
+    askLogin(question);
+}
+
+void TInfoFrm::showCode(const std::string &code)
+{
+    Ui::InfoCodeFrm ui;
+    ui.setupUi(this);
+    memo_ = ui.memo;
+    QString text = Q(code);
+    text.replace("\r\n", "\n");
+    memo_->setPlainText(text);
+    connect(ui.buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(ui.buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void TInfoFrm::askLogin(const TLoginQuestion &question)
+{
+    Ui::InfoLoginFrm ui;
+    ui.setupUi(this);
+    ScaleFonts(this);
+    keyringNote_ = ui.keyringNote;
+    user_ = ui.user;
+    password_ = ui.password;
+    connect(ui.hintUser, &QLabel::linkActivated, this, [] {
+        plat::prompter().message({kWizardTitle,
+                                  "If your server is case sensitive, be sure to match the \ncase (letter for "
+                                  "letter) of the field.",
+                                  plat::MsgIcon::Information, plat::MsgButtons::Ok});
+    });
+    connect(ui.buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(ui.buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    keyringNote_->setVisible(!question.KeyringFault.empty());
+    if (question.KeyringFault.empty()) {
+        // The server refused what was sent: both asked for afresh.
         user_->setFocus();
-        buttons = ui.buttons;
+    } else {
+        // No log-in was tried yet: nothing was refused, only the password is missing, and the profile's user name
+        // stands.
+        setWindowTitle("FTP Password Needed");
+        keyringNote_->setText(
+            QString("The FTP password of \"%1\" on %2 is kept in the desktop's keyring, which cannot give it now "
+                    "(%3). Type it to upload the page. To keep it again, unlock the keyring, or enter it in Vigilo's "
+                    "FTP Settings.")
+                .arg(Q(question.UserName), Q(question.Host), QString::fromStdString(question.KeyringFault)));
+        user_->setText(Q(question.UserName));
+        (question.UserName.empty() ? user_ : password_)->setFocus();
     }
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // The box grows to show every text whole at its width (the note makes it taller than its form).
+    resize(width(), std::max(height(), layout()->totalHeightForWidth(width())));
 }
 
 std::optional<TLogin> TInfoFrm::Login() const
@@ -263,8 +295,8 @@ TWizardFrm::TWizardFrm(QWidget *parent) : QWidget(parent)
         TInfoFrm info(this, 1, code);
         info.exec();
     };
-    model_.Uploader().OnLoginRetry = [this]() -> std::optional<TLogin> {
-        TInfoFrm info(this, 0);
+    model_.Uploader().OnAskLogin = [this](const TLoginQuestion &question) -> std::optional<TLogin> {
+        TInfoFrm info(this, question);
         return info.exec() == QDialog::Accepted ? info.Login() : std::nullopt;
     };
     Refresh();

@@ -1,6 +1,6 @@
 // The page wizard's windows: `TWizardFrm`, the wizard itself, a thin view over TWizardModel that shows its state
 // and forwards every click and edit to it; `TInfoFrm`, its second window, showing the code view's HTML or asking
-// for the login again after a refused one.
+// for the login: again after a refused one, or for the password the keyring cannot give, saying why.
 #pragma once
 
 #include "platform/CommandTable.h"
@@ -28,15 +28,23 @@ class TGlobe;
 
 class TInfoFrm : public QDialog {
 public:
-    // Tag 1: the code view with Code in its memo; Tag 0: the login retry.
+    // Tag 1: the code view with Code in its memo; Tag 0: the login retry after a refused log-in.
     TInfoFrm(QWidget *parent, int tag, const std::string &code = {});
+    // The login window for Question: the retry after a refused log-in, or the password the keyring could not give.
+    TInfoFrm(QWidget *parent, const TLoginQuestion &question);
     QPlainTextEdit *Memo() const { return memo_; }
+    // What the login window says of the keyring (empty for the retry).
+    QLabel *KeyringNote() const { return keyringNote_; }
     QLineEdit *UserName() const { return user_; }
     QLineEdit *Password() const { return password_; }
     std::optional<TLogin> Login() const;
 
 private:
+    void showCode(const std::string &code);
+    void askLogin(const TLoginQuestion &question);
+
     QPlainTextEdit *memo_ = nullptr;
+    QLabel *keyringNote_ = nullptr;
     QLineEdit *user_ = nullptr;
     QLineEdit *password_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "camera/options/SplashView.h"
 #include "camera/options/VastoWizardView.h"
 #include "camera/app/VigiloWindow.h"
+#include "camera/profiles/Passwords.h"
 #include "platform/Prompter.h"
 
 #include <QAction>
@@ -12,6 +13,8 @@
 #include <QDBusConnection>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <set>
 
 namespace cam {
 
@@ -37,9 +40,7 @@ TVigiloSetup::TVigiloSetup(TVigiloWindow &window, std::unique_ptr<DialUpBackend>
             window_.BuildServersMenu();
         }
     };
-    window_.Handler.LoginRetryWizard = [this](int) {
-        return RunSetupWizard(CurrentProfile(), true) ? plat::IdOk : plat::IdCancel;
-    };
+    window_.Handler.LoginRetryWizard = [this](int) { return RetryLogin() ? plat::IdOk : plat::IdCancel; };
     about_ = window_.AddCommand("actHelpAbout", [] { ShowAbout(ProgramFolder()); });
 }
 
@@ -64,6 +65,33 @@ bool TVigiloSetup::RunSetupWizard(TUserProfile &profile, bool loginMode)
     if (!loginMode && action)
         action->setProperty("Tag", mark);
     return ok;
+}
+
+bool TVigiloSetup::RetryLogin()
+{
+    TUserProfile &live = CurrentProfile();
+    // The wizard works on a copy: the profile can be switched (over the bus) while it is open, and the log-in
+    // typed belongs to the profile it was asked for, not to the one that took its place.
+    TUserProfile asked;
+    asked.Assign(live);
+    asked.SaveEnabled = false;
+    const std::string file = live.FileName(), server = live.FTPDefaultServer;
+    const std::set<std::string> held = asked.KeyringMarkers();
+    const bool ok = RunSetupWizard(asked, true);
+    std::set<std::string> typed = asked.KeyringMarkers();
+    for (const std::string &marker : held)
+        typed.erase(marker);
+    if (!ok || live.FileName() != file || live.FTPDefaultServer != server) {
+        // The keyring item of a password typed for a profile no longer there would be named by nothing.
+        ForgetPasswords(typed);
+        return false;
+    }
+    live.SetFTPUserName(asked.FTPUserName());
+    live.SetFTPPassword(asked.FTPPassword());
+    // Saved at once, as the setup wizard's changes are: the file names the keyring item of the new password (and
+    // lets go of the one it replaces), and a profile switch, which drops unsaved changes, keeps the login.
+    SaveCurrentProfile();
+    return true;
 }
 
 bool TVigiloSetup::RunDialUpSettings(TUserProfile &profile)

@@ -39,6 +39,9 @@ public:
     // The setup wizard on Profile, modally; True when it ended with OK. Normal mode uses and clears the first-run
     // mark kept as the Help menu action's "Tag".
     bool RunSetupWizard(TUserProfile &profile, bool loginMode);
+    // The wizard on its login page after the server refused the log-in: True when the user entered a new log-in
+    // and the current profile, the one it was asked for, keeps it.
+    bool RetryLogin();
     // "Dialup Settings" on Profile, modally; True on OK.
     bool RunDialUpSettings(TUserProfile &profile);
 

@@ -204,8 +204,11 @@ void TOptionsDlg::ShowPage(int pageKind)
     Panel->layout()->addWidget(page_);
     page_->show();
     page_->Attach();
-    // Sized once the page holds its texts, which decide its size.
+    // Sized once the page holds its texts, which decide its size: a text set by the page's load (the time stamp
+    // choices carry today's date) reaches only the layout of its own parent, so every layout of the page measures
+    // again first.
     page_->ensurePolished();
+    plat::RefreshFormLayouts(page_);
     const QSize size = page_->sizeHint().expandedTo(page_->minimumSize());
     setFixedSize(size.width(), size.height() + kButtonBarHeight + 2);
     layout()->activate();

@@ -7,6 +7,8 @@
 
 #include <QUuid>
 
+#include <algorithm>
+
 #include <string_view>
 
 namespace cam {
@@ -102,6 +104,10 @@ std::string KeepPassword(const std::string &plain, const std::string &stored, co
 
 void ForgetPasswords(const std::set<std::string> &stored)
 {
+    // Most calls (every profile load) have nothing to remove: the keyring, which asking costs a bus call, is left
+    // alone then.
+    if (std::none_of(stored.begin(), stored.end(), IsKeyringMarker))
+        return;
     secrets::SecretStore *keyring = secrets::RunningKeyring();
     if (!keyring)
         return;

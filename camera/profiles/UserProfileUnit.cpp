@@ -467,6 +467,12 @@ void TUserProfile::CreateStorage()
 
 void TUserProfile::Load()
 {
+    // What was never saved goes with the options read over it (a profile switch drops unsaved changes): the
+    // keyring items of passwords given since, which no file names, go too.
+    std::set<std::string> unsaved = KeyringMarkers();
+    for (const std::string &marker : FileMarkers_)
+        unsaved.erase(marker);
+    ForgetPasswords(unsaved);
     if (Storage_ && !Storage_->Load(*this))
         SetDefaults();
     FileMarkers_ = NamedMarkers();

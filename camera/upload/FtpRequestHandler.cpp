@@ -70,6 +70,7 @@ void TFtpRequestHandler::StartFileUpload(const std::string &remoteName, const st
         return;
     }
     uploading_ = true;
+    ++uploadsStarted_;
     askTrust_ = UserStarted;
     if (Client.Busy()) {
         // The client still ends an aborted request: the upload starts when it has.
@@ -250,8 +251,13 @@ void TFtpRequestHandler::Failed(const TFtpRequestDone &done)
             return;
         }
         const int requestKind = static_cast<int>(done.Request);
-        Prompt([this, requestKind] {
-            if (LoginRetryWizard && LoginRetryWizard(requestKind) == plat::IdOk) {
+        Prompt([this, requestKind, upload = uploadsStarted_] {
+            const int answer = LoginRetryWizard ? LoginRetryWizard(requestKind) : plat::IdCancel;
+            // The upload ended while the user answered (a profile switch ends it): nothing is left to log in to,
+            // and an upload begun since is not this answer's to cancel.
+            if (!uploading_ || uploadsStarted_ != upload)
+                return;
+            if (answer == plat::IdOk) {
                 Client.HostName = Profile.FTPServer();
                 Client.UserName = Profile.FTPUserName();
                 Client.PassWord = RecallPassword(Profile.FTPPassword());

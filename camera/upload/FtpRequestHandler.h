@@ -113,6 +113,8 @@ private:
     std::deque<Rename> mainPlan_, thumbPlan_;
     std::optional<Rename> pending_;
     bool uploading_ = false;
+    // Counts the uploads started: an answer given after its upload ended (and another began) is for none.
+    unsigned long uploadsStarted_ = 0;
     // This upload was started by the user at the window (UserStarted when it began).
     bool askTrust_ = false;
     // A quit of our own (the end of an upload or the window closing), not one before a change of host.

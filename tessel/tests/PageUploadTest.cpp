@@ -193,8 +193,9 @@ TEST_F(PageUploadTest, ARefusedLoginIsRetriedAndTheNewLoginKept)
     ASSERT_TRUE(StartServer());
     auto m = Wizard(server.port(), "", "wrong");
     int asked = 0;
-    m->Uploader().OnLoginRetry = [&]() -> std::optional<TLogin> {
+    m->Uploader().OnAskLogin = [&](const TLoginQuestion &question) -> std::optional<TLogin> {
         ++asked;
+        EXPECT_EQ(question.KeyringFault, "") << "the server refused: no keyring fault";
         return TLogin{"cam", "secret"};
     };
     ScriptedPrompter prompter;
@@ -218,7 +219,7 @@ TEST_F(PageUploadTest, ACancelledLoginEndsWithoutSuccess)
 {
     ASSERT_TRUE(StartServer());
     auto m = Wizard(server.port(), "", "wrong");
-    m->Uploader().OnLoginRetry = [] { return std::optional<TLogin>(); };
+    m->Uploader().OnAskLogin = [](const TLoginQuestion &) { return std::optional<TLogin>(); };
     ScriptedPrompter prompter;
     Upload(*m);
     EXPECT_EQ(m->Uploader().End(), TUploadEnd::Cancelled);

@@ -10,7 +10,6 @@
 #include "platform/Shell.h"
 #include "testing/CancellingRun.h"
 #include "testing/CommandsPage.h"
-#include "testing/FtpTestServer.h"
 #include "testing/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -23,11 +22,9 @@
 #include <QRadioButton>
 #include <QTcpServer>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -214,45 +211,6 @@ TEST(WizardWindow, TerminateUploadSaysTheUploadStopped)
     EXPECT_FALSE(w.TerminateButton()->isVisible());
     EXPECT_EQ(w.UploadButton()->text().toStdString().find("Successful"), std::string::npos);
     Render(w, "tessel_after_terminate");
-}
-
-// A password kept in a keyring that does not run: the wizard asks for the log-in before it connects, rather than
-// costing the server a failed log-in with an empty password; the upload then goes with what the user typed.
-TEST(WizardWindow, APasswordTheKeyringCannotGiveIsAskedForBeforeTheLogIn)
-{
-    FtpTestServer server;
-    std::string error;
-    ASSERT_TRUE(server.start(error, {{"cam", "secret"}})) << error;
-    cam::TStrings block =
-        tessel_test::ServerBlock("Local", "127.0.0.1", "cam", "", "", std::to_string(server.port()), "");
-    block[3] = "Password={keyring:01234567-89ab-cdef-0123-456789abcdef}";
-    tessel_test::WriteFixtureProfile(block, "Local");
-    QDir(QString::fromStdString(HtmlFolder())).removeRecursively();
-    testing_support::ScriptedPrompter prompter;
-    TWizardFrm w;
-    ASSERT_NO_FATAL_FAILURE(ShowAtTheLastStep(w));
-
-    std::vector<std::string> before;
-    bool asked = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *login = dynamic_cast<TInfoFrm *>(QApplication::activeModalWidget());
-        if (!login || asked)
-            return;
-        asked = true;
-        before = server.commands();
-        QTest::keyClick(login->UserName(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(login->UserName(), "cam");
-        QTest::keyClicks(login->Password(), "secret");
-        QTest::keyClick(login->Password(), Qt::Key_Return);
-    });
-    poll.start(20);
-    Click(w.UploadButton());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.UploadButton()->text().contains("Successful"); }, 20000));
-    EXPECT_TRUE(asked);
-    EXPECT_EQ(before, std::vector<std::string>{}) << "nothing reached the server before the question";
-    const std::vector<std::string> verbs = server.verbs();
-    EXPECT_EQ(std::count(verbs.begin(), verbs.end(), "PASS"), 1);
 }
 
 // F1 in the wizard opens its help pages in the browser, or says they are not installed.

@@ -1,7 +1,8 @@
 // Vigilo started as `main` starts it, on the synthetic camera: the services filled by the program's one start-up
 // function, the real main window joined to its dialogs offscreen, prompts scripted. Every hook slot of the
 // libraries it links is then filled (an empty one is named); "Video &Display" of the image settings opens the
-// video settings and the camera choice lists the cameras.
+// video settings, the image settings are wide enough for their time stamp choices, and the camera choice lists the
+// cameras.
 #include "camera/app/VigiloProgram.h"
 
 #include "camera/automation/AddInFolders.h"
@@ -17,6 +18,7 @@
 #include "camera/app/VigiloAutomation.h"
 #include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloWindow.h"
+#include "camera/app/tests/VigiloDriving.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "foundation/tests/Rendered.h"
 #include "camera/profiles/uEventsList.h"
@@ -32,6 +34,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -42,6 +45,7 @@
 #include <QTabWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -135,6 +139,32 @@ TEST_F(VigiloProgram, VideoDisplayOpensTheVideoSettings)
     };
     action->trigger();
     EXPECT_FALSE(opened.empty());
+}
+
+// The time stamp choices of Image Settings carry today's date and time ("Long Date" the longest): opened from the
+// Settings menu, the dialog is wide enough for each whole.
+TEST_F(VigiloProgram, TheTimeStampChoicesFitTheImageSettings)
+{
+    bool ran = false;
+    vigilo_test::WhenShown<TOptionsDlg>(
+        [&](TOptionsDlg &dlg) {
+            auto *image = dynamic_cast<TImageOptionsFrm *>(dlg.Page());
+            ASSERT_TRUE(image);
+            EXPECT_TRUE(image->optTimeStamp[1]->text().startsWith("L&ong Date (Eg: "));
+            for (QRadioButton *choice : image->optTimeStamp) {
+                SCOPED_TRACE(choice->text().toStdString());
+                EXPECT_GE(choice->width(), choice->sizeHint().width());
+                const QRect whole(choice->mapTo(&dlg, QPoint()), choice->sizeHint());
+                EXPECT_TRUE(dlg.rect().contains(whole));
+                const QGroupBox *group = image->grpCaptionTimeStamp;
+                EXPECT_TRUE(group->contentsRect().contains(QRect(choice->mapTo(group, QPoint()), choice->sizeHint())));
+            }
+            SaveRendering(dlg.grab().toImage(), "vigilo_image_settings");
+            QTest::mouseClick(dlg.btnCancel, Qt::LeftButton);
+        },
+        ran);
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Settings", "I&mage Settings"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran && !QApplication::activeModalWidget(); }, 10000));
 }
 
 TEST_F(VigiloProgram, TheCameraChoiceListsTheCameras)

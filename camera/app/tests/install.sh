@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `cmake --install` into a fresh prefix, then the installed Vigilo on a private session bus: the install registered
 # the extender it put beside the program, and the program loads it from there (its menu item is in the View menu);
-# the installed vigilo-regsvr refuses a library outside the add-in folders.
+# the installed vigilo-regsvr refuses a library outside the add-in folders; the README's steps for an add-in of
+# one's own put it where the program looks, which follows XDG_DATA_HOME.
 # Usage: install.sh <build folder>
 set -euo pipefail
 build=$1
@@ -50,4 +51,15 @@ dbus-run-session -- bash -c '
     viewer=$(bus_call /ZintraApp org.corvane.Vigilo.ZintraApp.MenuExists "string:View|Task Message Viewer")
     echo "$viewer" | grep -q "boolean true" || { echo "the viewer is not in the View menu" >&2; exit 1; }
 '
+
+# The README's steps as they stand there, the installation above in place of ~/opt/vigilo, with XDG_DATA_HOME (set
+# above) away from ~/.local/share.
+readme="$(dirname "$0")/../../../README.md"
+steps=$(awk '/^## Adding an add-in to Vigilo/ { on = 1 } on && /^```sh/ { code = 1; next } code && /^```/ { exit } code' \
+    "$readme" | grep -v '^cmake --install' | sed "s|~/opt/vigilo|$prefix|g")
+[ -n "$steps" ] || { echo "the README holds no steps for an add-in" >&2; exit 1; }
+cp "$prefix/lib/vigilo/AddIns/extender.so" "$work/my-addin.so"
+(cd "$work" && bash -euo pipefail -c "$steps") || { echo "the README's steps failed" >&2; exit 1; }
+[ -e "$XDG_DATA_HOME/vigilo/AddIns/my-addin.so" ] || { echo "the README's steps put the add-in elsewhere" >&2; exit 1; }
+
 echo "installed into $prefix, and the installed program loaded the add-in from there"
