@@ -54,6 +54,26 @@ QString Q(const std::string &text)
     return QString::fromStdString(text);
 }
 
+// The file the profile in use is read from and saved to, whole: a name kept relative is in the camera folder.
+std::string ProfileInUseFile()
+{
+    const TUserProfile &p = CurrentProfile();
+    std::string file = p.Storage() ? p.Storage()->FileName : p.FileName();
+    if (!file.empty() && file.front() != '/')
+        file = ProgramFolder() + file;
+    return file;
+}
+
+// The box that tells why a profile file was not opened, and which profile the program goes on with.
+plat::MessageRequest RefusedProfileBox(const std::string &why)
+{
+    const std::string current = ProfileInUseFile();
+    return {kVigiloTitle,
+            why + ". VerEda goes on with " +
+                (current.empty() ? std::string("the profile in use") : "the profile \"" + current + "\"") + ".",
+            plat::MsgIcon::Warning, plat::MsgButtons::Ok, true};
+}
+
 // A frame when none is connected: the stage shows the program's name on black.
 QPixmap StageLogo(QSize size)
 {
@@ -291,7 +311,9 @@ TVigiloWindow::TVigiloWindow(const std::vector<std::string> &args, QWidget *pare
     }
     RunGuarded([&] {
         RegisterProfileFileType(QCoreApplication::applicationFilePath().toStdString());
-        if (!rest.empty() && !rest.front().empty() && !OpenUserProfileFile(rest.front()))
+        // A file there that is no profile is told at the first showing; the start goes on with the profile in use.
+        if (!rest.empty() && !rest.front().empty() && !OpenUserProfileFile(rest.front(), &refusedProfile_) &&
+            refusedProfile_.empty())
             AddToEventsList({"Error:Cannot open the profile " + rest.front()});
         RestoreLayout();
     });
@@ -644,9 +666,9 @@ void TVigiloWindow::ApplyProfileToCapture(int page)
     UpdateStateIcons();
 }
 
-bool TVigiloWindow::SwitchProfile(const std::string &fileName, bool fresh)
+bool TVigiloWindow::SwitchProfile(const std::string &fileName, bool fresh, std::string *why)
 {
-    if (!(fresh ? NewUserProfile(fileName) : OpenUserProfileFile(fileName)))
+    if (!(fresh ? NewUserProfile(fileName) : OpenUserProfileFile(fileName, why)))
         return false;
     Handler.EndConnection();
     ApplyProfileToCapture(kAllPages);
@@ -712,6 +734,10 @@ void TVigiloWindow::StartupCheck()
             {"", "Your settings could not be read, so VerEda starts with new ones. " + p.ReadFailure + ".",
              plat::MsgIcon::Warning, plat::MsgButtons::Ok});
         p.ReadFailure.clear();
+    }
+    if (!refusedProfile_.empty()) {
+        plat::prompter().message(RefusedProfileBox(refusedProfile_));
+        refusedProfile_.clear();
     }
     // Asked once: a user who cancelled it is not stopped by it at every start (Help > Setup Wizard stays).
     if (p.FTPServer().empty() && !p.SetupWizardAsked && !noWizard_ && Hooks.SetupWizard) {

@@ -550,23 +550,33 @@ TEST_F(VigiloWindowTest, TakePictureThatCannotBeSavedSaysSoAndNotSuccessful)
     SaveRendering(window->grab().toImage(), "vigilo_failed_save");
 }
 
-// A profile that cannot be read: the user is told that the settings were lost and where the old file was kept,
-// before the first-run wizard asks for them again.
-TEST_F(VigiloWindowTest, AnUnreadableProfileIsToldBeforeTheWizard)
+namespace {
+
+// A profile cut off half-way, as a full disk or a crash leaves it, made from one that names a server.
+std::string BrokenProfile(const std::string &name)
 {
-    // A profile cut off half-way, as a full disk or a crash leaves it.
-    const std::string file = testing_support::testRoot() + "/Broken.wcp";
-    {
-        TUserProfile whole;
-        whole.SetFTPServer("ftp.example.test");
-        TStorageCfg(file).Save(whole);
-        QFile broken(QString::fromStdString(file));
-        ASSERT_TRUE(broken.open(QIODevice::ReadWrite));
-        const QByteArray bytes = broken.readAll();
-        ASSERT_TRUE(broken.resize(bytes.size() / 2));
-    }
+    std::string file = testing_support::testRoot() + "/" + name;
+    TUserProfile whole;
+    whole.SetFTPServer("ftp.example.test");
+    TStorageCfg(file).Save(whole);
+    QFile broken(QString::fromStdString(file));
+    EXPECT_TRUE(broken.open(QIODevice::ReadWrite));
+    const QByteArray bytes = broken.readAll();
+    EXPECT_TRUE(broken.resize(bytes.size() / 2));
+    return file;
+}
+
+} // namespace
+
+// The last profile cannot be read: the user is told that the settings were lost and where the old file was kept,
+// before the first-run wizard asks for them again.
+TEST_F(VigiloWindowTest, AnUnreadableLastProfileIsToldBeforeTheWizard)
+{
+    const std::string file = BrokenProfile("Broken.wcp");
+    FreeSingletonUserProfile();
+    WriteProgramRegistryValue("", "CurrentUser", file, false, 0);
     prompter.expect({.kind = testing_support::ScriptedPrompter::Kind::Message});
-    TVigiloWindow window({file});
+    TVigiloWindow window({});
     std::size_t boxesBeforeWizard = 99;
     window.Hooks.SetupWizard = [&] {
         ++wizardRuns;
@@ -581,4 +591,26 @@ TEST_F(VigiloWindowTest, AnUnreadableProfileIsToldBeforeTheWizard)
     EXPECT_EQ(wizardRuns, 1);
     EXPECT_EQ(boxesBeforeWizard, 1u);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(file + ".bad")));
+}
+
+// A file named on the command line that is no profile is not opened: the start goes on with the profile in use,
+// and says why at the first showing.
+TEST_F(VigiloWindowTest, AFileNamedOnTheCommandLineThatIsNoProfileIsToldAndTheProfileInUseStays)
+{
+    const std::string file = BrokenProfile("Broken.wcp");
+    const QByteArray bytes = camera_test::FileBytes(QString::fromStdString(file));
+    CurrentProfile().SetFTPServer("ftp.in-use.test");
+    const std::string why = "Profile \"" + file + "\" not opened: it is cut short";
+    prompter.expectMessage(why + ". VerEda goes on with the profile \"" + DefaultProfileFile() + "\".");
+    auto window = Open({file});
+    EXPECT_TRUE(prompter.finished());
+    EXPECT_NE(CurrentProfile().FileName(), file);
+    EXPECT_EQ(CurrentProfile().FTPServer(), "ftp.in-use.test");
+    EXPECT_EQ(wizardRuns, 0);
+    EXPECT_EQ(camera_test::CountLinesContaining(file), 1);
+    EXPECT_TRUE(HasLine("Error:" + why));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file + ".bad")));
+    window.reset();
+    SaveCurrentProfile();
+    EXPECT_EQ(camera_test::FileBytes(QString::fromStdString(file)), bytes) << "the file is left as it was";
 }
