@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -374,6 +375,7 @@ void TVigiloWindow::BuildMenus()
             Timer.FtpToggle();
         UpdatePreviewTimer();
     });
+    AddCommand("actFileOpenProfile", PM_CALLS(OpenProfile));
     AddCommand("actFilePageWizard", PM_CALLS(PageWizard));
     AddCommand("actFileExit", PM_CALLS(close));
 
@@ -689,6 +691,23 @@ void TVigiloWindow::PageWizard()
          plat::MsgIcon::Question, plat::MsgButtons::YesNo});
     if (answer == plat::IdYes)
         Action("actHelpSetupWizard")->trigger();
+}
+
+void TVigiloWindow::OpenProfile()
+{
+    // The dialog starts in the folder of the profile in use, where the program keeps its profiles.
+    const std::string folder = QFileInfo(Q(ProfileInUseFile())).absolutePath().toStdString();
+    const std::vector<std::string> chosen = plat::prompter().files(
+        {plat::FileRequest::Kind::Open, "Open Profile", "VerEda Profiles (*.wcp)|*.wcp|All files|*", folder, "", "wcp"});
+    if (chosen.empty())
+        return;
+    std::string why;
+    if (SwitchProfile(chosen.front(), false, &why))
+        return;
+    // The dialog offers files that are there; one gone before it was read is refused like one that is no profile.
+    if (why.empty())
+        why = "Profile \"" + chosen.front() + "\" not opened: the file is not there";
+    plat::prompter().message(RefusedProfileBox(why));
 }
 
 void TVigiloWindow::SetLargeToolbarIcons(bool large)

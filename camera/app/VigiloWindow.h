@@ -236,6 +236,9 @@ private:
     void SetToolbarFlat(bool flat);
     // "Make HTML": the page wizard program, or the setup wizard first when no server is set.
     void PageWizard();
+    // "Open Profile...": a profile file chosen becomes the profile in use; one that cannot be read is refused in a
+    // box that says why, and the profile in use goes on with its uploads.
+    void OpenProfile();
     void ChooseCamera(int index);
 
     std::array<std::string, kStatusPanelWidths.size()> panelTexts_;

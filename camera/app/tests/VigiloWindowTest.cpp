@@ -1,7 +1,8 @@
 // The camera program's main window offscreen on the synthetic camera: the first showing (its startup work after
-// the first paint, preview, status, the setup wizard hook once), a profile named on the command line, closing
-// maximised, a command that throws, the status bar's click zones and drawing codes, the Servers menu, the profile
-// pages handed to the device, and the device choice after a driver error.
+// the first paint, preview, status, the setup wizard hook once), a profile named on the command line or opened from
+// the File menu (and one that cannot be read refused), closing maximised, a command that throws, the status bar's
+// click zones and drawing codes, the Servers menu, the profile pages handed to the device, and the device choice
+// after a driver error.
 #include "camera/app/VigiloWindow.h"
 
 #include "camera/profiles/CameraServices.h"
@@ -613,4 +614,46 @@ TEST_F(VigiloWindowTest, AFileNamedOnTheCommandLineThatIsNoProfileIsToldAndThePr
     window.reset();
     SaveCurrentProfile();
     EXPECT_EQ(camera_test::FileBytes(QString::fromStdString(file)), bytes) << "the file is left as it was";
+}
+
+// File > Open Profile... with the mouse: a file that is no profile (random bytes, a profile cut short) is refused in a
+// box that says why and names the profile the program goes on with; that profile keeps its server and its upload on
+// with its timer, the file is left as it was, and the events say it once. A profile that reads becomes the one in
+// use.
+TEST_F(VigiloWindowTest, OpenProfileFromTheFileMenuRefusesAFileThatIsNoProfileAndTheUploadGoesOn)
+{
+    TUserProfile &p = CurrentProfile();
+    p.FTPUploadType = 0;
+    p.FTPUploadInterval = 3600;
+    auto window = Open();
+    window->Action("actToolsFTPToggle")->trigger();
+    ASSERT_TRUE(window->Uploader.FtpUploadOn);
+    const std::string inUse = DefaultProfileFile();
+    ASSERT_EQ(p.FileName(), inUse);
+    const QString folder = QString::fromStdString(testing_support::testRoot());
+    for (const auto &c : camera_test::UnreadableProfiles()) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = vigilo_test::WriteUnreadableProfile(folder, c);
+        const std::string why = "Profile \"" + file + "\" not opened: " + c.Reason;
+        prompter.expectFiles({file});
+        prompter.expectMessage(why + ". VerEda goes on with the profile \"" + inUse + "\".");
+        ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&File", "Open &Profile..."));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.finished(); }, 10000));
+        EXPECT_EQ(&CurrentProfile(), &p);
+        EXPECT_TRUE(HasLine("Error:" + why));
+        vigilo_test::ExpectProfileKept(*window, inUse, file, c.Bytes);
+    }
+
+    // A profile that reads is opened: its server is the one in use.
+    const std::string other = (folder + "/Other.wcp").toStdString();
+    {
+        TUserProfile saved;
+        saved.SetFTPServer("ftp.other.test");
+        TStorageCfg(other).Save(saved);
+    }
+    prompter.expectFiles({other});
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&File", "Open &Profile..."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.finished(); }, 10000));
+    EXPECT_EQ(p.FileName(), other);
+    EXPECT_EQ(p.FTPServer(), "ftp.other.test");
 }
