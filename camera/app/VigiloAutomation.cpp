@@ -6,6 +6,7 @@
 #include "camera/automation/ZintraBus.h"
 #include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloWindow.h"
+#include "platform/Com.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -349,7 +350,13 @@ bool TVigiloAutomation::BrowseForFolder(std::string &path, const std::string &ti
 
 bool TVigiloAutomation::OpenUserProfileFile(const std::string &fileName)
 {
-    return window_.SwitchProfile(fileName, false);
+    // A file that is not there is False; one there that is no profile is an error that tells the caller why.
+    std::string why;
+    if (window_.SwitchProfile(fileName, false, &why))
+        return true;
+    if (!why.empty())
+        throw com::ComError(com::E_FAIL, why);
+    return false;
 }
 bool TVigiloAutomation::NewUserProfile(const std::string &fileName)
 {

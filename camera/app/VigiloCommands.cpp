@@ -20,6 +20,7 @@ const plat::ProgramCommands &VigiloCommands()
         {
             {"actFileConnectCamera", "&File", "&Connect Default Camera", "Ctrl+O", ""},
             {"actFileDisconnectCamera", "&File", "&Disconnect Camera", "Ctrl+D", ""},
+            {"actFileOpenProfile", "&File", "Open &Profile...", "", ""},
             {"actFilePageWizard", "&File", "Make &HTML", "", "tessel/WizardWindow"},
             {"actFileExit", "&File", "E&xit", "", "", "", "", true},
             {"actEditCopy", "&Edit", "&Copy Capture Image", "Ctrl+C", ""},

@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -52,6 +53,26 @@ constexpr int kUnpaintedStartMs = 1000;
 QString Q(const std::string &text)
 {
     return QString::fromStdString(text);
+}
+
+// The file the profile in use is read from and saved to, whole: a name kept relative is in the camera folder.
+std::string ProfileInUseFile()
+{
+    const TUserProfile &p = CurrentProfile();
+    std::string file = p.Storage() ? p.Storage()->FileName : p.FileName();
+    if (!file.empty() && file.front() != '/')
+        file = ProgramFolder() + file;
+    return file;
+}
+
+// The box that tells why a profile file was not opened, and which profile the program goes on with.
+plat::MessageRequest RefusedProfileBox(const std::string &why)
+{
+    const std::string current = ProfileInUseFile();
+    return {kVigiloTitle,
+            why + ". VerEda goes on with " +
+                (current.empty() ? std::string("the profile in use") : "the profile \"" + current + "\"") + ".",
+            plat::MsgIcon::Warning, plat::MsgButtons::Ok, true};
 }
 
 // A frame when none is connected: the stage shows the program's name on black.
@@ -291,7 +312,9 @@ TVigiloWindow::TVigiloWindow(const std::vector<std::string> &args, QWidget *pare
     }
     RunGuarded([&] {
         RegisterProfileFileType(QCoreApplication::applicationFilePath().toStdString());
-        if (!rest.empty() && !rest.front().empty() && !OpenUserProfileFile(rest.front()))
+        // A file there that is no profile is told at the first showing; the start goes on with the profile in use.
+        if (!rest.empty() && !rest.front().empty() && !OpenUserProfileFile(rest.front(), &refusedProfile_) &&
+            refusedProfile_.empty())
             AddToEventsList({"Error:Cannot open the profile " + rest.front()});
         RestoreLayout();
     });
@@ -352,6 +375,7 @@ void TVigiloWindow::BuildMenus()
             Timer.FtpToggle();
         UpdatePreviewTimer();
     });
+    AddCommand("actFileOpenProfile", PM_CALLS(OpenProfile));
     AddCommand("actFilePageWizard", PM_CALLS(PageWizard));
     AddCommand("actFileExit", PM_CALLS(close));
 
@@ -644,9 +668,9 @@ void TVigiloWindow::ApplyProfileToCapture(int page)
     UpdateStateIcons();
 }
 
-bool TVigiloWindow::SwitchProfile(const std::string &fileName, bool fresh)
+bool TVigiloWindow::SwitchProfile(const std::string &fileName, bool fresh, std::string *why)
 {
-    if (!(fresh ? NewUserProfile(fileName) : OpenUserProfileFile(fileName)))
+    if (!(fresh ? NewUserProfile(fileName) : OpenUserProfileFile(fileName, why)))
         return false;
     Handler.EndConnection();
     ApplyProfileToCapture(kAllPages);
@@ -667,6 +691,23 @@ void TVigiloWindow::PageWizard()
          plat::MsgIcon::Question, plat::MsgButtons::YesNo});
     if (answer == plat::IdYes)
         Action("actHelpSetupWizard")->trigger();
+}
+
+void TVigiloWindow::OpenProfile()
+{
+    // The dialog starts in the folder of the profile in use, where the program keeps its profiles.
+    const std::string folder = QFileInfo(Q(ProfileInUseFile())).absolutePath().toStdString();
+    const std::vector<std::string> chosen = plat::prompter().files(
+        {plat::FileRequest::Kind::Open, "Open Profile", "VerEda Profiles (*.wcp)|*.wcp|All files|*", folder, "", "wcp"});
+    if (chosen.empty())
+        return;
+    std::string why;
+    if (SwitchProfile(chosen.front(), false, &why))
+        return;
+    // The dialog offers files that are there; one gone before it was read is refused like one that is no profile.
+    if (why.empty())
+        why = "Profile \"" + chosen.front() + "\" not opened: the file is not there";
+    plat::prompter().message(RefusedProfileBox(why));
 }
 
 void TVigiloWindow::SetLargeToolbarIcons(bool large)
@@ -712,6 +753,10 @@ void TVigiloWindow::StartupCheck()
             {"", "Your settings could not be read, so VerEda starts with new ones. " + p.ReadFailure + ".",
              plat::MsgIcon::Warning, plat::MsgButtons::Ok});
         p.ReadFailure.clear();
+    }
+    if (!refusedProfile_.empty()) {
+        plat::prompter().message(RefusedProfileBox(refusedProfile_));
+        refusedProfile_.clear();
     }
     // Asked once: a user who cancelled it is not stopped by it at every start (Help > Setup Wizard stays).
     if (p.FTPServer().empty() && !p.SetupWizardAsked && !noWizard_ && Hooks.SetupWizard) {

@@ -121,9 +121,10 @@ public:
     int TimerDurationMs = 0;
 
     // Opens the profile file FileName, or a new one under that name when Fresh; false, nothing changed, when the
-    // name cannot be used. The window then shows the profile it switched to: the upload and its timer, the
-    // server, the state glyphs and the look; the old profile's connection is quit.
-    bool SwitchProfile(const std::string &fileName, bool fresh);
+    // name cannot be used, and Why (when given) says so for a file that is no profile. The window then shows the
+    // profile it switched to: the upload and its timer, the server, the state glyphs and the look; the old
+    // profile's connection is quit.
+    bool SwitchProfile(const std::string &fileName, bool fresh, std::string *why = nullptr);
 
     // The first showing's work, run once from the event loop after the window is shown.
     void StartupCheck();
@@ -235,6 +236,9 @@ private:
     void SetToolbarFlat(bool flat);
     // "Make HTML": the page wizard program, or the setup wizard first when no server is set.
     void PageWizard();
+    // "Open Profile...": a profile file chosen becomes the profile in use; one that cannot be read is refused in a
+    // box that says why, and the profile in use goes on with its uploads.
+    void OpenProfile();
     void ChooseCamera(int index);
 
     std::array<std::string, kStatusPanelWidths.size()> panelTexts_;
@@ -242,6 +246,8 @@ private:
     int startTag_ = 0;
     // "/nowizard" on the command line: a scripted start that must not stop at the first-run wizard.
     bool noWizard_ = false;
+    // Why the profile named on the command line was not opened; told at the first showing.
+    std::string refusedProfile_;
     bool suppressDeviceErrors_ = false;
     bool minimizeToTray_ = false;
     bool largeLook_ = true;

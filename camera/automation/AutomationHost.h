@@ -67,6 +67,7 @@ public:
     virtual void SetProgressBarVisible(bool visible) = 0;
     virtual void SetProgressPosition(int position) = 0;
     virtual bool BrowseForFolder(std::string &path, const std::string &title) = 0;
+    // False for a file that is not there; a file there that is no profile throws, saying why, and changes nothing.
     virtual bool OpenUserProfileFile(const std::string &fileName) = 0;
     virtual bool NewUserProfile(const std::string &fileName) = 0;
 

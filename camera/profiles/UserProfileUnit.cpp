@@ -347,6 +347,41 @@ bool FileExists(const std::string &name)
     return !name.empty() && fs::is_regular_file(Resolve(name), ec);
 }
 
+// Why Bytes, read from a profile file, are no profile: in the user's words where the stream's say little.
+std::string ReadProblem(const std::string &bytes, const std::exception &e)
+{
+    if (dynamic_cast<const plat::FileOpenError *>(&e))
+        return e.what();
+    if (bytes.empty())
+        return "the file is empty";
+    if (!bytes.starts_with(std::string_view(kStreamSignature, 4)))
+        return "it is not a VerEda profile";
+    // What the byte streams say of a read past the end.
+    if (std::string_view(e.what()) == "Stream read error")
+        return "it is cut short";
+    return e.what();
+}
+
+// Why the profile file Path cannot be read whole; empty when it can. Nothing outside a profile of its own is
+// touched: the current server's record, which reading a profile's FTP options keeps in step, is put back.
+std::string ProfileFileProblem(const std::string &path)
+{
+    const TFtpServerInfo record = CurrentServerRecord();
+    std::string bytes, problem;
+    try {
+        plat::MemoryStream m;
+        m.loadFromFile(path);
+        bytes = m.data();
+        TUserProfile scratch;
+        scratch.SaveEnabled = false;
+        scratch.ReadStream(m);
+    } catch (const std::exception &e) {
+        problem = ReadProblem(bytes, e);
+    }
+    CurrentServerRecord() = record;
+    return problem;
+}
+
 } // namespace
 
 // ---- the profile ----
@@ -733,7 +768,7 @@ bool TStorageCfg::Load(TUserProfile &component)
             kept.clear();
         }
         component.ResetOptions();
-        component.ReadFailure = "Profile \"" + FileName + "\" could not be read (" + e.what() + ")" +
+        component.ReadFailure = "Profile \"" + FileName + "\" could not be read (" + ReadProblem(bytes, e) + ")" +
                                 (kept.empty() ? std::string() : "; kept as \"" + kept + "\"");
         component.ReportError(component.ReadFailure);
         return true;
@@ -819,10 +854,20 @@ void SaveCurrentProfile()
     CurrentProfile().Save();
 }
 
-bool OpenUserProfileFile(const std::string &fileName)
+bool OpenUserProfileFile(const std::string &fileName, std::string *why)
 {
     if (!FileExists(fileName))
         return false;
+    // A file that does not read as a profile is refused before anything changes: the profile in use, its uploads
+    // and its file stay as they were (a switch would leave the start values under the file's name, and the next
+    // save would write them over it).
+    if (const std::string problem = ProfileFileProblem(Resolve(fileName)); !problem.empty()) {
+        const std::string text = "Profile \"" + fileName + "\" not opened: " + problem;
+        AddToEventsList({"Error:" + text});
+        if (why)
+            *why = text;
+        return false;
+    }
     if (!SingletonUserProfileExists())
         SaveCurrentProfile();
     TUserProfile &p = CurrentProfile();

@@ -36,7 +36,8 @@ public:
 };
 
 // The profile in a component stream file. Saving replaces the file whole (mode 0600: it holds the scrambled
-// passwords); a file that cannot be read is kept beside itself as "<name>.bad" and reported.
+// passwords); a file that cannot be read (the last profile, at the start) is kept beside itself as "<name>.bad" and
+// reported, and the profile starts afresh under its name.
 class TStorageCfg : public TStorage {
 public:
     using TStorage::TStorage;
@@ -281,9 +282,11 @@ bool SingletonUserProfileExists();
 void FreeSingletonUserProfile();
 void SaveCurrentProfile();
 
-// Switch the live profile to an existing file (False when it does not exist) or to a new file made with the
-// start values (False when the name is taken).
-bool OpenUserProfileFile(const std::string &fileName);
+// Switch the live profile to an existing file or to a new file made with the start values (False when the name is
+// taken). Opening is False when the file does not exist, and when it does not read as a profile: then nothing
+// changes, the events list says why once, and so does Why when given ("Profile "<file>" not opened: it is cut
+// short"); it stays empty for a file that is not there.
+bool OpenUserProfileFile(const std::string &fileName, std::string *why = nullptr);
 bool NewUserProfile(const std::string &fileName);
 
 // The camera folder (shared by Vigilo and Tessel) with a trailing "/", and the default profile file in it.

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "camera/capture/CaptureCommands.h"
+#include "camera/profiles/FtpServerList.h"
 #include "camera/profiles/UserProfileUnit.h"
 #include "camera/profiles/uEventsList.h"
+#include "platform/ByteStream.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace camera_test {
 
@@ -41,6 +44,43 @@ inline bool AnyLineContains(const std::string &part)
 {
     const auto &lines = cam::EventsList().Lines;
     return std::any_of(lines.begin(), lines.end(), [&](const std::string &l) { return l.find(part) != l.npos; });
+}
+
+inline int CountLinesContaining(const std::string &part)
+{
+    const auto &lines = cam::EventsList().Lines;
+    return static_cast<int>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string &l) { return l.find(part) != l.npos; }));
+}
+
+// Files a user may take for a profile and the program cannot read, each with the reason it gives: bytes of no
+// format, and a profile naming the server "ftp.other.test" cut short where it has named that server but not yet its
+// list of servers (so a reader that kept what it read before failing would have switched the server).
+struct TUnreadableProfile {
+    const char *Name;
+    QByteArray Bytes;
+    const char *Reason;
+};
+inline std::vector<TUnreadableProfile> UnreadableProfiles()
+{
+    // Setting a profile's server keeps the current server's record in step: the record is put back.
+    const cam::TFtpServerInfo record = cam::CurrentServerRecord();
+    QByteArray other;
+    {
+        cam::TUserProfile profile;
+        profile.SaveEnabled = false;
+        profile.SetFTPServer("ftp.other.test");
+        plat::MemoryStream bytes;
+        profile.WriteStream(bytes);
+        other = QByteArray::fromStdString(bytes.data());
+    }
+    cam::CurrentServerRecord() = record;
+    QByteArray noise(600, '\0');
+    std::uint32_t seed = 80;
+    for (char &c : noise)
+        c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+    return {{"Noise.wcp", noise, "it is not a VerEda profile"},
+            {"Cut.wcp", other.left(other.indexOf("ftp.other.test") + 14), "it is cut short"}};
 }
 
 // A grab folder where Take Picture cannot save: its webcam.jpg is a folder. The live profile saves there under that

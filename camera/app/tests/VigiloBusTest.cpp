@@ -29,6 +29,7 @@
 #include <QDBusVariant>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -107,6 +108,26 @@ protected:
         return reply.arguments().value(0);
     }
     QString ObjectPath(const QDBusMessage &reply) { return Value(reply).value<QDBusObjectPath>().path(); }
+    // An empty folder of that name under the test's root.
+    QString Folder(const QString &name)
+    {
+        QString folder = QString::fromStdString(testing_support::testRoot()) + "/" + name;
+        QDir(folder).removeRecursively();
+        EXPECT_TRUE(QDir().mkpath(folder));
+        return folder;
+    }
+    // A new profile "Uploading.wcp" in Folder, made over the bus, that uploads to a server every hour: FTP on.
+    QString UploadingProfile(const QString &folder)
+    {
+        QString uploading = folder + "/Uploading.wcp";
+        EXPECT_TRUE(Value(App("NewUserProfile", {uploading})).toBool());
+        TUserProfile &p = CurrentProfile();
+        p.FTPUploadType = 0;
+        p.FTPUploadInterval = 3600;
+        p.SetFTPServer("ftp.example.test");
+        window->Action("actToolsFTPToggle")->trigger();
+        return uploading;
+    }
     QDBusMessage Get(const QString &path, const char *interface, const char *name)
     {
         return Call(path, kProperties, "Get", {QString::fromLatin1(interface), QString::fromLatin1(name)});
@@ -186,9 +207,7 @@ TEST_F(VigiloBusTest, TheWindowTheCameraAndTheProfileAnswerOverTheBus)
     EXPECT_EQ(heard.connects, (QStringList{"Synthetic camera 0", "Second camera 1"}));
 
     // The profile calls switch the live profile; a name taken or missing is False, not an error.
-    const QString folder = QString::fromStdString(testing_support::testRoot()) + "/bus-profiles";
-    QDir(folder).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString folder = Folder("bus-profiles");
     const QString fresh = folder + "/Fresh.wcp";
     EXPECT_TRUE(Value(App("NewUserProfile", {fresh})).toBool());
     EXPECT_EQ(QFileInfo(QString::fromStdString(CurrentProfile().FileName())).fileName(), "Fresh.wcp");
@@ -675,16 +694,8 @@ TEST_F(VigiloBusProgram, WhatWouldAskTheUserIsAnErrorThatSaysWhy)
 // the old one's upload on again with its timer and interval. A folder that is not there is refused, not made.
 TEST_F(VigiloBusTest, AProfileSwitchShowsTheWholeProfileAndAMissingFolderIsRefused)
 {
-    const QString folder = QString::fromStdString(testing_support::testRoot()) + "/switched-profiles";
-    QDir(folder).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString uploading = folder + "/Uploading.wcp";
-    ASSERT_TRUE(Value(App("NewUserProfile", {uploading})).toBool());
-    TUserProfile &p = CurrentProfile();
-    p.FTPUploadType = 0;
-    p.FTPUploadInterval = 3600;
-    p.SetFTPServer("ftp.example.test");
-    window->Action("actToolsFTPToggle")->trigger();
+    const QString folder = Folder("switched-profiles");
+    const QString uploading = UploadingProfile(folder);
     ASSERT_TRUE(window->Action("actToolsFTPToggle")->isChecked());
 
     EXPECT_FALSE(Value(App("NewUserProfile", {folder + "/Missing/Fresh.wcp"})).toBool());
@@ -703,6 +714,24 @@ TEST_F(VigiloBusTest, AProfileSwitchShowsTheWholeProfileAndAMissingFolderIsRefus
     EXPECT_TRUE(window->Uploader.FtpUploadOn);
     EXPECT_TRUE(window->Timer.TimerMain.enabled());
     EXPECT_EQ(window->Timer.TimerMain.interval(), 3600 * 1000);
+}
+
+// A file that is no profile (random bytes, a profile cut short) is refused with an error that says why: the window
+// keeps the profile in use, its server and its upload on with its timer, the file is left as it was, and the events
+// say it once.
+TEST_F(VigiloBusTest, AProfileThatCannotBeReadIsRefusedAndTheUploadGoesOn)
+{
+    const QString folder = Folder("refused-profiles");
+    const QString uploading = UploadingProfile(folder);
+    ASSERT_TRUE(window->Uploader.FtpUploadOn);
+    for (const auto &c : camera_test::UnreadableProfiles()) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = vigilo_test::WriteUnreadableProfile(folder, c);
+        const QDBusMessage reply = App("OpenUserProfileFile", {QString::fromStdString(file)});
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(reply.errorMessage().toStdString(), "Profile \"" + file + "\" not opened: " + c.Reason);
+        vigilo_test::ExpectProfileKept(*window, uploading.toStdString(), file, c.Bytes);
+    }
 }
 
 } // namespace

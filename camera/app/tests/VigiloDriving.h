@@ -4,10 +4,14 @@
 
 #include "camera/app/VigiloWindow.h"
 #include "camera/options/OptionsView.h"
+#include "camera/profiles/FtpServerList.h"
+#include "camera/tests/CameraTestSupport.h"
 #include "camera/options/UploadOptionsView.h"
 #include "testing/WidgetEvents.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -84,6 +88,34 @@ inline void EditFtpSettings(cam::TVigiloWindow &window, const std::function<void
         ran);
     ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window.menuBar(), "&Settings", "F&TP Settings"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ran && !QApplication::activeModalWidget(); }, 20000));
+}
+
+// Case's bytes written to a file of its name in Folder; the file's path.
+inline std::string WriteUnreadableProfile(const QString &folder, const camera_test::TUnreadableProfile &c)
+{
+    QFile f(folder + "/" + c.Name);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.Bytes);
+    return f.fileName().toStdString();
+}
+
+// After Window refused to open File (bytes Bytes): the profile in use is still InUse with the server
+// "ftp.example.test" and its upload on every hour, the events name File once, and File is left as it was.
+inline void ExpectProfileKept(cam::TVigiloWindow &window, const std::string &inUse, const std::string &file,
+                              const QByteArray &bytes)
+{
+    cam::TUserProfile &p = cam::CurrentProfile();
+    EXPECT_EQ(p.FileName(), inUse);
+    EXPECT_EQ(p.FTPServer(), "ftp.example.test");
+    EXPECT_EQ(cam::CurrentServerRecord().Location, "ftp.example.test");
+    EXPECT_TRUE(window.Action("actToolsFTPToggle")->isChecked());
+    EXPECT_TRUE(window.Uploader.FtpUploadOn);
+    EXPECT_TRUE(window.Timer.TimerMain.enabled());
+    EXPECT_EQ(window.Timer.TimerMain.interval(), 3600 * 1000);
+    EXPECT_EQ(camera_test::CountLinesContaining(file), 1);
+    cam::SaveCurrentProfile();
+    EXPECT_EQ(camera_test::FileBytes(QString::fromStdString(file)), bytes) << "the file is left as it was";
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file + ".bad")));
 }
 
 } // namespace vigilo_test

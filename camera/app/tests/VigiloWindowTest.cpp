@@ -1,7 +1,8 @@
 // The camera program's main window offscreen on the synthetic camera: the first showing (its startup work after
-// the first paint, preview, status, the setup wizard hook once), a profile named on the command line, closing
-// maximised, a command that throws, the status bar's click zones and drawing codes, the Servers menu, the profile
-// pages handed to the device, and the device choice after a driver error.
+// the first paint, preview, status, the setup wizard hook once), a profile named on the command line or opened from
+// the File menu (and one that cannot be read refused), closing maximised, a command that throws, the status bar's
+// click zones and drawing codes, the Servers menu, the profile pages handed to the device, and the device choice
+// after a driver error.
 #include "camera/app/VigiloWindow.h"
 
 #include "camera/profiles/CameraServices.h"
@@ -550,23 +551,33 @@ TEST_F(VigiloWindowTest, TakePictureThatCannotBeSavedSaysSoAndNotSuccessful)
     SaveRendering(window->grab().toImage(), "vigilo_failed_save");
 }
 
-// A profile that cannot be read: the user is told that the settings were lost and where the old file was kept,
-// before the first-run wizard asks for them again.
-TEST_F(VigiloWindowTest, AnUnreadableProfileIsToldBeforeTheWizard)
+namespace {
+
+// A profile cut off half-way, as a full disk or a crash leaves it, made from one that names a server.
+std::string BrokenProfile(const std::string &name)
 {
-    // A profile cut off half-way, as a full disk or a crash leaves it.
-    const std::string file = testing_support::testRoot() + "/Broken.wcp";
-    {
-        TUserProfile whole;
-        whole.SetFTPServer("ftp.example.test");
-        TStorageCfg(file).Save(whole);
-        QFile broken(QString::fromStdString(file));
-        ASSERT_TRUE(broken.open(QIODevice::ReadWrite));
-        const QByteArray bytes = broken.readAll();
-        ASSERT_TRUE(broken.resize(bytes.size() / 2));
-    }
+    std::string file = testing_support::testRoot() + "/" + name;
+    TUserProfile whole;
+    whole.SetFTPServer("ftp.example.test");
+    TStorageCfg(file).Save(whole);
+    QFile broken(QString::fromStdString(file));
+    EXPECT_TRUE(broken.open(QIODevice::ReadWrite));
+    const QByteArray bytes = broken.readAll();
+    EXPECT_TRUE(broken.resize(bytes.size() / 2));
+    return file;
+}
+
+} // namespace
+
+// The last profile cannot be read: the user is told that the settings were lost and where the old file was kept,
+// before the first-run wizard asks for them again.
+TEST_F(VigiloWindowTest, AnUnreadableLastProfileIsToldBeforeTheWizard)
+{
+    const std::string file = BrokenProfile("Broken.wcp");
+    FreeSingletonUserProfile();
+    WriteProgramRegistryValue("", "CurrentUser", file, false, 0);
     prompter.expect({.kind = testing_support::ScriptedPrompter::Kind::Message});
-    TVigiloWindow window({file});
+    TVigiloWindow window({});
     std::size_t boxesBeforeWizard = 99;
     window.Hooks.SetupWizard = [&] {
         ++wizardRuns;
@@ -581,4 +592,68 @@ TEST_F(VigiloWindowTest, AnUnreadableProfileIsToldBeforeTheWizard)
     EXPECT_EQ(wizardRuns, 1);
     EXPECT_EQ(boxesBeforeWizard, 1u);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(file + ".bad")));
+}
+
+// A file named on the command line that is no profile is not opened: the start goes on with the profile in use,
+// and says why at the first showing.
+TEST_F(VigiloWindowTest, AFileNamedOnTheCommandLineThatIsNoProfileIsToldAndTheProfileInUseStays)
+{
+    const std::string file = BrokenProfile("Broken.wcp");
+    const QByteArray bytes = camera_test::FileBytes(QString::fromStdString(file));
+    CurrentProfile().SetFTPServer("ftp.in-use.test");
+    const std::string why = "Profile \"" + file + "\" not opened: it is cut short";
+    prompter.expectMessage(why + ". VerEda goes on with the profile \"" + DefaultProfileFile() + "\".");
+    auto window = Open({file});
+    EXPECT_TRUE(prompter.finished());
+    EXPECT_NE(CurrentProfile().FileName(), file);
+    EXPECT_EQ(CurrentProfile().FTPServer(), "ftp.in-use.test");
+    EXPECT_EQ(wizardRuns, 0);
+    EXPECT_EQ(camera_test::CountLinesContaining(file), 1);
+    EXPECT_TRUE(HasLine("Error:" + why));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file + ".bad")));
+    window.reset();
+    SaveCurrentProfile();
+    EXPECT_EQ(camera_test::FileBytes(QString::fromStdString(file)), bytes) << "the file is left as it was";
+}
+
+// File > Open Profile... with the mouse: a file that is no profile (random bytes, a profile cut short) is refused in a
+// box that says why and names the profile the program goes on with; that profile keeps its server and its upload on
+// with its timer, the file is left as it was, and the events say it once. A profile that reads becomes the one in
+// use.
+TEST_F(VigiloWindowTest, OpenProfileFromTheFileMenuRefusesAFileThatIsNoProfileAndTheUploadGoesOn)
+{
+    TUserProfile &p = CurrentProfile();
+    p.FTPUploadType = 0;
+    p.FTPUploadInterval = 3600;
+    auto window = Open();
+    window->Action("actToolsFTPToggle")->trigger();
+    ASSERT_TRUE(window->Uploader.FtpUploadOn);
+    const std::string inUse = DefaultProfileFile();
+    ASSERT_EQ(p.FileName(), inUse);
+    const QString folder = QString::fromStdString(testing_support::testRoot());
+    for (const auto &c : camera_test::UnreadableProfiles()) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = vigilo_test::WriteUnreadableProfile(folder, c);
+        const std::string why = "Profile \"" + file + "\" not opened: " + c.Reason;
+        prompter.expectFiles({file});
+        prompter.expectMessage(why + ". VerEda goes on with the profile \"" + inUse + "\".");
+        ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&File", "Open &Profile..."));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.finished(); }, 10000));
+        EXPECT_EQ(&CurrentProfile(), &p);
+        EXPECT_TRUE(HasLine("Error:" + why));
+        vigilo_test::ExpectProfileKept(*window, inUse, file, c.Bytes);
+    }
+
+    // A profile that reads is opened: its server is the one in use.
+    const std::string other = (folder + "/Other.wcp").toStdString();
+    {
+        TUserProfile saved;
+        saved.SetFTPServer("ftp.other.test");
+        TStorageCfg(other).Save(saved);
+    }
+    prompter.expectFiles({other});
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&File", "Open &Profile..."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.finished(); }, 10000));
+    EXPECT_EQ(p.FileName(), other);
+    EXPECT_EQ(p.FTPServer(), "ftp.other.test");
 }

@@ -2,6 +2,7 @@
 // from the format's table), round trips at the edges of each form, the defaults left out, the version raise, and
 // what unreadable files, unknown options and failed saves do to the files on the disk.
 #include "camera/profiles/CameraServices.h"
+#include "camera/profiles/FtpServerList.h"
 #include "camera/profiles/UserProfileUnit.h"
 #include "platform/ByteStream.h"
 #include "platform/Registry.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -318,7 +320,9 @@ TEST_F(UserProfileFiles, AnUnknownOptionIsSkippedAndTheFileKeepsItsName)
     EXPECT_EQ(back.FrameRate, 25);
 }
 
-TEST_F(UserProfileFiles, ATruncatedFileIsKeptAsBadAndTheProfileStartsAfresh)
+// The start's rule for the last profile (`CurrentUser`) cut short: it is kept as "<name>.bad", the profile starts
+// afresh under its name and says why.
+TEST_F(UserProfileFiles, ALastProfileCutShortIsKeptAsBadAndTheProfileStartsAfresh)
 {
     TUserProfile source;
     source.FrameRate = 40;
@@ -328,14 +332,17 @@ TEST_F(UserProfileFiles, ATruncatedFileIsKeptAsBadAndTheProfileStartsAfresh)
     const std::string cut = whole.substr(0, whole.size() / 2);
     WriteFile(file, cut);
     WriteFile(DefaultProfileFile(), whole);
+    FreeSingletonUserProfile();
+    WriteProgramRegistryValue("", "CurrentUser", file, false, 0);
 
-    ASSERT_TRUE(OpenUserProfileFile(file));
     TUserProfile &p = CurrentProfile();
     EXPECT_EQ(p.FrameRate, 15);
     EXPECT_EQ(p.Caption, "");
     EXPECT_EQ(p.FileName(), file);
+    EXPECT_EQ(p.ReadFailure,
+              "Profile \"" + file + "\" could not be read (it is cut short); kept as \"" + file + ".bad\"");
     ASSERT_FALSE(EventsList().Lines.empty());
-    EXPECT_EQ(EventsList().Lines.back().rfind("Error:", 0), 0u);
+    EXPECT_EQ(EventsList().Lines.back(), "Error:" + p.ReadFailure);
     EXPECT_EQ(ReadFile(file + ".bad"), cut);
     FreeSingletonUserProfile();
     TUserProfile kept;
@@ -344,6 +351,63 @@ TEST_F(UserProfileFiles, ATruncatedFileIsKeptAsBadAndTheProfileStartsAfresh)
     EXPECT_EQ(kept.Caption, "truncated");
     EXPECT_EQ(ReadFile(file + ".bad"), cut);
     EXPECT_EQ(CurrentUserValue(), file);
+}
+
+// A file opened that does not read as a profile is refused before anything changes: the profile in use keeps its
+// options, its file and its server (the record uploads go to included), the file stays as it is, and the events say
+// why, once. A file that is not there is refused without a word.
+TEST_F(UserProfileFiles, AFileThatIsNoProfileIsRefusedAndTheProfileInUseStays)
+{
+    TUserProfile other;
+    other.SetFTPServer("other.example");
+    const std::string whole = Written(other);
+    std::mt19937 random(80);
+    std::string noise(600, '\0');
+    for (char &c : noise)
+        c = static_cast<char>(random() & 0xFF);
+    const struct {
+        const char *what;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"random bytes", noise, "it is not a VerEda profile"},
+        // Cut where the other profile has named its server but not yet its server list.
+        {"cut short", whole.substr(0, whole.find("other.example") + 13), "it is cut short"},
+        {"empty", "", "the file is empty"},
+        {"a value of the wrong kind",
+         StreamBytes().header("TSingletonProfile").name("FrameRate").text("fast").end().b,
+         "Invalid property value for FrameRate"},
+    };
+
+    TUserProfile &p = CurrentProfile();
+    p.FrameRate = 33;
+    p.SetFTPServer("good.example");
+    ReadCurrentServer(p, CurrentServerRecord());
+    const std::string inUse = p.FileName();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = User("refused.wcp");
+        WriteFile(file, c.bytes);
+        EventsList().Lines.clear();
+        std::string why;
+        EXPECT_FALSE(OpenUserProfileFile(file, &why));
+        EXPECT_EQ(why, "Profile \"" + file + "\" not opened: " + c.reason);
+        EXPECT_EQ(EventsList().Lines, std::vector<std::string>{"Error:" + why});
+        EXPECT_EQ(&CurrentProfile(), &p);
+        EXPECT_EQ(p.FileName(), inUse);
+        EXPECT_EQ(p.FrameRate, 33);
+        EXPECT_EQ(p.FTPServer(), "good.example");
+        EXPECT_EQ(CurrentServerRecord().Location, "good.example");
+        EXPECT_EQ(ReadFile(file), c.bytes);
+        EXPECT_FALSE(fs::exists(file + ".bad"));
+    }
+
+    EventsList().Lines.clear();
+    std::string why;
+    EXPECT_FALSE(OpenUserProfileFile(User("missing.wcp"), &why));
+    EXPECT_EQ(why, "");
+    EXPECT_TRUE(EventsList().Lines.empty());
+    EXPECT_EQ(p.FileName(), inUse);
 }
 
 TEST_F(UserProfileFiles, NewUserProfileMakesTheNamedFileAndRefusesAnExistingOne)
