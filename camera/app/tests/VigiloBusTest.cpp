@@ -77,7 +77,9 @@ protected:
         p.SetFTPServer("ftp.example.test");
         window = std::make_unique<TVigiloWindow>(std::vector<std::string>{});
         window->Hooks.SetupWizard = [] {};
-        ASSERT_TRUE(vigilo_test::ShowAndStart(*window));
+        if (startAtSetUp) {
+            ASSERT_TRUE(vigilo_test::ShowAndStart(*window));
+        }
         ASSERT_TRUE(window->Automation->Bus()) << "the program's object is on the bus";
         client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
         ASSERT_TRUE(client.isConnected());
@@ -87,6 +89,8 @@ protected:
         window.reset();
         QDBusConnection::disconnectFromBus("client");
     }
+    // Whether SetUp shows the window and waits for its start work (the camera's connection).
+    bool startAtSetUp = true;
 
     // A call from the client, answered by the program's event loop.
     QDBusMessage Call(const QString &path, const char *interface, const char *method, const QVariantList &args = {})
@@ -195,6 +199,35 @@ TEST_F(VigiloBusTest, TheWindowTheCameraAndTheProfileAnswerOverTheBus)
     EXPECT_FALSE(Value(App("NewUserProfile", {fresh})).toBool()) << "the name is taken now";
     EXPECT_FALSE(Value(App("OpenUserProfileFile", {folder + "/Missing.wcp"})).toBool());
     EXPECT_TRUE(Value(App("OpenUserProfileFile", {fresh})).toBool());
+}
+
+// The program's start connects the default camera from the event loop after the window's first paint, so a call
+// from outside may come before or after it. ConnectDefaultDevice answered False when the start had connected the
+// camera a moment before: whichever comes first, the answer is True, and the camera is connected once.
+class VigiloBusBeforeStart : public VigiloBusTest {
+protected:
+    VigiloBusBeforeStart() { startAtSetUp = false; }
+};
+
+TEST_F(VigiloBusBeforeStart, ConnectingTheConnectedCameraIsTrueWhicheverConnectsFirst)
+{
+    const auto connections = [] {
+        const auto &lines = EventsList().Lines;
+        return std::count(lines.begin(), lines.end(), "Camera Info:Camera connected is Synthetic camera");
+    };
+    ASSERT_FALSE(IsCameraConnected());
+    EXPECT_TRUE(Value(App("ConnectDefaultDevice")).toBool()) << "the call first";
+    ASSERT_TRUE(vigilo_test::ShowAndStart(*window));
+    EXPECT_TRUE(IsCameraConnected());
+    EXPECT_EQ(connections(), 1) << "the start found it connected";
+
+    window->Action("actFileDisconnectCamera")->trigger();
+    window->Action("actFileConnectCamera")->trigger();
+    ASSERT_EQ(Capture().DeviceIndex(), 0);
+    EXPECT_TRUE(Value(App("ConnectDefaultDevice")).toBool()) << "the camera connected first";
+    EXPECT_TRUE(Value(App("ConnectToDevice", {0})).toBool());
+    EXPECT_EQ(Capture().DeviceIndex(), 0);
+    EXPECT_EQ(connections(), 2) << "connected by the call, then by the window, and not again";
 }
 
 TEST_F(VigiloBusTest, TheSettingsAreBusPropertiesThatApplyWhereTheyShow)
