@@ -411,9 +411,13 @@ void TZintraApp::BeginRemoteCall()
         host_->BeginRemoteCall();
 }
 
-QString TZintraApp::EndRemoteCall()
+QString TZintraApp::EndRemoteCall(QString &failure)
 {
-    return host_ ? QString::fromStdString(host_->EndRemoteCall()) : QString();
+    if (!host_)
+        return {};
+    const TAutomationHost::TRemoteCallEnd end = host_->EndRemoteCall();
+    failure = QString::fromStdString(end.Failure);
+    return QString::fromStdString(end.Refused);
 }
 
 } // namespace cam
