@@ -3,19 +3,44 @@
 // folders (the program folder's "AddIns", or the installed one beside the programs) is registered: Vigilo loads
 // add-ins from there alone. The library is checked before it is loaded, as Vigilo checks it (cam::OpenAddInLibrary):
 // one cut short, or one that someone other than the user could have put there, is refused by name; the very file
-// checked is the one that runs.
+// checked is the one that runs. Removing a library that was not registered says so and fails: a library's
+// DllUnregisterServer succeeds whether or not there was anything to remove.
 //   vigilo-regsvr [/u] <library>
 #include "camera/automation/AddInFolders.h"
 #include "platform/CheckedLibrary.h"
 #include "platform/Com.h"
+#include "platform/Registry.h"
 
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+
+namespace {
+
+// Every key and value of the class store and of Vigilo's add-in list, as text: what a registration writes.
+std::string Registrations()
+{
+    plat::Registry registry(plat::RegRoot::CurrentUser);
+    std::string all;
+    const std::function<void(const std::string &)> walk = [&](const std::string &key) {
+        all += key + "\n";
+        for (const std::string &name : registry.valueNames(key))
+            if (const auto value = registry.readValue(key, name))
+                all += " " + name + "=" + value->data + "/" + std::to_string(value->dword) + "\n";
+        for (const std::string &sub : registry.subKeyNames(key))
+            walk(key + "\\" + sub);
+    };
+    walk("Software\\Classes");
+    walk(cam::kAddInsKey);
+    return all;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -67,10 +92,15 @@ int main(int argc, char **argv)
         plat::CloseCheckedLibrary(loaded);
         return 1;
     }
+    const std::string before = unregister ? Registrations() : std::string();
     const com::HRESULT hr = fn();
     plat::CloseCheckedLibrary(loaded);
     if (com::Failed(hr)) {
         std::fprintf(stderr, "vigilo-regsvr: %s failed (0x%08X)\n", entry, static_cast<unsigned>(hr));
+        return 1;
+    }
+    if (unregister && Registrations() == before) {
+        std::fprintf(stderr, "vigilo-regsvr: %s was not registered\n", path.get());
         return 1;
     }
     std::printf("%s %s\n", unregister ? "Unregistered" : "Registered", path.get());

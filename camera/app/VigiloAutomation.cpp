@@ -7,6 +7,7 @@
 #include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloWindow.h"
 #include "platform/Com.h"
+#include "platform/CommandMenus.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -70,8 +71,10 @@ public:
             [refused] {
                 if (!refused)
                     return;
+                // Closed as cancelled without the dialog's own "are you sure?" (asked meanwhile, it would be
+                // answered No, and the unseen dialog would hold the program and the call forever).
                 if (auto *dialog = qobject_cast<QDialog *>(refused.data()))
-                    dialog->reject();
+                    dialog->done(QDialog::Rejected);
                 else
                     refused->close();
                 // Shown later by the user, it shows as it should.
@@ -93,6 +96,8 @@ TVigiloAutomation::TVigiloAutomation(TVigiloWindow &window) : window_(window) {}
 
 TVigiloAutomation::~TVigiloAutomation()
 {
+    // The followers call into the tree: they go first.
+    delete followers_;
     delete visibility_;
     delete windowRefusal_;
     if (server_) {
@@ -119,6 +124,7 @@ void TVigiloAutomation::Start()
         if (a->text() == QStringLiteral("&Help"))
             help = a;
     window_.menuBar()->insertMenu(help, addInsMenu_);
+    followers_ = new QObject(&window_);
     for (QAction *a : window_.menuBar()->actions())
         Mirror(a, tree_.Root());
     tree_.OnChange = [this](TMenuItem &item, TMenuChange change) { MenuChanged(item, change); };
@@ -160,13 +166,31 @@ void TVigiloAutomation::Mirror(QAction *action, TMenuItem &parent)
     item.SetEnabled(action->isEnabled());
     item.SetHint(action->statusTip().toStdString());
     item.SetShortCut(TextToShortCut(action->shortcut().toString().toStdString()));
-    item.OnClick = [action] { action->trigger(); };
+    item.OnClick = [this, &item] { ClickProgramItem(ActionOf(item), item); };
     // The window switches its actions on and off as it runs (a server started): the item reads the action's mark now.
-    QObject::connect(action, &QAction::toggled, &window_, [&item](bool on) { item.SetChecked(on); });
+    QObject::connect(action, &QAction::toggled, followers_, [&item](bool on) { item.SetChecked(on); });
+    // The window fills some menus again as it runs (the cameras found): an item whose action it deleted has no
+    // command any more.
+    QObject::connect(action, &QObject::destroyed, followers_, [&item] { item.View = nullptr; });
     parent.Add(item);
     if (QMenu *menu = action->menu())
         for (QAction *sub : menu->actions())
             Mirror(sub, item);
+}
+
+void TVigiloAutomation::ClickProgramItem(QAction *action, const TMenuItem &item)
+{
+    const std::string caption = StripAmpersands(item.Caption());
+    if (!action)
+        throw std::runtime_error("The menu item \"" + caption + "\" is no longer in the menu");
+    // Its state as a user opening its menu sees it.
+    window_.Menus().Refresh();
+    if (!action->isEnabled())
+        throw std::runtime_error("The menu item \"" + caption + "\" is disabled");
+    // Choosing an item that holds a menu opens that menu on the screen.
+    if (action->menu() && RefuseInRemoteCall("the menu \"" + caption + "\""))
+        return;
+    action->trigger();
 }
 
 void TVigiloAutomation::MenuChanged(TMenuItem &item, TMenuChange change)
@@ -188,6 +212,8 @@ void TVigiloAutomation::MenuChanged(TMenuItem &item, TMenuChange change)
     };
     switch (change) {
     case TMenuChange::Inserted: {
+        if (!action && !item.Automated())
+            return;
         if (!action) {
             action = new QAction(&window_);
             addedActions_.push_back(action);

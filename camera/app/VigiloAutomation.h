@@ -74,6 +74,8 @@ protected:
 
 private:
     void Mirror(QAction *action, TMenuItem &parent);
+    // A program item's click: its command, as a user choosing it runs it.
+    void ClickProgramItem(QAction *action, const TMenuItem &item);
     void MenuChanged(TMenuItem &item, TMenuChange change);
 
     TVigiloWindow &window_;
@@ -86,6 +88,8 @@ private:
     QObject *windowRefusal_ = nullptr;
     // The actions made for add-ins' items: they call into the tree, so they go with it.
     std::vector<QAction *> addedActions_;
+    // Holds the connections that follow the window's actions: gone before the tree is.
+    QObject *followers_ = nullptr;
 };
 
 } // namespace cam

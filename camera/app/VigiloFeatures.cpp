@@ -186,6 +186,11 @@ void TVigiloFeatures::SecurityToggle()
 {
     // The first switch-on sets the mode up: a camera to take the watch area from, then the set-up dialog.
     if (!Security.Checked() && SecuritySettings().EmailHost.empty()) {
+        // Refused before the camera is connected for it: the set-up is a dialog.
+        if (w_.RefuseInRemoteCall(std::string("the window \"") + TMotionOptsFrm::kWizardTitle + "\"")) {
+            SetSecurityLook(false);
+            return;
+        }
         if (!Security.Hooks.EnsureCamera()) {
             AddToEventsList({"Security:Security mode needs a camera"});
             SetSecurityLook(false);
@@ -470,7 +475,13 @@ void TVigiloFeatures::UpdateGalleryActions()
 
 void TVigiloFeatures::ShowHideGallery()
 {
-    const bool shown = w_.Action("actViewGallery")->isChecked();
+    QAction *showHide = w_.Action("actViewGallery");
+    const bool shown = showHide->isChecked();
+    if (shown && Gallery.Gallery.Images.empty() && GalleryFolderRefused()) {
+        // The action checked itself when chosen.
+        showHide->setChecked(false);
+        return;
+    }
     CurrentProfile().GalleryVisible = shown;
     ApplyGalleryAlignment();
     galleryDock_->setVisible(shown);
@@ -480,6 +491,8 @@ void TVigiloFeatures::ShowHideGallery()
 
 void TVigiloFeatures::RefreshGallery()
 {
+    if (GalleryFolderRefused())
+        return;
     if (!galleryDock_->isVisible()) {
         w_.Action("actViewGallery")->setChecked(true);
         CurrentProfile().GalleryVisible = true;
@@ -487,6 +500,12 @@ void TVigiloFeatures::RefreshGallery()
         galleryDock_->show();
     }
     Gallery.LoadGallery(CurrentProfile().GrabFolder);
+}
+
+bool TVigiloFeatures::GalleryFolderRefused()
+{
+    return Gallery.AsksForFolder(CurrentProfile().GrabFolder) &&
+           w_.RefuseInRemoteCall(std::string("the folder chooser \"") + TGalleryModel::kChooseFolderTitle + "\"");
 }
 
 void TVigiloFeatures::UploadSelected()

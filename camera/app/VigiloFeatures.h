@@ -55,6 +55,8 @@ public:
     // The gallery's commands.
     void ShowHideGallery();
     void RefreshGallery();
+    // The gallery's folder is gone, so loading it would ask for another: refused during a call from outside.
+    bool GalleryFolderRefused();
     void ViewImage();
     void DeleteImage();
     void UploadSelected();

@@ -927,6 +927,11 @@ void TVigiloWindow::RunGuarded(const std::function<void()> &command)
     }
 }
 
+bool TVigiloWindow::RefuseInRemoteCall(const std::string &what)
+{
+    return Automation && Automation->RefuseInRemoteCall(what);
+}
+
 void TVigiloWindow::ApplicationException(const std::string &message)
 {
     const std::string text = "\"Application Exception\" " + message;

@@ -111,6 +111,9 @@ public:
 
     // Runs a command; an exception it throws becomes the application's "Error:" line and a log entry.
     void RunGuarded(const std::function<void()> &command);
+    // A command that would show What (a window, a question) asks this first: during a call from outside the program
+    // it is refused (the caller hears What) and the command stops before it changes anything. False otherwise.
+    bool RefuseInRemoteCall(const std::string &what);
     void ApplicationException(const std::string &message);
 
     // The whole profile (-1) or one option page (0 general, 1 upload, 2 still frame and video) applied.

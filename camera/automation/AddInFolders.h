@@ -16,6 +16,9 @@
 
 namespace cam {
 
+// The add-in key under HKEY_CURRENT_USER: one subkey per add-in, named by its ProgID.
+inline constexpr const char *kAddInsKey = "Software\\Brindle Software\\VerEda\\AddIns";
+
 inline std::vector<std::string> AddInFolders()
 {
     std::vector<std::string> folders{plat::programFolder("vigilo") + "AddIns"};

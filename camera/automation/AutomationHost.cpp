@@ -2,6 +2,7 @@
 // runs, and the window's own refusal of its windows.
 #include "camera/automation/AutomationHost.h"
 
+#include "camera/profiles/uEventsList.h"
 #include "platform/Com.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
@@ -15,20 +16,31 @@ namespace cam {
 
 namespace {
 
+std::string Utf8(const plat::MessageRequest &request)
+{
+    return request.utf8 ? request.text : plat::cp1252ToUtf8(request.text);
+}
+
 std::string Quoted(const std::string &engineText)
 {
     return "\"" + plat::cp1252ToUtf8(engineText) + "\"";
 }
 
-// Answers every request as cancelled (a box with one button as that button) and tells the host what it was.
+// Answers every question as cancelled and tells the host what it was; a box that only tells (its one button is OK)
+// goes to the host as a notice and is answered OK.
 class TRefusingPrompter final : public plat::Prompter {
 public:
     explicit TRefusingPrompter(TAutomationHost &host) : host_(host) {}
     int message(const plat::MessageRequest &request) override
     {
-        host_.Refused("the message " + Quoted(request.text));
+        // Told, not asked: the command goes on as it would once the user pressed OK.
+        if (request.buttons == plat::MsgButtons::Ok) {
+            host_.Noticed(Utf8(request),
+                          request.icon == plat::MsgIcon::Warning || request.icon == plat::MsgIcon::Error);
+            return plat::IdOk;
+        }
+        host_.Refused("the message \"" + Utf8(request) + "\"");
         switch (request.buttons) {
-        case plat::MsgButtons::Ok: return plat::IdOk;
         case plat::MsgButtons::YesNo:
         case plat::MsgButtons::YesNoAll: return plat::IdNo;
         case plat::MsgButtons::AbortRetryIgnore: return plat::IdAbort;
@@ -65,6 +77,7 @@ private:
 struct TAutomationHost::TRemote {
     int depth = 0;
     std::string refused;
+    std::string failure;
     std::unique_ptr<TRefusingPrompter> prompter;
     std::unique_ptr<plat::ScopedPrompter> installed;
     // The shell's own opener and starter, put back at the end: another program's window is a window too.
@@ -80,6 +93,7 @@ void TAutomationHost::BeginRemoteCall()
     if (remote_->depth++ > 0)
         return;
     remote_->refused.clear();
+    remote_->failure.clear();
     remote_->prompter = std::make_unique<TRefusingPrompter>(*this);
     remote_->installed = std::make_unique<plat::ScopedPrompter>(*remote_->prompter);
     plat::ShellService &shell = plat::services().Get<plat::ShellService>();
@@ -94,12 +108,13 @@ void TAutomationHost::BeginRemoteCall()
     RefuseWindows(true);
 }
 
-std::string TAutomationHost::EndRemoteCall()
+TAutomationHost::TRemoteCallEnd TAutomationHost::EndRemoteCall()
 {
     if (remote_->depth == 0)
         return {};
-    std::string refused = std::move(remote_->refused);
+    TRemoteCallEnd end{std::move(remote_->refused), std::move(remote_->failure)};
     remote_->refused.clear();
+    remote_->failure.clear();
     if (--remote_->depth == 0) {
         RefuseWindows(false);
         plat::ShellService &shell = plat::services().Get<plat::ShellService>();
@@ -108,7 +123,7 @@ std::string TAutomationHost::EndRemoteCall()
         remote_->installed.reset();
         remote_->prompter.reset();
     }
-    return refused;
+    return end;
 }
 
 bool TAutomationHost::InRemoteCall() const
@@ -119,6 +134,25 @@ bool TAutomationHost::InRemoteCall() const
 void TAutomationHost::Refused(const std::string &what)
 {
     remote_->refused += (remote_->refused.empty() ? "" : "; ") + what;
+}
+
+bool TAutomationHost::RefuseInRemoteCall(const std::string &what)
+{
+    if (!InRemoteCall())
+        return false;
+    Refused(what);
+    return true;
+}
+
+void TAutomationHost::Noticed(const std::string &text, bool failure)
+{
+    // After a refusal the command only gives up: the caller hears what was refused, and nothing was done to tell.
+    if (!remote_->refused.empty())
+        return;
+    // The caller follows the events list, where a user at the screen would have seen the box.
+    AddToEventsList({(failure ? "Automation Error:" : "Automation Info:") + text});
+    if (failure && remote_->failure.empty())
+        remote_->failure = text;
 }
 
 void RefuseMissingGalleryFolder(TAutomationHost &host, const std::string &folder)

@@ -4,7 +4,9 @@
 // A call from outside the program (over the session bus) may not ask anything on the program's screen: nobody there
 // expects the question, and the caller would wait until someone answered it. While such a call runs the host
 // refuses every question and window (a question is answered as cancelled, a window closed at once, another program
-// not started) and keeps what it refused, for the caller's error.
+// not started) and keeps what it refused, for the caller's error. A box that only tells something (its one button
+// is OK) asks nothing: its text goes to the events list instead, and a warning or an error told so is the call's
+// failure.
 #pragma once
 
 #include "camera/automation/MenuTree.h"
@@ -29,12 +31,23 @@ public:
     TAutomationHost &operator=(const TAutomationHost &) = delete;
 
     // A call from outside the program begins and ends (calls may nest); End tells what was refused during the
-    // call ("the folder chooser \"...\"", joined by "; "), "" when nothing was.
+    // call ("the folder chooser \"...\"", joined by "; ") and the first warning or error it was told, each ""
+    // when there was none.
+    struct TRemoteCallEnd {
+        std::string Refused;
+        std::string Failure;
+    };
     void BeginRemoteCall();
-    std::string EndRemoteCall();
+    TRemoteCallEnd EndRemoteCall();
     bool InRemoteCall() const;
     // Something that would have shown on the screen during a remote call.
     void Refused(const std::string &what);
+    // During a remote call: What (a window, a question) is refused and true; the command stops before it changes
+    // anything. False otherwise.
+    bool RefuseInRemoteCall(const std::string &what);
+    // A box with only an OK button during a remote call: the events list gets its text (UTF-8), and a warning or
+    // an error becomes the call's failure.
+    void Noticed(const std::string &text, bool failure);
 
     virtual TMenuTree &MainMenu() = 0;
     // The window itself, parent of add-ins' windows; null without widgets.

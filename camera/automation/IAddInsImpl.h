@@ -3,6 +3,7 @@
 // folder's "AddIns" and connects them.
 #pragma once
 
+#include "camera/automation/AddInFolders.h"
 #include "camera/automation/IKelpyAppImpl.h"
 #include "platform/CheckedLibrary.h"
 
@@ -12,9 +13,6 @@
 namespace cam {
 
 com::ComPtr<orvex::IAddIns> MakeAddInsCollection(TAddInList &list);
-
-// The add-in key under HKEY_CURRENT_USER: one subkey per add-in, named by its ProgID.
-inline constexpr const char *kAddInsKey = "Software\\Brindle Software\\VerEda\\AddIns";
 
 // Whether the menu bar's AddIns button shows: the top-level "&AddIns" item has at least one item.
 bool AddInsButtonVisible(TMenuItem &mainMenu);

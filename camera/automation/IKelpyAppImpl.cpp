@@ -60,19 +60,27 @@ HRESULT TZintraApp::ConnectDefaultDevice(bool *value)
 {
     return Get(value, [&] {
         TAutomationHost &host = Host();
+        const int index = host.DefaultCameraIndex();
         // Without a default camera the user would be asked to choose one; a remote caller hears why instead.
-        if (host.InRemoteCall() && host.DefaultCameraIndex() == -1) {
+        if (host.InRemoteCall() && index == -1) {
             const std::string &name = CurrentProfile().DeviceName;
             throw com::ComError(com::E_FAIL, name.empty() ? std::string("The profile names no camera")
                                                           : "The profile's camera \"" + name +
                                                                 "\" is not among the cameras found");
         }
+        // The caller asks for the camera to be connected: when it is already (the program connects it at its start,
+        // maybe just before the call came), that is the answer; connecting it again would do nothing.
+        if (index != -1 && host.DeviceIndex() == index)
+            return true;
         return host.ConnectDefaultCamera();
     });
 }
 HRESULT TZintraApp::ConnectToDevice(std::int32_t deviceIndex, bool *value)
 {
-    return Get(value, [&] { return Host().ConnectCamera(deviceIndex); });
+    return Get(value, [&] {
+        TAutomationHost &host = Host();
+        return (deviceIndex >= 0 && host.DeviceIndex() == deviceIndex) || host.ConnectCamera(deviceIndex);
+    });
 }
 HRESULT TZintraApp::BringToFront()
 {
@@ -403,9 +411,13 @@ void TZintraApp::BeginRemoteCall()
         host_->BeginRemoteCall();
 }
 
-QString TZintraApp::EndRemoteCall()
+QString TZintraApp::EndRemoteCall(QString &failure)
 {
-    return host_ ? QString::fromStdString(host_->EndRemoteCall()) : QString();
+    if (!host_)
+        return {};
+    const TAutomationHost::TRemoteCallEnd end = host_->EndRemoteCall();
+    failure = QString::fromStdString(end.Failure);
+    return QString::fromStdString(end.Refused);
 }
 
 } // namespace cam

@@ -92,7 +92,7 @@ public:
 
     // IRemoteCalls
     void BeginRemoteCall() override;
-    QString EndRemoteCall() override;
+    QString EndRemoteCall(QString &failure) override;
 
 protected:
     bool QueryExtra(const com::Guid &iid, void **object) override;

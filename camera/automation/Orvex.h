@@ -202,11 +202,12 @@ struct IHostWindow : IUnknown {
 };
 
 // Internal: a call from outside the program (over the session bus) begins and ends. Meanwhile nothing asks on the
-// program's screen; End tells what would have ("" when nothing would).
+// program's screen; End tells what would have ("" when nothing would), and in Failure the first warning or error
+// the program told meanwhile in a box with only OK ("" when none).
 struct IRemoteCalls : IUnknown {
     static inline const Guid IID = Guid::FromString("{5B7C1E94-2D3A-4F60-9E18-A4C7D2B36F51}");
     virtual void BeginRemoteCall() = 0;
-    virtual QString EndRemoteCall() = 0;
+    virtual QString EndRemoteCall(QString &failure) = 0;
 };
 
 } // namespace orvex

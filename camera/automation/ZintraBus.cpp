@@ -2,6 +2,7 @@
 #include "camera/automation/ZintraBus.h"
 
 #include "camera/automation/IntfMenuItem.h"
+#include "camera/profiles/uEventsList.h"
 #include "platform/ComRegistry.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReplacingFile.h"
@@ -38,6 +39,29 @@ QString Refusal(const QString &member, const QString &refused)
     return QStringLiteral("%1 would have shown %2; a call over the bus shows nothing on the screen")
         .arg(member, refused);
 }
+
+// The lines a command adds to the events list from now on: its own report of what it did. A line whose category
+// is an error ("Camera Error:", "Error:") says that it failed.
+class TEventsWatch {
+public:
+    TEventsWatch() : from_(EventsList().Lines.size()) {}
+    // The text of the first error line added since, "" when none was.
+    QString FirstError() const
+    {
+        const std::vector<std::string> &lines = EventsList().Lines;
+        // A full list is emptied before a line is added: then every line is new.
+        for (std::size_t i = lines.size() >= from_ ? from_ : 0; i < lines.size(); ++i) {
+            const std::string &line = lines[i];
+            const std::size_t colon = line.find(':');
+            if (colon != std::string::npos && std::string_view(line).substr(0, colon).ends_with("Error"))
+                return QString::fromStdString(line.substr(colon + 1));
+        }
+        return {};
+    }
+
+private:
+    std::size_t from_;
+};
 
 // The settings object's properties as bus values: numbers and colours "i", switches "b", texts "s", the caption
 // font as its text form "s", lists "as".
@@ -225,10 +249,13 @@ public:
             reply = Set(message, args[1].toString(), args[2].value<QDBusVariant>().variant());
         else
             reply = GetAll(message);
-        const QString refused = calls ? calls->EndRemoteCall() : QString();
+        QString failure;
+        const QString refused = calls ? calls->EndRemoteCall(failure) : QString();
         if (!refused.isEmpty() && reply.type() != QDBusMessage::ErrorMessage)
             reply = message.createErrorReply(QDBusError::AccessDenied,
                                              Refusal(member + QLatin1Char(' ') + args.value(1).toString(), refused));
+        else if (!failure.isEmpty() && reply.type() != QDBusMessage::ErrorMessage)
+            reply = message.createErrorReply(QDBusError::Failed, failure);
         connection.send(reply);
         return true;
     }
@@ -413,10 +440,14 @@ public:
     void SetImageIndex(int v) { item_->put_ImageIndex(v); }
 
 public slots:
-    // A program item that opens a window is refused (the error names the window), not clicked.
+    // A program item that would open a window, ask or pop up its menu is refused (the error names what), not
+    // clicked; one whose command reports an error in the events list answers with that error.
     void Click()
     {
+        const TEventsWatch watch;
         Remote([&] { Reply(item_->Click()); });
+        if (const QString error = watch.FirstError(); !error.isEmpty())
+            Fail(QDBusError::Failed, error);
     }
     // Only for items added through the interface: from now on each click is the Clicked signal.
     void SetClickHandler()
@@ -618,9 +649,12 @@ void TBusObject::Begin()
 void TBusObject::End()
 {
     auto calls = app_.As<orvex::IRemoteCalls>();
-    const QString refused = calls ? calls->EndRemoteCall() : QString();
-    if (!refused.isEmpty() && calledFromDBus())
+    QString failure;
+    const QString refused = calls ? calls->EndRemoteCall(failure) : QString();
+    if (!refused.isEmpty())
         Fail(QDBusError::AccessDenied, Refusal(message().member(), refused));
+    else if (!failure.isEmpty())
+        Fail(QDBusError::Failed, failure);
 }
 
 QDBusObjectPath TZintraBusAdapter::MenuItemPath(com::ComPtr<orvex::IIntfMenuItem> item)

@@ -77,10 +77,16 @@ std::string TGalleryModel::FolderPath(const std::string &folder) const
     return QDir::isRelativePath(Q(withSlash)) && !withSlash.empty() ? ProgramFolderPath + withSlash : withSlash;
 }
 
+bool TGalleryModel::AsksForFolder(const std::string &folder) const
+{
+    const std::string slashed = WithSlash(folder);
+    return slashed.empty() || !QFileInfo(Q(FolderPath(slashed))).isDir();
+}
+
 void TGalleryModel::LoadGallery(std::string folder)
 {
     folder = WithSlash(folder);
-    if (folder.empty() || !QFileInfo(Q(FolderPath(folder))).isDir()) {
+    if (AsksForFolder(folder)) {
         if (Hooks.ChooseFolder)
             Hooks.ChooseFolder();
         return;
@@ -202,7 +208,7 @@ void TGalleryModel::FollowGrabFolder(bool rescan)
 bool TGalleryModel::ChooseGalleryFolder()
 {
     const std::string start = ResolveFolder(Profile.GrabFolder, ProgramFolderPath);
-    const std::optional<std::string> chosen = plat::prompter().folder({"Select a folder for the Gallery", start});
+    const std::optional<std::string> chosen = plat::prompter().folder({kChooseFolderTitle, start});
     if (!chosen)
         return false;
     Profile.GrabFolder = MakeProgramRelative(*chosen, ProgramFolderPath);

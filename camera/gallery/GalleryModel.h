@@ -39,6 +39,10 @@ public:
     // does not exist asks for another instead. The panel 4 status shows the progress ("... 33% Complete"); an
     // empty result shows "No images found in <folder>" and its events line.
     void LoadGallery(std::string folder);
+    // LoadGallery(Folder) would ask for another folder: Folder is not there.
+    bool AsksForFolder(const std::string &folder) const;
+    // The title of the folder chooser that asks.
+    static constexpr const char *kChooseFolderTitle = "Select a folder for the Gallery";
     // The folder LoadGallery scans for Folder: relative to the program folder, with its "/" ("" for none).
     std::string FolderPath(const std::string &folder) const;
     void ClearGallery();

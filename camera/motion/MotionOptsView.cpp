@@ -107,7 +107,7 @@ TMotionOptsFrm::TMotionOptsFrm(int mode, QWidget *parent) : QDialog(parent), mod
 {
     Ui::MotionOptsFrm ui;
     ui.setupUi(this);
-    setWindowTitle(mode_ == kWizardMode ? "Security Camera Wizard" : "Security Camera Options");
+    setWindowTitle(mode_ == kWizardMode ? kWizardTitle : "Security Camera Options");
     Threshold = ui.Threshold;
     PlaySound = ui.PlaySound;
     SoundButton = ui.SoundButton;

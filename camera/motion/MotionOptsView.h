@@ -46,6 +46,8 @@ private:
 class TMotionOptsFrm : public QDialog {
 public:
     enum { kNormalMode = 0, kWizardMode = 1 };
+    // The dialog's title as the set-up wizard.
+    static constexpr const char *kWizardTitle = "Security Camera Wizard";
     explicit TMotionOptsFrm(int mode, QWidget *parent = nullptr);
 
     // The form's boxes from Settings, and back.

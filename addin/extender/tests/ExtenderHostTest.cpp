@@ -31,8 +31,8 @@ public:
     QWidget window;
 };
 
-// Registers or unregisters the library with the program's registration tool.
-int RegSvr(const std::string &library, bool unregister)
+// Registers or unregisters the library with the program's registration tool; what it said goes to Said.
+int RegSvr(const std::string &library, bool unregister, std::string *said = nullptr)
 {
     QProcess tool;
     QStringList args;
@@ -42,6 +42,8 @@ int RegSvr(const std::string &library, bool unregister)
     tool.start(PM_REGSVR_PATH, args);
     if (!tool.waitForFinished(20000))
         return -1;
+    if (said)
+        *said = (tool.readAllStandardOutput() + tool.readAllStandardError()).toStdString();
     return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
 }
 
@@ -201,6 +203,31 @@ TEST_F(ExtenderFixture, RegistersLoadsShowsSortsRemembersAndUnregisters)
 
     ASSERT_EQ(RegSvr(library, true), 0);
     EXPECT_FALSE(reg.keyExists(kKey));
+    EXPECT_FALSE(com::LookupClass("RizoziDora.Vezuro"));
+}
+
+// Removing an add-in that was never registered used to say "Unregistered" and succeed: the tool says it was not
+// registered and fails, so a script that removes it learns that nothing was removed.
+TEST_F(ExtenderFixture, UnregisteringWhatIsNotRegisteredSaysSoAndFails)
+{
+    const std::string path = fs::canonical(library).string();
+    const struct {
+        const char *step;
+        bool unregister;
+        int code;
+        std::string said;
+    } steps[] = {
+        {"never registered", true, 1, "vigilo-regsvr: " + path + " was not registered\n"},
+        {"registered", false, 0, "Registered " + path + "\n"},
+        {"removed", true, 0, "Unregistered " + path + "\n"},
+        {"removed again", true, 1, "vigilo-regsvr: " + path + " was not registered\n"},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        std::string said;
+        EXPECT_EQ(RegSvr(library, s.unregister, &said), s.code);
+        EXPECT_EQ(said, s.said);
+    }
     EXPECT_FALSE(com::LookupClass("RizoziDora.Vezuro"));
 }
 

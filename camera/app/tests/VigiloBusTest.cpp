@@ -3,6 +3,7 @@
 // items as objects of their own whose clicks come back as signals, and the add-ins. Started as `main` starts it,
 // every member of every object answers without showing anything on the program's screen.
 #include "camera/app/VigiloAutomation.h"
+#include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloProgram.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/app/tests/VigiloDriving.h"
@@ -36,6 +37,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -78,7 +81,9 @@ protected:
         p.SetFTPServer("ftp.example.test");
         window = std::make_unique<TVigiloWindow>(std::vector<std::string>{});
         window->Hooks.SetupWizard = [] {};
-        ASSERT_TRUE(vigilo_test::ShowAndStart(*window));
+        if (startAtSetUp) {
+            ASSERT_TRUE(vigilo_test::ShowAndStart(*window));
+        }
         ASSERT_TRUE(window->Automation->Bus()) << "the program's object is on the bus";
         client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
         ASSERT_TRUE(client.isConnected());
@@ -88,6 +93,8 @@ protected:
         window.reset();
         QDBusConnection::disconnectFromBus("client");
     }
+    // Whether SetUp shows the window and waits for its start work (the camera's connection).
+    bool startAtSetUp = true;
 
     // A call from the client, answered by the program's event loop.
     QDBusMessage Call(const QString &path, const char *interface, const char *method, const QVariantList &args = {})
@@ -214,6 +221,35 @@ TEST_F(VigiloBusTest, TheWindowTheCameraAndTheProfileAnswerOverTheBus)
     EXPECT_FALSE(Value(App("NewUserProfile", {fresh})).toBool()) << "the name is taken now";
     EXPECT_FALSE(Value(App("OpenUserProfileFile", {folder + "/Missing.wcp"})).toBool());
     EXPECT_TRUE(Value(App("OpenUserProfileFile", {fresh})).toBool());
+}
+
+// The program's start connects the default camera from the event loop after the window's first paint, so a call
+// from outside may come before or after it. ConnectDefaultDevice answered False when the start had connected the
+// camera a moment before: whichever comes first, the answer is True, and the camera is connected once.
+class VigiloBusBeforeStart : public VigiloBusTest {
+protected:
+    VigiloBusBeforeStart() { startAtSetUp = false; }
+};
+
+TEST_F(VigiloBusBeforeStart, ConnectingTheConnectedCameraIsTrueWhicheverConnectsFirst)
+{
+    const auto connections = [] {
+        const auto &lines = EventsList().Lines;
+        return std::count(lines.begin(), lines.end(), "Camera Info:Camera connected is Synthetic camera");
+    };
+    ASSERT_FALSE(IsCameraConnected());
+    EXPECT_TRUE(Value(App("ConnectDefaultDevice")).toBool()) << "the call first";
+    ASSERT_TRUE(vigilo_test::ShowAndStart(*window));
+    EXPECT_TRUE(IsCameraConnected());
+    EXPECT_EQ(connections(), 1) << "the start found it connected";
+
+    window->Action("actFileDisconnectCamera")->trigger();
+    window->Action("actFileConnectCamera")->trigger();
+    ASSERT_EQ(Capture().DeviceIndex(), 0);
+    EXPECT_TRUE(Value(App("ConnectDefaultDevice")).toBool()) << "the camera connected first";
+    EXPECT_TRUE(Value(App("ConnectToDevice", {0})).toBool());
+    EXPECT_EQ(Capture().DeviceIndex(), 0);
+    EXPECT_EQ(connections(), 2) << "connected by the call, then by the window, and not again";
 }
 
 TEST_F(VigiloBusTest, TheSettingsAreBusPropertiesThatApplyWhereTheyShow)
@@ -686,6 +722,135 @@ TEST_F(VigiloBusProgram, WhatWouldAskTheUserIsAnErrorThatSaysWhy)
     }
     EXPECT_FALSE(window->Action("actViewGallery")->isChecked());
     EXPECT_EQ(CurrentProfile().GrabFolder, missing.toStdString());
+    EXPECT_EQ(shown->shown, QStringList{});
+    EXPECT_TRUE(prompts->seen().empty());
+}
+
+// What a click could change: every command's check mark and state, the camera, the picture server, the security
+// mode, the upload timer, the profile's options the commands write, and the windows on the screen.
+std::map<std::string, std::string> ProgramState(TVigiloWindow &window)
+{
+    std::map<std::string, std::string> state;
+    for (const QAction *a : window.findChildren<QAction *>())
+        if (!a->objectName().isEmpty())
+            state["action " + a->objectName().toStdString()] =
+                std::string(a->isChecked() ? "checked" : "") + (a->isEnabled() ? " enabled" : "");
+    state["camera"] = std::to_string(Capture().DeviceIndex());
+    state["picture server"] = std::to_string(window.Features().FastCam.Checked());
+    state["security mode"] = std::to_string(window.Features().Security.Checked());
+    state["upload timer"] = std::to_string(window.Timer.TimerMain.enabled());
+    const TUserProfile &p = CurrentProfile();
+    state["profile"] = std::to_string(p.FTPUploadEnable) + " " + p.GrabFolder + " " + std::to_string(p.GalleryVisible) +
+                       " " + p.DeviceName + " " + std::to_string(p.FilterIndex) + " " + std::to_string(p.WebCamMode);
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            state["shown " + w->windowTitle().toStdString()] = w->metaObject()->className();
+    return state;
+}
+
+// A click over the bus on an item whose command needs the screen (a window, a folder chooser, its own menu, another
+// program) is refused with what it would have shown, before it changes anything. The security mode connected the
+// camera before its set-up dialog was refused, and with the camera connected the refused dialog's "are you sure?"
+// kept it open unseen, holding the call and the program; the gallery switched itself on before its missing folder
+// was asked for; a menu of items popped up on the user's screen and the call answered that all went well.
+TEST_F(VigiloBusProgram, AClickThatNeedsTheScreenIsRefusedBeforeItChangesAnything)
+{
+    const std::string chooser = R"(the folder chooser "Select a folder for the Gallery")";
+    const std::string tessel = QCoreApplication::applicationDirPath().toStdString() + "/tessel";
+    const struct {
+        const char *path;
+        bool camera;
+        std::string shown;
+    } cases[] = {
+        {"Tools|Security Mode On/Off", false, R"(the window "Security Camera Wizard")"},
+        {"Tools|Security Mode On/Off", true, R"(the window "Security Camera Wizard")"},
+        {"View|Show/Hide Gallery", true, chooser},
+        {"View|Refresh Gallery", false, chooser},
+        {"View|Gallery Folder", true, chooser},
+        {"Edit|Image Save Filters", true, R"(the menu "Image Save Filters")"},
+        {"View|Cameras", true, R"(the menu "Cameras")"},
+        {"Edit|Upload Schedule Timer", true, R"(the window "Timer Schedule Editor")"},
+        {"Settings|FTP Settings", false, R"(the window "Program Options")"},
+        {"Settings|Security Cam Settings", true, R"(the window "Security Camera Options")"},
+        {"Help|Setup Wizard...", true, R"(the window "Setup Wizard")"},
+        {"File|Make HTML", true, "the program \"" + tessel + "\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.camera ? " with the camera" : " without a camera"));
+        if (c.camera != IsCameraConnected())
+            window->Action(c.camera ? "actFileConnectCamera" : "actFileDisconnectCamera")->trigger();
+        ASSERT_EQ(IsCameraConnected(), c.camera);
+        const auto before = ProgramState(*window);
+        const std::vector<std::string> lines = EventsList().Lines;
+        const QString item = ObjectPath(App("Menu", {QString::fromLatin1(c.path)}));
+        const QDBusMessage reply = Call(item, kBusMenuItemInterface, "Click");
+        EXPECT_EQ(reply.errorName(), "org.freedesktop.DBus.Error.AccessDenied");
+        EXPECT_EQ(reply.errorMessage().toStdString(),
+                  "Click would have shown " + c.shown + "; a call over the bus shows nothing on the screen");
+        QApplication::processEvents();
+        EXPECT_EQ(ProgramState(*window), before);
+        EXPECT_EQ(EventsList().Lines, lines) << "nothing was done to tell";
+    }
+    EXPECT_EQ(shown->shown, QStringList{});
+    EXPECT_TRUE(prompts->seen().empty());
+}
+
+// The answer to a click says what its command did. Fast Cam used to answer AccessDenied ("would have shown the
+// message ...") while it started the server: its notice goes to the events list now, where a caller follows the
+// program, and the click succeeds; a server that cannot listen answers with the reason. A disabled item is not run
+// and says so (it answered success), and an item whose command the window deleted since (it fills its camera menu
+// again as cameras come and go) says so too: its click used to run the deleted command.
+TEST_F(VigiloBusProgram, AClickAnswersWhatItsCommandDid)
+{
+    TUserProfile &p = CurrentProfile();
+    p.IPAddress = "0.0.0.0";
+    p.IPLookupHost.clear();
+    p.LocalIPPort = ClosedPort();
+    const QString fastCam = ObjectPath(App("Menu", {QStringLiteral("Tools|Fast Cam On/Off")}));
+    Value(Call(fastCam, kBusMenuItemInterface, "Click"));
+    EXPECT_TRUE(window->Action("actToolsFastCam")->isChecked());
+    EXPECT_TRUE(camera_test::AnyLineStartsWith(
+        "Automation Info:Dara Dad is a highly advanced feature for experienced and power users."));
+    QTcpSocket browser;
+    browser.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(p.LocalIPPort));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.state() == QAbstractSocket::ConnectedState; }, 10000));
+    browser.write("GET / HTTP/1.0\r\n\r\n");
+    QByteArray answer;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            answer += browser.readAll();
+            return browser.state() == QAbstractSocket::UnconnectedState;
+        },
+        20000));
+    answer += browser.readAll();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200") || answer.startsWith("HTTP/1.0 200")) << answer.left(200).data();
+    EXPECT_TRUE(answer.contains("\r\n\r\n\xFF\xD8")) << "a JPEG picture";
+    Value(Call(fastCam, kBusMenuItemInterface, "Click"));
+    EXPECT_FALSE(window->Action("actToolsFastCam")->isChecked());
+
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::AnyIPv4));
+    p.LocalIPPort = taken.serverPort();
+    p.IPAddress = "127.0.0.1";
+    const QDBusMessage failed = Call(fastCam, kBusMenuItemInterface, "Click");
+    EXPECT_EQ(failed.errorName(), "org.freedesktop.DBus.Error.Failed");
+    EXPECT_TRUE(failed.errorMessage().startsWith(QStringLiteral("Dara Dad could not listen on port %1 - ").arg(p.LocalIPPort)))
+        << failed.errorMessage().toStdString();
+    EXPECT_FALSE(window->Action("actToolsFastCam")->isChecked());
+
+    ASSERT_TRUE(IsCameraConnected());
+    const std::size_t lines = EventsList().Lines.size();
+    EXPECT_EQ(Call(ObjectPath(App("Menu", {QStringLiteral("File|Connect Default Camera")})), kBusMenuItemInterface,
+                   "Click")
+                  .errorMessage(),
+              R"(The menu item "Connect Default Camera" is disabled)");
+    EXPECT_EQ(EventsList().Lines.size(), lines);
+
+    const QString camera = ObjectPath(App("Menu", {QStringLiteral("View|Cameras|Synthetic camera")}));
+    window->Action("actFileDisconnectCamera")->trigger();
+    EXPECT_EQ(Call(camera, kBusMenuItemInterface, "Click").errorMessage(),
+              R"(The menu item "Synthetic camera" is no longer in the menu)");
+    EXPECT_FALSE(IsCameraConnected());
     EXPECT_EQ(shown->shown, QStringList{});
     EXPECT_TRUE(prompts->seen().empty());
 }
