@@ -27,6 +27,7 @@ constexpr qint64 kMaxListBytes = 8 << 20;
 constexpr int kMaxListDepth = 32;
 // Our own entry is taken in as a tree to bring it up to date; a desktop's entry is a few hundred bytes.
 constexpr qsizetype kMaxEntryBytes = 64 << 10;
+constexpr qsizetype kReadPiece = 64 << 10;
 
 const QByteArray kEmptyList = R"(<?xml version="1.0" encoding="UTF-8"?>
 <xbel version="1.0"
@@ -89,8 +90,16 @@ std::optional<ListShape> shapeOf(const QByteArray &bytes, const QString &href, c
 {
     if (holdsForbiddenBytes(bytes) || !QByteArrayView(bytes).isValidUtf8())
         return {};
-    QXmlStreamReader reader(bytes);
+    // Fed a piece at a time: the reader decodes all it is given at once, to twice the size of the bytes.
+    QXmlStreamReader reader;
     reader.setNamespaceProcessing(false); // the desktop's own readers take an undeclared prefix too
+    qsizetype fed = 0;
+    const auto feed = [&] {
+        const qsizetype piece = std::min<qsizetype>(kReadPiece, bytes.size() - fed);
+        reader.addData(QByteArray::fromRawData(bytes.constData() + fed, piece));
+        fed += piece;
+    };
+    feed();
     ByteOffsets offsets(bytes);
     ListShape shape;
     int depth = 0;
@@ -99,8 +108,15 @@ std::optional<ListShape> shapeOf(const QByteArray &bytes, const QString &href, c
     bool ourUse = false, otherUse = false;
     qsizetype rootOpened = -1;
     const auto tagStart = [&](qsizetype end) { return bytes.lastIndexOf('<', end - 1); }; // "<" is never in a value
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+    for (;;) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && fed < bytes.size()) {
+            feed();
+            continue;
+        }
+        if (reader.atEnd())
+            break;
+        switch (token) {
         case QXmlStreamReader::StartDocument:
             if (!reader.documentEncoding().isEmpty() &&
                 reader.documentEncoding().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
