@@ -43,9 +43,9 @@ struct Entry {
 };
 
 struct ListShape {
-    std::optional<Entry> ours;    // the first bookmark of our document
-    std::vector<Entry> ownOnly;   // bookmarks no other program uses: room is made from these, oldest first
-    qsizetype rootEnd = -1;       // where "</xbel>" begins, or the "/>" of an empty root
+    std::optional<Entry> ours;  // the first bookmark of our document
+    std::vector<Entry> ownOnly; // bookmarks no other program uses: room is made from these, oldest first
+    qsizetype rootEnd = -1;     // where "</xbel>" begins, or the "/>" of an empty root
     bool emptyRoot = false;
 };
 
@@ -53,9 +53,7 @@ struct ListShape {
 // UTF-8 bytes. Offsets are asked for in increasing order, each just after a tag's ">".
 class ByteOffsets {
 public:
-    explicit ByteOffsets(const QByteArray &bytes) : bytes_(bytes), byte_(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0)
-    {
-    }
+    explicit ByteOffsets(const QByteArray &bytes) : bytes_(bytes), byte_(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0) {}
     qsizetype at(qint64 units)
     {
         while (units_ < units && byte_ < bytes_.size()) {
@@ -162,8 +160,7 @@ std::optional<ListShape> shapeOf(const QByteArray &bytes, const QString &href, c
             }
             --depth;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (reader.hasError() || shape.rootEnd < 0)
@@ -194,7 +191,8 @@ QByteArray updatedEntry(const QByteArray &read, const QString &path, const QStri
         QDomElement made = doc.createElement("bookmark");
         made.setAttribute("href", href);
         doc.appendChild(made);
-    } else if (read.size() > kMaxEntryBytes || !doc.setContent(read) || doc.documentElement().attribute("href") != href) {
+    } else if (read.size() > kMaxEntryBytes || !doc.setContent(read) ||
+               doc.documentElement().attribute("href") != href) {
         return {};
     }
     const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
@@ -238,13 +236,15 @@ qsizetype withLeadingBlank(const QByteArray &bytes, qsizetype begin)
 // program uses go first, the least recently visited first. Nothing when no room can be made so.
 std::optional<QByteArray> rewritten(const QByteArray &bytes, const ListShape &shape, const QByteArray &entry)
 {
+    // A new entry gets a line of its own, ended as the list's lines are.
+    const QByteArray eol = QByteArrayView(bytes).first(shape.rootEnd).endsWith("\r\n") ? "\r\n" : "\n";
     std::vector<Splice> splices;
     if (shape.ours)
         splices.push_back({shape.ours->begin, shape.ours->end, entry});
     else if (shape.emptyRoot)
-        splices.push_back({shape.rootEnd, shape.rootEnd + 2, ">\n  " + entry + "\n</xbel>"});
+        splices.push_back({shape.rootEnd, shape.rootEnd + 2, ">" + eol + "  " + entry + eol + "</xbel>"});
     else
-        splices.push_back({shape.rootEnd, shape.rootEnd, "  " + entry + "\n"});
+        splices.push_back({shape.rootEnd, shape.rootEnd, "  " + entry + eol});
     qint64 size = bytes.size() + splices.front().with.size() - (splices.front().end - splices.front().begin);
 
     std::vector<Entry> oldestFirst = shape.ownOnly;
@@ -299,9 +299,8 @@ bool AddToRecentDocs(const std::string &fileName)
     const std::optional<ListShape> shape = shapeOf(bytes, href, program);
     if (!shape)
         return false;
-    const QByteArray entry =
-        updatedEntry(shape->ours ? bytes.mid(shape->ours->begin, shape->ours->end - shape->ours->begin) : QByteArray(),
-                     path, href);
+    const QByteArray entry = updatedEntry(
+        shape->ours ? bytes.mid(shape->ours->begin, shape->ours->end - shape->ours->begin) : QByteArray(), path, href);
     if (entry.isEmpty())
         return false;
     const std::optional<QByteArray> text = rewritten(bytes, *shape, entry);

@@ -68,14 +68,17 @@ TEST(RecentDocs, AddsAndCountsKeepingOtherProgramsEntries)
     const std::string list = RecentDocsFile();
     ASSERT_EQ(list, testRoot() + "/data/recently-used.xbel");
     fs::create_directories(fs::path(list).parent_path());
-    std::ofstream(list) << R"(<?xml version="1.0" encoding="UTF-8"?>
+    std::ofstream(list)
+        << R"(<?xml version="1.0" encoding="UTF-8"?>
 <xbel version="1.0" xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks" xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info">
   <bookmark href="file:///srv/notes.txt" added="2020-01-01T00:00:00Z" modified="2020-01-01T00:00:00Z" visited="2020-01-01T00:00:00Z">
     <info><metadata owner="http://freedesktop.org"><mime:mime-type type="text/plain"/>
       <bookmark:applications><bookmark:application name="editor" exec="'editor %u'" modified="2020-01-01T00:00:00Z" count="7"/></bookmark:applications>
     </metadata></info>
   </bookmark>
-  <bookmark href=")" + href(doc2).toStdString() + R"(" added="2020-01-02T00:00:00Z" modified="2020-01-02T00:00:00Z" visited="2020-01-02T00:00:00Z">
+  <bookmark href=")" +
+               href(doc2).toStdString() +
+               R"(" added="2020-01-02T00:00:00Z" modified="2020-01-02T00:00:00Z" visited="2020-01-02T00:00:00Z">
     <info><metadata owner="http://freedesktop.org"><mime:mime-type type="application/x-book"/>
       <bookmark:applications><bookmark:application name="viewer" exec="'viewer %u'" modified="2020-01-02T00:00:00Z" count="4"/></bookmark:applications>
     </metadata></info>
@@ -101,7 +104,9 @@ TEST(RecentDocs, AddsAndCountsKeepingOtherProgramsEntries)
     EXPECT_EQ(applications(shared), (std::map<std::string, int>{{"penmoor", 1}, {"viewer", 4}}))
         << "another program's use of the same document is kept";
     EXPECT_EQ(shared.attribute("added"), "2020-01-02T00:00:00Z");
-    EXPECT_EQ(shared.firstChildElement("info").firstChildElement("metadata").firstChildElement("mime:mime-type")
+    EXPECT_EQ(shared.firstChildElement("info")
+                  .firstChildElement("metadata")
+                  .firstChildElement("mime:mime-type")
                   .attribute("type"),
               "application/x-book");
     EXPECT_EQ(doc.documentElement().elementsByTagName("bookmark").count(), 3);
@@ -164,14 +169,15 @@ std::string entry(const std::string &app, const std::string &file, int day, bool
 {
     char visited[32];
     std::snprintf(visited, sizeof visited, "2024-%02d-%02dT10:00:00.000000Z", 1 + day / 28 % 12, 1 + day % 28);
-    const std::string text = std::string("  <bookmark href=\"file:///home/user/") + file + "\" added=\"" + visited + "\" modified=\"" +
-           visited + "\" visited=\"" + visited + R"(">
+    std::string text = std::string("  <bookmark href=\"file:///home/user/") + file + "\" added=\"" + visited +
+                       "\" modified=\"" + visited + "\" visited=\"" + visited + R"(">
     <info>
       <metadata owner="http://freedesktop.org">
         <mime:mime-type type="text/plain"/>
         <bookmark:applications>
-          <bookmark:application name=")" + app + "\" exec=\"&apos;" + app + " %u&apos;\" modified=\"" + visited +
-           R"(" count="3"/>
+          <bookmark:application name=")" +
+                       app + "\" exec=\"&apos;" + app + " %u&apos;\" modified=\"" + visited +
+                       R"(" count="3"/>
         </bookmark:applications>
       </metadata>
     </info>
@@ -229,9 +235,9 @@ TEST(RecentDocs, RewritesTheSharedListInPlaceWithinItsBound)
 {
     struct Case {
         const char *name;
-        bool oneLine;        // each entry on a line of its own: the layout our rewrite used to indent
-        int ours;            // entries only this program uses, visited before all the others
-        std::size_t bytes;   // of the whole list, other programs' entries filling what ours leave
+        bool oneLine;      // each entry on a line of its own: the layout our rewrite used to indent
+        int ours;          // entries only this program uses, visited before all the others
+        std::size_t bytes; // of the whole list, other programs' entries filling what ours leave
         bool added;
     };
     const Case cases[] = {
@@ -252,7 +258,7 @@ TEST(RecentDocs, RewritesTheSharedListInPlaceWithinItsBound)
             ours += entry("penmoor", "mine-" + std::to_string(i) + ".vek", i, c.oneLine);
         const std::string others =
             othersFilling(c.bytes - kListHead.size() - ours.size() - kListTail.size(), c.oneLine);
-        const std::string before = kListHead + ours + others + kListTail;
+        const std::string before = std::string(kListHead).append(ours).append(others).append(kListTail);
         ASSERT_EQ(before.size(), c.bytes);
         std::ofstream(RecentDocsFile(), std::ios::trunc | std::ios::binary) << before;
 
@@ -275,5 +281,67 @@ TEST(RecentDocs, RewritesTheSharedListInPlaceWithinItsBound)
         }
         EXPECT_TRUE(AddToRecentDocs(document));
         EXPECT_EQ(readAll(RecentDocsFile()).size(), after.size()) << "opening the document again grows nothing";
+    }
+}
+
+// Whatever layout another program gave the list, the rewrite changes nothing but our entry: a byte-order mark and
+// CRLF line ends stay, an empty list opens its root, and our entry written in another layout (with another
+// program's use of the same document) becomes one line that keeps that use.
+TEST(RecentDocs, ChangesNothingButOurEntryInAnyLayout)
+{
+    const std::string document = testRoot() + "/book.vek";
+    const std::string ours = href(document).toStdString();
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\" "
+                             "xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\" "
+                             "xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    const std::string other =
+        "  <bookmark href=\"file:///home/user/r%C3%A9sum%C3%A9.txt\" added=\"2025-01-02T00:00:00Z\">\n"
+        "    <title>R\xC3\xA9sum\xC3\xA9 \xF0\x9F\x93\x84 &amp; co</title>\n"
+        "    <info><metadata owner=\"http://freedesktop.org\"><bookmark:applications><bookmark:application "
+        "name=\"editor\" exec=\"&apos;editor %u&apos;\" count=\"5\"/></bookmark:applications></metadata></info>\n"
+        "  </bookmark>\n  <!-- kept -->\n";
+    const std::string oursShared =
+        "  <bookmark href=\"" + ours +
+        "\" added=\"2025-01-01T00:00:00Z\" visited=\"2025-01-01T00:00:00Z\">\n"
+        "    <info>\n      <metadata owner=\"http://freedesktop.org\">\n        <bookmark:applications>\n"
+        "          <bookmark:application name=\"viewer\" exec=\"&apos;viewer %u&apos;\" count=\"4\"/>\n"
+        "        </bookmark:applications>\n      </metadata>\n    </info>\n  </bookmark>\n";
+    const auto crlf = [](std::string text) {
+        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+            text.insert(at, 1, '\r');
+        return text;
+    };
+    struct Case {
+        const char *name;
+        std::string before;
+        std::string rest; // the list afterwards, less our entry's line
+        std::map<std::string, int> uses;
+    };
+    const Case cases[] = {
+        {"a byte-order mark and CRLF line ends",
+         "\xEF\xBB\xBF" + crlf(head + other + "</xbel>\n"),
+         "\xEF\xBB\xBF" + crlf(head + other + "</xbel>\n"),
+         {{"penmoor", 1}}},
+        {"an empty list",
+         "<?xml version=\"1.0\"?>\n<xbel version=\"1.0\"/>\n",
+         "<?xml version=\"1.0\"?>\n<xbel version=\"1.0\">\n</xbel>\n",
+         {{"penmoor", 1}}},
+        {"our entry in another layout",
+         head + other + oursShared + other + "</xbel>\n",
+         head + other + other + "</xbel>\n",
+         {{"penmoor", 1}, {"viewer", 4}}},
+    };
+    fs::create_directories(fs::path(RecentDocsFile()).parent_path());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(RecentDocsFile(), std::ios::trunc | std::ios::binary) << c.before;
+        ASSERT_TRUE(AddToRecentDocs(document));
+        std::string after = readAll(RecentDocsFile());
+        const std::size_t at = after.find("href=\"" + ours + "\"");
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t line = after.rfind('\n', at) + 1;
+        after.erase(line, after.find('\n', at) + 1 - line);
+        EXPECT_EQ(after, c.rest);
+        EXPECT_EQ(applications(bookmarkOf(readList(), QString::fromStdString(ours))), c.uses);
     }
 }
