@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     const std::string once = readAll(list);
+    if (once.size() > (8u << 20))
+        std::abort(); // the list is never written past its bound
     if (!AddToRecentDocs(document))
         std::abort(); // what we wrote we can read again
     const std::string twice = readAll(list);
