@@ -17,6 +17,7 @@
 #include "camera/app/VigiloAutomation.h"
 #include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloWindow.h"
+#include "camera/app/tests/VigiloDriving.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "foundation/tests/Rendered.h"
 #include "camera/profiles/uEventsList.h"
@@ -73,13 +74,7 @@ class VigiloProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InstallVigiloProgram(plat::services(), true);
-        prompts = std::make_unique<testing_support::ScriptedPrompter>();
-        TUserProfile &p = CurrentProfile();
-        p.DeviceName = "Synthetic camera";
-        p.ConnectAtStart = true;
-        p.Preview = true;
-        p.SetFTPServer("ftp.example.test");
+        prompts = vigilo_test::InstallOnSyntheticCamera();
         window = std::make_unique<TVigiloWindow>(std::vector<std::string>{});
         joins = JoinVigiloWindow(*window);
         window->show();
