@@ -62,6 +62,16 @@ std::string SizeText(QSize size)
     return std::to_string(size.width()) + " x " + std::to_string(size.height());
 }
 
+// The connected camera connected again to take new settings; the status then says it is connected rather than
+// still connecting.
+bool Reconnect()
+{
+    if (!RunCaptureCommand(ccConnect, Capture().DeviceIndex()))
+        return false;
+    Status(Format1("Camera connected is %s", Capture().DeviceName(Capture().DeviceIndex())));
+    return true;
+}
+
 void TellFrameSize()
 {
     if (const std::string text = FrameSizeNotTaken(); !text.empty())
@@ -255,7 +265,7 @@ void ApplyFrameSize()
     const std::vector<QSize> offered = Capture().FrameSizes();
     if (!offered.empty() && std::find(offered.begin(), offered.end(), asked) == offered.end())
         return;
-    if (RunCaptureCommand(ccConnect, Capture().DeviceIndex()))
+    if (Reconnect())
         TellFrameSize();
 }
 
@@ -287,7 +297,7 @@ bool ShowVideoDialog(int kind)
                                              ccVideoCompressionDlg};
     try {
         if (settings.Apply(Capture()))
-            RunCaptureCommand(ccConnect, Capture().DeviceIndex());
+            Reconnect();
         if (kind == vdFormat)
             KeepFormat(settings);
     } catch (const TCaptureError &e) {

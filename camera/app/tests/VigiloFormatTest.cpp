@@ -151,6 +151,7 @@ TEST_F(VigiloFormat, TheSizeChosenIsTheSizeOfThePictures)
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->PreviewImage().size() == QSize(640, 480); }, 5000))
         << "the live picture is " << window->PreviewImage().width() << " wide";
+    EXPECT_EQ(window->PanelText(4), "Camera connected is Synthetic camera") << "not still connecting";
     FastCamOn();
     EXPECT_EQ(ServedPicture(static_cast<quint16>(CurrentProfile().LocalIPPort)).size(), QSize(640, 480));
     EXPECT_EQ(ChooseVideoFormat(*window, {}).current, "640 x 480");
