@@ -329,6 +329,13 @@ void TVigiloAutomation::SetCaptureProperty(const std::string &name, const QVaria
 {
     cam::SetCaptureProperty(Capture().Properties, name, value);
     window_.PropertyLog.push_back(name);
+    if (name == "ResX" || name == "ResY")
+        ApplyFrameSize();
+}
+
+std::vector<QSize> TVigiloAutomation::FrameSizes() const
+{
+    return Capture().FrameSizes();
 }
 
 void TVigiloAutomation::BringToFront()

@@ -45,6 +45,7 @@ public:
     QImage LoadFrameIntoImage() override;
     void UploadFile(const std::string &localName) override;
     void SetCaptureProperty(const std::string &name, const QVariant &value) override;
+    std::vector<QSize> FrameSizes() const override;
     void BringToFront() override;
     void SendToBack() override;
     QRect Bounds() const override;

@@ -644,6 +644,9 @@ void TVigiloWindow::ApplyProfileToCapture(int page)
     TUserProfile &p = CurrentProfile();
     const std::vector<std::string> set = ApplyProfileToProperties(p, page, Capture().Properties);
     PropertyLog.insert(PropertyLog.end(), set.begin(), set.end());
+    // Another profile's frame size is taken at once by a connected camera (a new connection takes it anyway).
+    if (page == kAllPages)
+        ApplyFrameSize();
     if (PageApplies(page, kStillVideoPage)) {
         Action("actViewPreview")->setChecked(p.Preview);
         UpdatePreviewTimer();

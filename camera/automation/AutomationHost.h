@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QVariant>
 
 #include <memory>
@@ -66,8 +67,11 @@ public:
     virtual QImage LoadFrameIntoImage() = 0;
     // One file to the current FTP server under its own name; the outcome comes as events.
     virtual void UploadFile(const std::string &localName) = 0;
-    // The capture device's property of that name (the settings' puts that reach the device).
+    // The capture device's property of that name (the settings' puts that reach the device); a frame size the
+    // connected camera offers is taken at once.
     virtual void SetCaptureProperty(const std::string &name, const QVariant &value) = 0;
+    // The frame sizes the capture device offers; empty when it names none.
+    virtual std::vector<QSize> FrameSizes() const = 0;
 
     // The window.
     virtual void BringToFront() = 0;

@@ -387,6 +387,28 @@ private:
         CurrentProfile().Preview = on;
     }
     void PutProfileInTitle(bool on) { host_.UpdateCaption(on); }
+    // A side of the frame size: 0 leaves the size to the camera; any other value must be that side of a size the
+    // camera offers (when it names its sizes), or the camera would go on at its own size while the setting said
+    // another. The camera takes it first, then the profile.
+    void PutFrameSide(const char *name, const char *side, int (QSize::*of)() const, std::int32_t v,
+                      std::int32_t &field)
+    {
+        std::vector<int> sides;
+        for (QSize s : host_.FrameSizes())
+            sides.push_back((s.*of)());
+        std::sort(sides.begin(), sides.end());
+        sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+        if (v != 0 && !sides.empty() && !std::binary_search(sides.begin(), sides.end(), v)) {
+            std::string list;
+            for (std::size_t i = 0; i < sides.size(); ++i)
+                list += (i == 0 ? "" : i + 1 == sides.size() ? " or " : ", ") + std::to_string(sides[i]);
+            return Refuse(name, std::string("0 or a ") + side + " the camera offers: " + list);
+        }
+        host_.SetCaptureProperty(name, v);
+        field = v;
+    }
+    void PutResX(std::int32_t v) { PutFrameSide("ResX", "width", &QSize::width, v, CurrentProfile().ResX); }
+    void PutResY(std::int32_t v) { PutFrameSide("ResY", "height", &QSize::height, v, CurrentProfile().ResY); }
     void PutRegularToolbar(bool on)
     {
         CurrentProfile().RegularToolbar = on;

@@ -75,8 +75,8 @@
     X(RasForceDrop, 67, Bool, RW, F, None, Any)                                                                        \
     X(RasRetries, 68, Long, RW, F, None, Retries)                                                                      \
     X(RegularToolbar, 69, Bool, RW, F, Custom, Any)                                                                    \
-    X(ResX, 70, Long, RW, F, Capture, Side)                                                                            \
-    X(ResY, 71, Long, RW, F, Capture, Side)                                                                            \
+    X(ResX, 70, Long, RW, F, Custom, Side)                                                                             \
+    X(ResY, 71, Long, RW, F, Custom, Side)                                                                             \
     X(SaveFileType, 72, Long, RW, F, None, FileType)                                                                   \
     X(SaveJPGChromFactor, 73, Long, RW, F, Capture, Factor)                                                            \
     X(SaveJPGLumFactor, 74, Long, RW, F, Capture, Factor)                                                              \

@@ -5,6 +5,7 @@
 #include "platform/Prompter.h"
 #include "platform/Services.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -54,6 +55,47 @@ void ReportCaptureFailure(int code, const TCaptureError &e)
     Status(message, kCodeError);
     AddToEventsList({"Camera Error:You may have to disconnect and then reconnect the default camera. See the "
                      "File menu items on the main menu."});
+}
+
+std::string SizeText(QSize size)
+{
+    return std::to_string(size.width()) + " x " + std::to_string(size.height());
+}
+
+// The connected camera connected again to take new settings; the status then says it is connected rather than
+// still connecting.
+bool Reconnect()
+{
+    if (!RunCaptureCommand(ccConnect, Capture().DeviceIndex()))
+        return false;
+    Status(Format1("Camera connected is %s", Capture().DeviceName(Capture().DeviceIndex())));
+    return true;
+}
+
+void TellFrameSize()
+{
+    if (const std::string text = FrameSizeNotTaken(); !text.empty())
+        AddToEventsList({"Camera Info:" + text});
+}
+
+// The format the user confirmed, as the camera took it. A size it did not take is told and the setting becomes
+// the size it gives; the profile keeps the size and rate, so that the next start and the settings object say what
+// the camera does.
+void KeepFormat(const TVideoSettings &settings)
+{
+    if (!IsCameraConnected())
+        return;
+    TCaptureProperties &p = Capture().Properties;
+    if (const std::string text = FrameSizeNotTaken(); !text.empty() && !settings.ChosenSize().isEmpty()) {
+        AddToEventsList({"Camera Info:" + text});
+        plat::prompter().message({settings.Title(), text, plat::MsgIcon::Information, plat::MsgButtons::Ok});
+        p.ResX = Capture().FrameSize().width();
+        p.ResY = Capture().FrameSize().height();
+    }
+    TUserProfile &profile = CurrentProfile();
+    profile.ResX = p.ResX;
+    profile.ResY = p.ResY;
+    profile.FrameRate = p.FrameRate;
 }
 
 } // namespace
@@ -194,6 +236,7 @@ bool ConnectCamera(int &index)
         if (CaptureHooks().UpdateCameraSelection)
             CaptureHooks().UpdateCameraSelection(true);
         InfoLine(Format1("Camera connected is %s", name));
+        TellFrameSize();
         if (result && CaptureHooks().OnDeviceConnected)
             CaptureHooks().OnDeviceConnected(name, Capture().DeviceIndex());
     }
@@ -204,6 +247,26 @@ bool ConnectDefaultCamera()
 {
     int index = DefaultCameraIndex();
     return ConnectCamera(index);
+}
+
+std::string FrameSizeNotTaken()
+{
+    const QSize asked = Capture().AskedFrameSize(), given = Capture().FrameSize();
+    if (!IsCameraConnected() || asked.isEmpty() || given.isEmpty() || asked == given)
+        return {};
+    return "The camera gives pictures of " + SizeText(given) + ", not the " + SizeText(asked) + " asked for.";
+}
+
+void ApplyFrameSize()
+{
+    const QSize asked = Capture().AskedFrameSize();
+    if (!IsCameraConnected() || asked.isEmpty() || asked == Capture().FrameSize())
+        return;
+    const std::vector<QSize> offered = Capture().FrameSizes();
+    if (!offered.empty() && std::find(offered.begin(), offered.end(), asked) == offered.end())
+        return;
+    if (Reconnect())
+        TellFrameSize();
 }
 
 bool CanShowVideoDialog(int kind)
@@ -234,7 +297,9 @@ bool ShowVideoDialog(int kind)
                                              ccVideoCompressionDlg};
     try {
         if (settings.Apply(Capture()))
-            RunCaptureCommand(ccConnect, Capture().DeviceIndex());
+            Reconnect();
+        if (kind == vdFormat)
+            KeepFormat(settings);
     } catch (const TCaptureError &e) {
         ReportCaptureFailure(kDialogCommand[kind], e);
     }

@@ -50,11 +50,20 @@ bool ConnectCamera(int &index);
 bool ConnectDefaultCamera();
 void DisconnectCamera();
 
+// What a camera that gives pictures of another size than asked is told with ("" while it gives the size asked,
+// when none was asked, or none is connected).
+std::string FrameSizeNotTaken();
+// The connected camera takes the size asked of it (ResX x ResY) at once: it is connected again when it gives
+// another size now and offers the one asked (or names none), and a size it then does not give is told in the events
+// list. Nothing happens while no size, or one the camera does not offer (its other side may follow), is asked.
+void ApplyFrameSize();
+
 // Whether the connected device offers the video dialog of Kind (0 format, 1 display, 2 source, 3 compression;
 // compression always).
 bool CanShowVideoDialog(int kind);
 // Shows it when it can; confirmed settings go to the device (a new frame size or rate reconnects it, and a
-// setting the device refuses is reported as that dialog's failure). The result is CanShowVideoDialog's.
+// setting the device refuses is reported as that dialog's failure). A format the camera did not take is told in a
+// box, and the profile keeps the size and rate the camera then gives. The result is CanShowVideoDialog's.
 bool ShowVideoDialog(int kind);
 
 } // namespace cam

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 
 namespace cam {
 
@@ -50,6 +51,33 @@ void CaptureDevice::EndVideoCapture()
         recorder_->Stop();
 }
 
+QSize CaptureDevice::AskedFrameSize() const
+{
+    return Properties.ResX > 0 && Properties.ResY > 0 ? QSize(Properties.ResX, Properties.ResY) : QSize();
+}
+
+namespace {
+
+// The offered size closest in area to Asked (the first of equals), or Asked when none is offered.
+QSize NearestSize(const std::vector<QSize> &offered, QSize asked)
+{
+    QSize best = asked;
+    long long bestDistance = -1;
+    const long long area = static_cast<long long>(asked.width()) * asked.height();
+    for (QSize s : offered) {
+        const long long distance = std::llabs(static_cast<long long>(s.width()) * s.height() - area);
+        if (s == asked)
+            return s;
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = s;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 TSyntheticDevice::TSyntheticDevice() = default;
 
 std::vector<QSize> TSyntheticDevice::FrameSizes() const
@@ -74,6 +102,11 @@ void TSyntheticDevice::Run(CaptureCommand command, int deviceIndex)
         if (deviceIndex < 0 || deviceIndex >= Count)
             throw TCaptureError("No such device", 1000 + command);
         Index = deviceIndex;
+        if (const QSize asked = AskedFrameSize(); !asked.isEmpty()) {
+            const QSize size = NearestSize(FrameSizes(), asked);
+            Width = size.width();
+            Height = size.height();
+        }
         break;
     case ccDisconnect:
         EndVideoCapture();

@@ -40,13 +40,14 @@ enum CaptureCommand {
 };
 
 // The settings the program gives the device, by the device's own property names. The device uses what it can
-// (a V4L2 camera its resolution and frame rate); the rest travel with it for the saving and preview code. The
-// FTP password is never kept here.
+// (its resolution, a V4L2 camera its frame rate too); the rest travel with it for the saving and preview code.
+// The FTP password is never kept here.
 struct TCaptureProperties {
     int AudioBits = 8, AudioChannels = 1, AudioSampleRate = 11025;
     bool AutoIncrement = false, AutoSave = false;
     int AutoStretch = 0, HAlign = 0, VAlign = 0;
-    int ResX = 640, ResY = 480;
+    // The frame size asked for; 0 on either side leaves the size to the camera, as a new profile does.
+    int ResX = 0, ResY = 0;
     int ScaleHeight = 0, ScaleWidth = 0, ScalePercent = 100;
     bool Yield = true, CaptureAudio = false;
     int FrameRate = 15;
@@ -96,11 +97,16 @@ public:
     virtual int VideoSourceDlg() const = 0;
     // The frame sizes the connected device offers (the format dialog's choice); empty when it names none.
     virtual std::vector<QSize> FrameSizes() const { return {}; }
+    // The size of the frames the connected device gives: what its connection settled on, which need not be the
+    // size asked for. Empty when none is connected.
+    virtual QSize FrameSize() const = 0;
     // The connected device's source settings, and a change of one (throws TCaptureError when refused).
     virtual std::vector<TSourceControl> SourceControls() const { return {}; }
     virtual void SetSourceControl(std::uint32_t id, int value);
     // Properties that change the running capture (resolution, frame rate) take effect at the next connection.
     TCaptureProperties Properties;
+    // The size Properties ask for; empty when the camera keeps its own.
+    QSize AskedFrameSize() const;
 
     // The recording that the video capture command runs and the end command stops (tests and the movie bar set
     // its limits and hooks before starting).
@@ -117,7 +123,9 @@ private:
     std::unique_ptr<TMovieRecorder> recorder_;
 };
 
-// The device that is always there: frames show a moving pattern and their number. Tests script it.
+// The device that is always there: frames show a moving pattern and their number. A connection takes the size
+// asked for when it is one of FrameSizes(), else the offered size nearest to it, as a camera's driver does; with
+// no size asked it keeps its own. Tests script it.
 class TSyntheticDevice : public CaptureDevice {
 public:
     TSyntheticDevice();
@@ -130,9 +138,10 @@ public:
     int VideoDisplayDlg() const override { return 1; }
     int VideoSourceDlg() const override { return 0; }
     std::vector<QSize> FrameSizes() const override;
+    QSize FrameSize() const override { return Index >= 0 ? QSize(Width, Height) : QSize(); }
 
     // The script: how many devices and their names, which commands fail (with code 1000 + command), the
-    // frame size and how far the pattern moves per frame.
+    // frame size (set by a connection, or by a test to a size of its own) and how far the pattern moves per frame.
     int Count = 1;
     std::vector<std::string> Names{"Synthetic camera"};
     std::set<int> Failing;

@@ -116,8 +116,7 @@ TVideoSettingsDlg::TVideoSettingsDlg(TVideoSettings &settings, QWidget *parent) 
         break;
     default: break;
     }
-    QPushButton *cancel = nullptr;
-    AddOkCancelButtons(this, layout, &cancel);
+    btnOK = AddOkCancelButtons(this, layout, &btnCancel);
 }
 
 void TVideoSettingsDlg::ShowSourceValues()

@@ -51,6 +51,8 @@ public:
     QSpinBox *seLumFactor = nullptr;
     QSpinBox *seChromFactor = nullptr;
     QCheckBox *chkProgressive = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnCancel = nullptr;
 
 private:
     void ShowSourceValues();

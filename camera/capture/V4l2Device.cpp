@@ -205,8 +205,18 @@ void TV4l2Device::Connect(int index)
 
     v4l2_format fmt{};
     fmt.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    fmt.fmt.pix.width = static_cast<std::uint32_t>(std::max(1, Properties.ResX));
-    fmt.fmt.pix.height = static_cast<std::uint32_t>(std::max(1, Properties.ResY));
+    QSize asked = AskedFrameSize();
+    if (asked.isEmpty()) {
+        // No size asked: the one the driver holds (the last program's choice, or its own); a driver that cannot
+        // say gets the usual size.
+        asked = Call(VIDIOC_G_FMT, &fmt) == 0 && fmt.fmt.pix.width > 0 && fmt.fmt.pix.height > 0
+                    ? QSize(static_cast<int>(fmt.fmt.pix.width), static_cast<int>(fmt.fmt.pix.height))
+                    : QSize(640, 480);
+        fmt = {};
+        fmt.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    }
+    fmt.fmt.pix.width = static_cast<std::uint32_t>(asked.width());
+    fmt.fmt.pix.height = static_cast<std::uint32_t>(asked.height());
     fmt.fmt.pix.pixelformat = Format;
     fmt.fmt.pix.field = V4L2_FIELD_ANY;
     Check(VIDIOC_S_FMT, &fmt, "Cannot set the frame format");

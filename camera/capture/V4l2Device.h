@@ -46,7 +46,8 @@ public:
     int DeviceCount() const override { return static_cast<int>(Nodes.size()); }
     std::string DeviceName(int index) const override;
     int DeviceIndex() const override { return Index; }
-    // Connect asks for ResX x ResY (YUYV when offered, else MJPEG) and FrameRate; a failure of the kernel is a
+    // Connect asks for ResX x ResY (with no size asked, the size the driver holds now), in YUYV when offered, else
+    // MJPEG, and FrameRate; the frames then have the size the driver answers. A failure of the kernel is a
     // TCaptureError with the system's text and errno. A device that vanishes is left disconnected.
     void Run(CaptureCommand command, int deviceIndex) override;
     QImage Frame() const override { return LastFrame; }
@@ -59,7 +60,7 @@ public:
 
     // What the connection settled on (the driver may change the size asked for).
     std::uint32_t PixelFormat() const { return Format; }
-    QSize FrameSize() const { return {Width, Height}; }
+    QSize FrameSize() const override { return Index >= 0 ? QSize(Width, Height) : QSize(); }
     // How long a grab waits for the camera.
     int FrameTimeoutMs = 2000;
 

@@ -8,14 +8,13 @@ TVideoSettings::TVideoSettings(const CaptureDevice &device, int kind) : Kind(kin
 {
     const TCaptureProperties &p = device.Properties;
     Sizes = device.FrameSizes();
-    const QSize current(p.ResX, p.ResY);
+    // The size the camera gives, which is not always the one asked of it.
+    const QSize current = CurrentSize(device);
     const auto at = std::find(Sizes.begin(), Sizes.end(), current);
-    if (at == Sizes.end()) {
-        Sizes.insert(Sizes.begin(), current);
-        SizeIndex = 0;
-    } else {
+    if (at != Sizes.end())
         SizeIndex = static_cast<int>(at - Sizes.begin());
-    }
+    else if (!current.isEmpty())
+        Sizes.insert(Sizes.begin(), current);
     FrameRate = std::clamp(p.FrameRate, kMinRate, kMaxRate);
     Preview = p.Preview;
     PreviewRate = std::clamp(p.PreviewRate, kMinRate, kMaxRate);
@@ -26,6 +25,18 @@ TVideoSettings::TVideoSettings(const CaptureDevice &device, int kind) : Kind(kin
     SaveJPGLumFactor = std::clamp(p.SaveJPGLumFactor, kMinFactor, kMaxFactor);
     SaveJPGChromFactor = std::clamp(p.SaveJPGChromFactor, kMinFactor, kMaxFactor);
     SaveJPGProgressive = p.SaveJPGProgressive;
+}
+
+QSize TVideoSettings::CurrentSize(const CaptureDevice &device)
+{
+    const QSize given = device.FrameSize();
+    return given.isEmpty() ? device.AskedFrameSize() : given;
+}
+
+QSize TVideoSettings::ChosenSize() const
+{
+    return SizeIndex >= 0 && SizeIndex < static_cast<int>(Sizes.size()) ? Sizes[static_cast<std::size_t>(SizeIndex)]
+                                                                        : QSize();
 }
 
 std::string TVideoSettings::Title() const
@@ -60,10 +71,10 @@ bool TVideoSettings::Apply(CaptureDevice &device) const
     TCaptureProperties &p = device.Properties;
     switch (Kind) {
     case vdFormat: {
-        const QSize size = SizeIndex >= 0 && SizeIndex < static_cast<int>(Sizes.size())
-                               ? Sizes[static_cast<std::size_t>(SizeIndex)]
-                               : QSize(p.ResX, p.ResY);
-        const bool changed = size != QSize(p.ResX, p.ResY) || FrameRate != p.FrameRate;
+        const QSize size = ChosenSize();
+        if (size.isEmpty())
+            return false;
+        const bool changed = size != CurrentSize(device) || FrameRate != p.FrameRate;
         p.ResX = size.width();
         p.ResY = size.height();
         p.FrameRate = FrameRate;

@@ -21,9 +21,13 @@ struct TVideoSettings {
     int Kind;
     std::string Title() const;
 
-    // Format: the frame sizes offered (the current one first when the device names none or not it) and the rate.
+    // Format: the frame sizes offered (the size the camera gives first when the device names none or not it) and
+    // the rate.
     std::vector<QSize> Sizes;
     int SizeIndex = 0;
+    // The size the camera gives now (when it names none, the size asked of it); the size chosen (empty when none).
+    static QSize CurrentSize(const CaptureDevice &device);
+    QSize ChosenSize() const;
     int FrameRate = 15;
     // Display.
     bool Preview = false;

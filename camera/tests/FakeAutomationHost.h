@@ -54,6 +54,7 @@ public:
     {
         log.push_back(name + "=" + value.toString().toStdString());
     }
+    std::vector<QSize> FrameSizes() const override { return frameSizes; }
     void BringToFront() override { log.push_back("Front"); }
     void SendToBack() override { log.push_back("Back"); }
     QRect Bounds() const override { return bounds; }
@@ -100,6 +101,7 @@ public:
     cam::TMenuTree tree;
     std::vector<std::string> log;
     std::vector<std::string> devices;
+    std::vector<QSize> frameSizes;
     std::function<void(int)> onCapture;
     QImage frame;
     QRect bounds{10, 20, 640, 480};

@@ -21,6 +21,12 @@ struct FakeCamera {
     std::uint32_t Caps = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
     std::vector<std::uint32_t> Formats{V4L2_PIX_FMT_YUYV};
     std::vector<QSize> Sizes{{640, 480}};
+    // The size the driver holds (what VIDIOC_G_FMT tells; empty: the first of Sizes), and every size a
+    // VIDIOC_S_FMT asked for, in order. A driver that says one thing and does another answers every
+    // VIDIOC_S_FMT with Answers when it is set, whatever it enumerates.
+    QSize Held;
+    std::vector<QSize> Asked;
+    QSize Answers;
     int RowPadding = 0; // bytes after each YUYV row
     std::uint32_t BufferCount = 4;
     int OpenError = 0;
@@ -97,12 +103,25 @@ public:
             desc->pixelformat = c.Formats[desc->index];
             return 0;
         }
+        case VIDIOC_G_FMT: {
+            auto &pix = static_cast<v4l2_format *>(arg)->fmt.pix;
+            const QSize held = c.Held.isEmpty() ? c.Sizes.front() : c.Held;
+            pix.width = static_cast<std::uint32_t>(held.width());
+            pix.height = static_cast<std::uint32_t>(held.height());
+            pix.pixelformat = c.Formats.front();
+            return 0;
+        }
         case VIDIOC_S_FMT: {
             auto &pix = static_cast<v4l2_format *>(arg)->fmt.pix;
+            const QSize asked(static_cast<int>(pix.width), static_cast<int>(pix.height));
+            c.Asked.push_back(asked);
             QSize size = c.Sizes.front();
             for (QSize offered : c.Sizes)
-                if (offered == QSize(static_cast<int>(pix.width), static_cast<int>(pix.height)))
+                if (offered == asked)
                     size = offered;
+            if (!c.Answers.isEmpty())
+                size = c.Answers;
+            c.Held = size;
             if (std::find(c.Formats.begin(), c.Formats.end(), pix.pixelformat) == c.Formats.end())
                 pix.pixelformat = c.Formats.front();
             pix.width = static_cast<std::uint32_t>(size.width());

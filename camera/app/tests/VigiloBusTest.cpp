@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -853,6 +854,49 @@ TEST_F(VigiloBusProgram, AClickAnswersWhatItsCommandDid)
     EXPECT_FALSE(IsCameraConnected());
     EXPECT_EQ(shown->shown, QStringList{});
     EXPECT_TRUE(prompts->seen().empty());
+}
+
+// ResX and ResY over the bus used to be kept while the synthetic camera went on at 320 x 240. A size the camera
+// offers is taken at once: one side waits for the other, and the pictures then have that size. A side that no
+// offered size has is refused with the sizes there are, and nothing changes.
+TEST_F(VigiloBusProgram, AFrameSizeSetOverTheBusIsTheSizeOfThePictures)
+{
+    const QString folder = QString::fromStdString(testing_support::testRoot()) + "/sizes";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    int pictures = 0;
+    auto captured = [&] {
+        const QString file = folder + QStringLiteral("/picture%1.jpg").arg(++pictures);
+        EXPECT_TRUE(Value(App("CaptureFrame", {file})).toBool());
+        return QImage(file).size();
+    };
+    EXPECT_EQ(captured(), QSize(320, 240));
+    Value(SetSetting("ResX", 640));
+    EXPECT_EQ(captured(), QSize(320, 240)) << "640 x 240 is no size of the camera's: it waits for the height";
+    Value(SetSetting("ResY", 480));
+    EXPECT_EQ(captured(), QSize(640, 480));
+    EXPECT_EQ(Property(kBusSettingsPath, kBusSettingsInterface, "ResX").toInt(), 640);
+    EXPECT_EQ(Property(kBusSettingsPath, kBusSettingsInterface, "ResY").toInt(), 480);
+
+    const struct {
+        const char *name;
+        int value;
+        const char *error;
+    } refused[] = {
+        {"ResX", 1000, "ResX takes 0 or a width the camera offers: 160, 320 or 640"},
+        {"ResY", 600, "ResY takes 0 or a height the camera offers: 120, 240 or 480"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.name);
+        const QDBusMessage reply = SetSetting(r.name, r.value);
+        EXPECT_EQ(reply.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+        EXPECT_EQ(reply.errorMessage(), r.error);
+    }
+    EXPECT_EQ(QSize(CurrentProfile().ResX, CurrentProfile().ResY), QSize(640, 480));
+    EXPECT_EQ(captured(), QSize(640, 480));
+    Value(SetSetting("ResY", 120));
+    Value(SetSetting("ResX", 160));
+    EXPECT_EQ(captured(), QSize(160, 120));
+    EXPECT_EQ(shown->shown, QStringList{});
 }
 
 // A profile switched from outside shows in the window as a whole: the new profile's upload off with its timer,

@@ -2,11 +2,15 @@
 // when it shows, a tab chosen and a box retyped with the mouse and the keys, FTP Settings confirmed with OK.
 #pragma once
 
+#include "camera/app/VigiloProgram.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/options/OptionsView.h"
 #include "camera/profiles/FtpServerList.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "camera/options/UploadOptionsView.h"
+#include "camera/profiles/UserProfileUnit.h"
+#include "platform/Services.h"
+#include "testing/ScriptedPrompter.h"
 #include "testing/WidgetEvents.h"
 
 #include <QAction>
@@ -23,8 +27,24 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace vigilo_test {
+
+// The program installed as its main installs it, its profile on the synthetic camera, connected at the start with
+// the live picture on and an FTP server named (no first-run wizard). The prompter returned is made after the
+// program's own, so that a question the test does not expect fails it.
+inline std::unique_ptr<testing_support::ScriptedPrompter> InstallOnSyntheticCamera()
+{
+    cam::InstallVigiloProgram(plat::services(), true);
+    auto prompts = std::make_unique<testing_support::ScriptedPrompter>();
+    cam::TUserProfile &p = cam::CurrentProfile();
+    p.DeviceName = "Synthetic camera";
+    p.ConnectAtStart = true;
+    p.Preview = true;
+    p.SetFTPServer("ftp.example.test");
+    return prompts;
+}
 
 // Shows Window and waits for its start work (the first-run wizard, the camera's connection), which runs after its
 // first paint: later on a busy machine. False when it did not run within ten seconds.

@@ -77,13 +77,7 @@ class VigiloProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InstallVigiloProgram(plat::services(), true);
-        prompts = std::make_unique<testing_support::ScriptedPrompter>();
-        TUserProfile &p = CurrentProfile();
-        p.DeviceName = "Synthetic camera";
-        p.ConnectAtStart = true;
-        p.Preview = true;
-        p.SetFTPServer("ftp.example.test");
+        prompts = vigilo_test::InstallOnSyntheticCamera();
         window = std::make_unique<TVigiloWindow>(std::vector<std::string>{});
         joins = JoinVigiloWindow(*window);
         window->show();

@@ -162,7 +162,11 @@ TEST_F(SettingsFixture, RefusedValuesChangeNothingAndSucceed)
         {"IncrementIndex", &ISettings2::put_IncrementIndex, &ISettings2::get_IncrementIndex, 101},
         {"GalleryFilter", &ISettings2::put_GalleryFilter, &ISettings2::get_GalleryFilter, 2},
         {"HAlign", &ISettings2::put_HAlign, &ISettings2::get_HAlign, 256},
+        // A side no size of the camera's has.
+        {"ResX", &ISettings2::put_ResX, &ISettings2::get_ResX, 1000},
+        {"ResY", &ISettings2::put_ResY, &ISettings2::get_ResY, 600},
     };
+    host.frameSizes = {{320, 240}, {640, 480}};
     for (const auto &c : longs) {
         SCOPED_TRACE(c.name);
         std::int32_t before = 0, after = 0;
@@ -208,7 +212,12 @@ TEST_F(SettingsFixture, PutsReachTheDeviceAndTheWindow)
     s.put_StreamFile("movie.mpg");
     EXPECT_EQ(CurrentProfile().StreamFile, "movie.avi");
     s.put_FTPUploadInterval(90);
-    EXPECT_EQ(host.log, (std::vector<std::string>{"AudioBits=16", "StreamFile=movie.avi", "Interval=90"}));
+    host.frameSizes = {{320, 240}, {640, 480}};
+    s.put_ResX(640);
+    s.put_ResY(0);
+    EXPECT_EQ(CurrentProfile().ResX, 640);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"AudioBits=16", "StreamFile=movie.avi", "Interval=90", "ResX=640",
+                                                  "ResY=0"}));
 
     host.log.clear();
     s.put_FTPPassword("secret");

@@ -48,6 +48,38 @@ TEST_F(CaptureTest, AConnectionReportsItsStepsInOrderAndRemembersTheCamera)
     EXPECT_EQ(Capture().Frame().size(), QSize(320, 240));
 }
 
+// The synthetic camera gives the size asked of it when it offers it, its own with none asked, and otherwise the
+// offered size nearest to it, which the connection tells.
+TEST_F(CaptureTest, TheSyntheticCameraGivesTheSizeAskedOrTellsTheOneItGives)
+{
+    struct Case {
+        QSize asked, given;
+        std::vector<std::string> told;
+    };
+    const std::vector<Case> cases{
+        {{}, {320, 240}, {}},
+        {{640, 480}, {640, 480}, {}},
+        {{160, 120}, {160, 120}, {}},
+        {{800, 600}, {640, 480}, {"Camera Info:The camera gives pictures of 640 x 480, not the 800 x 600 asked for."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.asked.width());
+        SetUp();
+        Capture().Properties.ResX = c.asked.width();
+        Capture().Properties.ResY = c.asked.height();
+        int index = 0;
+        ASSERT_TRUE(ConnectCamera(index));
+        std::vector<std::string> told;
+        for (const std::string &line : EventsList().Lines)
+            if (line.find("pictures of") != std::string::npos)
+                told.push_back(line);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(Capture().FrameSize(), c.given);
+        ASSERT_TRUE(RunCaptureCommand(ccGrabFrame, -1));
+        EXPECT_EQ(Capture().Frame().size(), c.given);
+    }
+}
+
 TEST_F(CaptureTest, ARefusedConnectionIsReportedAndChangesNothing)
 {
     CurrentProfile().DeviceName = "Desk Cam";
@@ -164,6 +196,9 @@ TEST_F(CaptureTest, AConfirmedFormatReconnectsAtTheNewSizeACancelledOneChangesNo
     EXPECT_EQ(QSize(Capture().Properties.ResX, Capture().Properties.ResY), QSize(640, 480));
     EXPECT_EQ(EventsList().Lines, (std::vector<std::string>{"Camera Info:Connecting to device..."}));
     EXPECT_EQ(Capture().DeviceIndex(), 1);
+    ASSERT_TRUE(RunCaptureCommand(ccGrabFrame, -1));
+    EXPECT_EQ(Capture().Frame().size(), QSize(640, 480));
+    EXPECT_EQ(QSize(CurrentProfile().ResX, CurrentProfile().ResY), QSize(640, 480)) << "the next start's size";
 
     // The same size again needs no reconnection; compression only changes the saving settings.
     EventsList().Lines.clear();

@@ -91,14 +91,15 @@ TEST_F(CaptureDialogsTest, OkWritesTheVideoSettingsBackAndCancelDoesNot)
     }
     WhenShown<TVideoSettingsDlg>([](TVideoSettingsDlg &dlg) {
         EXPECT_EQ(dlg.cbSize->count(), 3);
-        EXPECT_EQ(dlg.cbSize->currentText(), "640 x 480");
-        dlg.cbSize->setCurrentIndex(1);
+        EXPECT_EQ(dlg.cbSize->currentText(), "320 x 240");
+        dlg.cbSize->setCurrentIndex(2);
         dlg.seFrameRate->setValue(99); // the box keeps to its range
         SaveRendering(dlg.grab().toImage(), "video_format");
         dlg.accept();
     });
     ASSERT_TRUE(ShowVideoDialog(vdFormat));
-    EXPECT_EQ(QSize(Capture().Properties.ResX, Capture().Properties.ResY), QSize(320, 240));
+    EXPECT_EQ(QSize(Capture().Properties.ResX, Capture().Properties.ResY), QSize(640, 480));
+    EXPECT_EQ(Capture().FrameSize(), QSize(640, 480));
     EXPECT_EQ(Capture().Properties.FrameRate, kMaxRate);
     EXPECT_TRUE(IsCameraConnected());
 }

@@ -124,6 +124,40 @@ TEST_F(V4l2Test, AYuyvFrameWithPaddedRowsIsTakenAndItsBufferGoesBack)
     ExpectNothingLeftOpen();
 }
 
+// The size asked of the driver is the size chosen (with none chosen, the one the driver holds, where 1 x 1 used to be
+// asked); what the program then uses and reports is the size the driver answers, whatever it was asked.
+TEST_F(V4l2Test, TheChosenSizeIsAskedForAndTheDriversAnswerIsTheSizeUsed)
+{
+    struct Case {
+        const char *what;
+        QSize chosen, held, answers;
+        QSize asked, used;
+    };
+    const std::vector<Case> cases{
+        {"an offered size", {4, 2}, {}, {}, {4, 2}, {4, 2}},
+        {"none chosen", {}, {4, 2}, {}, {4, 2}, {4, 2}},
+        {"a driver that keeps its own", {640, 480}, {}, {4, 2}, {640, 480}, {4, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        device.reset();
+        Desk().Held = c.held;
+        Desk().Answers = c.answers;
+        Device().Properties.ResX = c.chosen.width();
+        Device().Properties.ResY = c.chosen.height();
+        EXPECT_TRUE(Device().FrameSize().isEmpty()) << "no size before a connection";
+        Device().Run(ccConnect, 0);
+        EXPECT_EQ(Desk().Asked, std::vector<QSize>{c.asked});
+        EXPECT_EQ(Device().FrameSize(), c.used);
+        Desk().Frames.push_back(GreyYuyv({{16, 16, 16, 16}, {16, 16, 16, 16}}, 4));
+        Device().Run(ccGrabFrame, -1);
+        EXPECT_EQ(Device().Frame().size(), c.used);
+        Device().Run(ccDisconnect, -1);
+        EXPECT_TRUE(Device().FrameSize().isEmpty());
+    }
+}
+
 TEST_F(V4l2Test, AnMjpegFrameIsDecoded)
 {
     QImage red(8, 8, QImage::Format_RGB32);
