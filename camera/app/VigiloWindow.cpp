@@ -304,7 +304,7 @@ TVigiloWindow::TVigiloWindow(const std::vector<std::string> &args, QWidget *pare
 
 TVigiloWindow::~TVigiloWindow()
 {
-    // The client outlives the timer and the handler it would report to.
+    // A connection that ends while the window goes (its add-ins, its parts) is no longer shown.
     Client.OnConnectionChanged = nullptr;
     Automation.reset();
     previewTimer_.stop();
