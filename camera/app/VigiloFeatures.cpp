@@ -592,10 +592,12 @@ void TVigiloFeatures::JoinMovies()
     w_.Stage()->viewport()->installEventFilter(this);
 
     Movies.Hooks.EnableOtherFunctions = [this](bool enabled) {
-        for (const char *name :
-             {"actToolsUploadCapture", "actToolsGrabCapture", "actFilePageWizard", "actToolsFTPToggle",
-              "actToolsSecurity", "SettingsMenuImageItem", "SettingsMenuFTPItem", "actToolsOptions"})
+        for (const char *name : {"actToolsGrabCapture", "actFilePageWizard", "actToolsFTPToggle", "actToolsSecurity",
+                                 "SettingsMenuImageItem", "SettingsMenuFTPItem", "actToolsOptions"})
             w_.Action(name)->setEnabled(enabled);
+        // Given back, Upload Now follows the connection again.
+        w_.UploadNowHeld = !enabled;
+        w_.UpdateUploadActions();
     };
     Movies.Hooks.SwitchOffUploadAndSecurity = [this] {
         // Security first: switching it off gives back the upload it had put aside, which the bar then holds.

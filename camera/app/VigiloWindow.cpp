@@ -301,6 +301,8 @@ TVigiloWindow::TVigiloWindow(const std::vector<std::string> &args, QWidget *pare
     BuildToolbar();
     BuildTray();
     BuildCapturePopup();
+    // The connection's end shows whoever ends it: FTP off, Terminate, the server, a time-out, a failure.
+    Client.OnConnectionChanged = [this] { UpdateUploadActions(); };
     connect(&previewTimer_, &QTimer::timeout, this, [this] { RunGuarded([this] { RefreshPreview(); }); });
 
     std::vector<std::string> rest;
@@ -325,6 +327,8 @@ TVigiloWindow::TVigiloWindow(const std::vector<std::string> &args, QWidget *pare
 
 TVigiloWindow::~TVigiloWindow()
 {
+    // A connection that ends while the window goes (its add-ins, its parts) is no longer shown.
+    Client.OnConnectionChanged = nullptr;
     Automation.reset();
     previewTimer_.stop();
     TCaptureHooks &capture = CaptureHooks();
@@ -1026,8 +1030,13 @@ void TVigiloWindow::StatusBarHover(int x)
 void TVigiloWindow::UpdateStateIcons()
 {
     Action("actToolsFTPToggle")->setChecked(Timer.FtpToggleChecked);
+    UpdateUploadActions();
+}
+
+void TVigiloWindow::UpdateUploadActions()
+{
     const bool connected = FtpConnected();
-    Action("actToolsUploadCapture")->setEnabled(!connected);
+    Action("actToolsUploadCapture")->setEnabled(!connected && !UploadNowHeld);
     Action("actToolsFTPTerminate")->setEnabled(connected);
     statusBar_->update();
 }

@@ -166,6 +166,11 @@ public:
     TVigiloStatusBar *Status() const { return statusBar_; }
     QAction *Action(const std::string &name) const;
     bool FastCamOn = false;
+    // Upload Now while there is no FTP connection, Terminate Upload while there is one, and the status bar's
+    // connection glyph; whenever the connection comes up or ends.
+    void UpdateUploadActions();
+    // The movie bar holds the camera: Upload Now stays off whatever the connection does.
+    bool UploadNowHeld = false;
 
     TFtpClient Client;
     TFtpUploader Uploader;

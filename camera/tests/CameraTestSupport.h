@@ -1,4 +1,5 @@
-// Small helpers the camera tests share: a file's bytes, a look into the events list and a wait on the event loop.
+// Small helpers the camera tests share: a file's bytes, a look into the events list, a profile that uploads to a
+// loopback server and a wait on the event loop.
 #pragma once
 
 #include "camera/capture/CaptureCommands.h"
@@ -106,6 +107,25 @@ inline cam::TSyntheticDevice *InstallSyntheticCamera()
     cam::CaptureHooks().Device = std::move(device);
     cam::CurrentProfile().DeviceName = "Synthetic camera";
     return synthetic;
+}
+
+// The live profile uploads the synthetic camera's pictures in JPEG as webcam.jpg to the folder a loopback FTP server
+// on Port logs "cam" into with "secret": no temporary name, no history, no thumbnail, ten seconds for each reply.
+inline cam::TUserProfile &UploadToLoopback(quint16 port)
+{
+    cam::TUserProfile &p = cam::CurrentProfile();
+    p.DeviceName = "Synthetic camera";
+    p.SaveFileType = 8;
+    p.SetFTPServer("127.0.0.1");
+    p.SetFTPPort(std::to_string(port));
+    p.SetFTPUserName("cam");
+    p.SetFTPPassword(cam::ScramblePassword("secret"));
+    p.SetFTPFileName("webcam.jpg");
+    p.SetFTPRename(false);
+    p.SetFTPDirectory("");
+    p.FTPSaveCache = p.FTPThumbnail = false;
+    p.FTPTimeout = 10;
+    return p;
 }
 
 // Runs the event loop until Done holds; false when Ms milliseconds passed first.

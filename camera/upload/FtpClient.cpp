@@ -80,6 +80,9 @@ QSslSocket &TFtpClient::control()
         control_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         step_ = Step::Greeting;
     });
+    // The connection up, or ended by the server or the network (dropConnection tells its own: the socket's signals
+    // are blocked there).
+    connect(control_.get(), &QAbstractSocket::stateChanged, this, [this] { noteConnection(); });
     connect(control_.get(), &QSslSocket::encrypted, this, [this] {
         if (step_ != Step::Encrypting)
             return;
@@ -119,6 +122,7 @@ TFtpClient::~TFtpClient()
 {
     OnRequestDone = nullptr;
     OnProgress = nullptr;
+    OnConnectionChanged = nullptr;
     dropConnection();
 }
 
@@ -742,6 +746,17 @@ void TFtpClient::dropConnection()
     skipOk_ = 0;
     in_.clear();
     step_ = Step::Idle;
+    noteConnection();
+}
+
+void TFtpClient::noteConnection()
+{
+    const bool connected = Connected();
+    if (connected == toldConnected_)
+        return;
+    toldConnected_ = connected;
+    if (OnConnectionChanged)
+        OnConnectionChanged();
 }
 
 void TFtpClient::finish(int error)

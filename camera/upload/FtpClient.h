@@ -138,6 +138,8 @@ public:
 
     bool Connected() const;
     bool Busy() const { return request_ != TFtpRequest::None; }
+    // The request under way (None when idle).
+    TFtpRequest Running() const { return request_; }
     int StatusCode() const { return statusCode_; }
     const std::string &LastResponse() const { return lastResponse_; }
     const std::string &ErrorMessage() const { return errorMessage_; }
@@ -154,6 +156,10 @@ public:
     // Bytes moved so far in the running store or listing, and the whole when known (store); setting Abort
     // aborts the request as Abort() does.
     std::function<void(std::int64_t bytes, std::int64_t total, bool &abort)> OnProgress;
+    // The control connection came up or ended, whoever ended it (a quit, an abort, the server, a time-out, a
+    // failure); Connected() already tells the new state. It may come before the request-done event of the request
+    // that ended it, and from inside a request call.
+    std::function<void()> OnConnectionChanged;
 
 private:
     enum class Step {
@@ -199,6 +205,8 @@ private:
     void finishTransferIfDone();
     void dropData();
     void dropConnection();
+    // OnConnectionChanged when Connected() differs from what it last told.
+    void noteConnection();
     void finish(int error);
     void finishSocketError(int code, const std::string &message);
     void abortTimedOut();
@@ -219,6 +227,7 @@ private:
     TFtpRequest request_ = TFtpRequest::None;
     Step step_ = Step::Idle;
     bool loggedIn_ = false;
+    bool toldConnected_ = false;
     bool epsv_ = true;
     // While aborting: 200 replies that belong to the request aborted, and the last reply other than a 200.
     int skipOk_ = 0;

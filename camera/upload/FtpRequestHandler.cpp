@@ -623,6 +623,12 @@ void TFtpRequestHandler::Terminate()
 
 void TFtpRequestHandler::EndConnection()
 {
+    if (Client.Running() == TFtpRequest::Quit) {
+        // The connection is ending with a quit already: an abort now would drop it before the server read the
+        // QUIT. The upload it ends goes no further, not on to another host either.
+        finishing_ = true;
+        return;
+    }
     if (uploading_ || Client.Busy()) {
         // The abort's end quits: a logged-in connection outlives its ABOR.
         quitAfterAbort_ = true;

@@ -44,8 +44,8 @@ public:
     void AbortUpload();
     // The user's Terminate command: asks first, then ends the upload and the connection.
     void Terminate();
-    // Ends the connection with a quit, a kept one too: a running upload is aborted first. FTP switched off, a
-    // profile switch and Terminate end it so.
+    // Ends the connection with a quit, a kept one too: a running upload is aborted first; a quit already under way
+    // is left to end it. FTP switched off, a profile switch and Terminate end it so.
     void EndConnection();
     // The profile's server settings were changed: a kept connection made with the old ones ends now, one that an
     // upload uses ends with that upload.

@@ -42,11 +42,14 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QXmlStreamReader>
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace cam;
 
@@ -897,6 +900,45 @@ TEST_F(VigiloBusProgram, AFrameSizeSetOverTheBusIsTheSizeOfThePictures)
     Value(SetSetting("ResX", 160));
     EXPECT_EQ(captured(), QSize(160, 120));
     EXPECT_EQ(shown->shown, QStringList{});
+}
+
+// An outside caller switches from a profile that uploads over a kept connection to one that does not upload: the
+// connection ends with a QUIT the server reads before the socket closes, not dropped by the switch's own FTP off
+// while that QUIT is on its way.
+TEST_F(VigiloBusProgram, AProfileSwitchQuitsTheKeptConnection)
+{
+    FtpTestServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(error, {{"cam", "secret"}})) << error;
+    const auto quits = [&server] {
+        const std::vector<std::string> verbs = server.verbs();
+        return std::count(verbs.begin(), verbs.end(), "QUIT");
+    };
+    const QString folder = QString::fromStdString(testing_support::testRoot()) + "/kept-profiles";
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString quiet = folder + "/Quiet.wcp";
+    ASSERT_TRUE(Value(App("NewUserProfile", {quiet})).toBool());
+    ASSERT_TRUE(Value(App("NewUserProfile", {folder + "/Uploading.wcp"})).toBool());
+    TUserProfile &p = camera_test::UploadToLoopback(server.port());
+    p.FTPUploadType = 0;
+    p.FTPUploadInterval = 5; // kept; the switch comes between two pictures
+    QTest::mouseClick(window->MainToolbar()->widgetForAction(window->Action("tbn_actToolsFTPToggle")), Qt::LeftButton);
+    ASSERT_TRUE(window->Action("actToolsFTPToggle")->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<std::string> verbs = server.verbs();
+            return std::count(verbs.begin(), verbs.end(), "STOR") == 1 && window->Client.Connected() &&
+                   !window->Handler.Uploading();
+        },
+        20000));
+    ASSERT_EQ(quits(), 0);
+
+    ASSERT_TRUE(Value(App("OpenUserProfileFile", {quiet})).toBool());
+    EXPECT_FALSE(window->Action("actToolsFTPToggle")->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Client.Connected() && !window->Client.Busy(); }, 20000));
+    // The socket is closed on this side: a QUIT dropped on the way would never reach the server's log now.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quits() == 1; }, 5000));
 }
 
 // A profile switched from outside shows in the window as a whole: the new profile's upload off with its timer,

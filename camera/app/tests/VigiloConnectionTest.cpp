@@ -23,17 +23,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QCryptographicHash>
-#include <QFile>
-#include <QSslCertificate>
-#include <QTemporaryDir>
 #include <QDialog>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSslCertificate>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -72,6 +75,24 @@ std::vector<std::string> AfterQuit(const FtpTestServer &server)
     return quit == verbs.end() ? std::vector<std::string>{} : std::vector<std::string>(quit + 1, verbs.end());
 }
 
+// What the window shows of the FTP connection agrees with Connected: the status bar's connection glyph as last
+// painted on the screen, Terminate Upload, and Upload Now in the Tools menu, on the tool bar and in the tray's menu.
+bool ShowsConnection(TVigiloWindow &window, bool connected)
+{
+    const QRect panel = window.Status()->PanelRect(3);
+    const QPoint at = window.Status()->mapTo(&window, panel.topLeft());
+    const QImage shown =
+        window.screen()->grabWindow(window.winId(), at.x(), at.y(), panel.width(), panel.height()).toImage();
+    bool glyph = false;
+    for (int y = 0; y < shown.height() && !glyph; ++y)
+        for (int x = 0; x < shown.width() && !glyph; ++x)
+            glyph = shown.pixelColor(x, y) == QColor(30, 90, 200); // the glyph's blue
+    QWidget *button = window.MainToolbar()->widgetForAction(window.Action("tbn_actToolsUploadCapture"));
+    return glyph == connected && window.Action("actToolsFTPTerminate")->isEnabled() == connected &&
+           window.Action("actToolsUploadCapture")->isEnabled() != connected && button->isEnabled() != connected &&
+           window.Action("popTrayUploadItem")->isEnabled() != connected;
+}
+
 class VigiloKeptConnection : public ::testing::Test {
 protected:
     void SetUp() override
@@ -81,20 +102,11 @@ protected:
         std::string error;
         ASSERT_TRUE(first.start(error, {{"cam", "secret"}})) << error;
         TUserProfile &p = CurrentProfile();
-        p.DeviceName = "Synthetic camera";
-        p.ConnectAtStart = true;
-        p.SaveFileType = 8;
         p.FTPDefaultServer = "Default";
-        p.SetFTPServer("127.0.0.1");
-        p.SetFTPPort(std::to_string(first.port()));
-        p.SetFTPUserName("cam");
-        p.SetFTPPassword(ScramblePassword("secret"));
-        p.SetFTPFileName("webcam.jpg");
-        p.SetFTPRename(false);
-        p.SetFTPDirectory("");
+        camera_test::UploadToLoopback(first.port());
+        p.ConnectAtStart = true;
         p.SetFTPRequireEncryption(false);
-        p.FTPSaveCache = p.FTPThumbnail = p.CameraCycler = false;
-        p.FTPTimeout = 10;
+        p.CameraCycler = false;
         p.FTPUploadEnable = true;
         p.FTPUploadType = 0;
         p.FTPUploadInterval = 1;
@@ -122,13 +134,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, kWaitMs));
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    void TearDown() override
+    void Close()
     {
         if (window)
             window->close();
         joins = {};
         window.reset();
     }
+    void TearDown() override { Close(); }
 
     std::unique_ptr<testing_support::ScriptedPrompter> prompts;
     FtpTestServer first;
@@ -219,8 +232,105 @@ TEST_F(VigiloKeptConnection, FtpOffAndTerminateQuitTheKeptConnection)
     }
 }
 
-// Make Movie puts the periodic upload aside while the movie bar holds the camera; closing the bar gives it back,
-// on and stored so, and the pictures go out again.
+// FTP On/Off ends the kept connection with a quit, and the window shows it: the connection glyph goes and Upload
+// Now is offered again; with the mouse on the tool bar, from the Tools menu or with Ctrl+U, it reaches the server.
+TEST_F(VigiloKeptConnection, AfterFtpOffUploadNowReachesTheServerFromTheToolBarTheMenuAndItsKey)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenUploading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShowsConnection(*window, true); }, kWaitMs));
+    QTest::mouseClick(window->MainToolbar()->widgetForAction(window->Action("tbn_actToolsFTPToggle")), Qt::LeftButton);
+    ASSERT_FALSE(window->Action("actToolsFTPToggle")->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Count(first.verbs(), "QUIT") == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShowsConnection(*window, false); }, kWaitMs));
+
+    struct Route {
+        const char *name;
+        std::function<void()> click;
+    };
+    const std::vector<Route> routes = {
+        {"the tool bar", [&] { UploadNow(); }},
+        {"Ctrl+U",
+         [&] {
+             // The keys go to the window that has the focus.
+             ASSERT_TRUE(testing_support::ShowActive(*window));
+             QWidget *focused = QApplication::focusWidget();
+             QTest::keyClick(focused ? focused : window.get(), Qt::Key_U, Qt::ControlModifier);
+         }},
+        {"the Tools menu",
+         [&] { ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Tools", "&Upload Now")); }},
+    };
+    for (const Route &route : routes) {
+        SCOPED_TRACE(route.name);
+        const int stores = Count(first.verbs(), "STOR");
+        const int quits = Count(first.verbs(), "QUIT");
+        route.click();
+        // Not kept with FTP off: the picture goes over a connection of its own, which ends with its quit.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Count(first.verbs(), "STOR") == stores + 1 && Count(first.verbs(), "QUIT") == quits + 1 &&
+                       !window->Handler.Uploading() && ShowsConnection(*window, false);
+            },
+            kWaitMs));
+    }
+}
+
+// However a kept connection ends, the window follows it: Terminate Upload, the server closing it while it idles,
+// and FTP On/Off with a QUIT the server never answers, which the time-out ends.
+TEST_F(VigiloKeptConnection, TheWindowFollowsTheKeptConnectionsEndWhoeverEndsIt)
+{
+    struct Case {
+        const char *name;
+        FtpTestServer::Options options;
+        std::function<void()> end;
+    };
+    FtpTestServer::Options idle, mute;
+    idle.idleTimeout = 2;
+    mute.muteQuit = true;
+    const std::vector<Case> cases = {
+        {"Terminate Upload from the Tools menu",
+         {},
+         [&] {
+             prompts->expect({.text = "Are you sure you want to terminate the current transfer? Changes to files on "
+                                      "the web server may not be complete.",
+                              .result = plat::IdYes});
+             ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Tools", "Te&rminate Upload"));
+         }},
+        {"the server, after two seconds idle", idle, [] {}},
+        {"FTP On/Off, the QUIT unanswered", mute,
+         [&] {
+             QTest::mouseClick(window->MainToolbar()->widgetForAction(window->Action("tbn_actToolsFTPToggle")),
+                               Qt::LeftButton);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpTestServer server;
+        std::string error;
+        ASSERT_TRUE(server.start(error, {{"cam", "secret"}}, c.options)) << error;
+        TUserProfile &p = CurrentProfile();
+        p.SetFTPPort(std::to_string(server.port()));
+        p.FTPUploadEnable = true;
+        // Kept, and long enough between pictures for the window to be seen between the end and the next one.
+        p.FTPUploadInterval = 5;
+        p.FTPTimeout = 2;
+        ASSERT_NO_FATAL_FAILURE(Open());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Count(server.verbs(), "STOR") == 1 && !window->Handler.Uploading() &&
+                       ShowsConnection(*window, true);
+            },
+            kWaitMs));
+        c.end();
+        // Shown before the next picture's upload, which would show the state anew.
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !window->Client.Busy() && ShowsConnection(*window, false); }, kWaitMs));
+        EXPECT_EQ(Count(server.verbs(), "STOR"), 1);
+        Close();
+    }
+}
+
+// Make Movie puts the periodic upload aside while the movie bar holds the camera, Upload Now with it even once the
+// connection has ended; closing the bar gives it back, on and stored so, and the pictures go out again.
 TEST_F(VigiloKeptConnection, ClosingTheMovieBarSwitchesTheUploadOnAgain)
 {
     ASSERT_NO_FATAL_FAILURE(OpenUploading());
@@ -229,7 +339,9 @@ TEST_F(VigiloKeptConnection, ClosingTheMovieBarSwitchesTheUploadOnAgain)
     QTest::mouseClick(makeMovie, Qt::LeftButton);
     EXPECT_FALSE(window->Action("actToolsFTPToggle")->isChecked());
     EXPECT_FALSE(CurrentProfile().FTPUploadEnable);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Count(first.verbs(), "QUIT") == 1; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Count(first.verbs(), "QUIT") == 1 && !window->Client.Connected(); }, kWaitMs));
+    EXPECT_FALSE(window->Action("actToolsUploadCapture")->isEnabled()) << "the movie bar holds it, connection or not";
 
     const int stores = Count(first.verbs(), "STOR");
     QTest::mouseClick(makeMovie, Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include "camera/capture/CaptureCommands.h"
 #include "camera/profiles/CameraServices.h"
 #include "camera/profiles/FtpServerList.h"
+#include "camera/tests/CameraTestSupport.h"
 #include "testing/FtpTestServer.h"
 
 #include <QAction>
@@ -23,17 +24,8 @@ TEST(VigiloUpload, UploadNowSendsThePictureAndAKeptIntervalConnectionEndsWhenThe
     std::string error;
     ASSERT_TRUE(server.start(error, {{"cam", "secret"}})) << error;
     CaptureHooks().Device = std::make_unique<TSyntheticDevice>();
-    TUserProfile &p = CurrentProfile();
-    p.DeviceName = "Synthetic camera";
-    p.SaveFileType = 8;
-    p.SetFTPServer("127.0.0.1");
-    p.SetFTPPort(std::to_string(server.port()));
-    p.SetFTPUserName("cam");
-    p.SetFTPPassword(ScramblePassword("secret"));
-    p.SetFTPFileName("webcam.jpg");
+    TUserProfile &p = camera_test::UploadToLoopback(server.port());
     p.SetFTPRename(true);
-    p.SetFTPDirectory("");
-    p.FTPTimeout = 10;
 
     TVigiloWindow window({});
     ASSERT_TRUE(vigilo_test::ShowAndStart(window));

@@ -101,17 +101,9 @@ TEST_F(KeyringPasswords, AnUploadLogsInWithThePasswordFromTheKeyring)
     std::string error;
     ASSERT_TRUE(server.start(error, {{"cam", "from the keyring"}})) << error;
     CaptureHooks().Device = std::make_unique<TSyntheticDevice>();
-    TUserProfile &profile = CurrentProfile();
-    profile.DeviceName = "Synthetic camera";
-    profile.SaveFileType = 8;
-    profile.SetFTPServer("127.0.0.1");
-    profile.SetFTPPort(std::to_string(server.port()));
-    profile.SetFTPUserName("cam");
+    TUserProfile &profile = camera_test::UploadToLoopback(server.port());
     profile.SetFTPPassword(KeepPassword("from the keyring", "", "Vigilo FTP password for 127.0.0.1"));
     ASSERT_TRUE(IsKeyringMarker(profile.FTPPassword()));
-    profile.SetFTPFileName("webcam.jpg");
-    profile.SetFTPDirectory("");
-    profile.FTPTimeout = 10;
 
     TFtpClient client;
     TFtpUploader up{client, profile};

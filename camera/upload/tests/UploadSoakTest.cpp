@@ -1,11 +1,12 @@
 // A long run of interval uploads on one kept connection to a throttled server, with the last five pictures
 // kept and thumbnails on: nothing may pile up (temporary names on the server, open files here) and every
 // picture the server holds must be whole.
-#include "camera/profiles/CameraServices.h"
 #include "camera/capture/CaptureCommands.h"
 #include "camera/capture/CapturePipeline.h"
-#include "camera/upload/FtpRequestHandler.h"
+#include "camera/profiles/CameraServices.h"
 #include "camera/profiles/FtpServerList.h"
+#include "camera/tests/CameraTestSupport.h"
+#include "camera/upload/FtpRequestHandler.h"
 #include "testing/FtpTestServer.h"
 
 #include <QDir>
@@ -32,15 +33,8 @@ TEST(UploadSoak, ThreeHundredIntervalUploadsLeaveWholePicturesAndNoLeftovers)
     std::string error;
     ASSERT_TRUE(server.start(error, {{"cam", "secret"}}, {.throttle = 512 * 1024})) << error;
 
-    TUserProfile &profile = CurrentProfile();
     CaptureHooks().Device = std::make_unique<TSyntheticDevice>();
-    profile.DeviceName = "Synthetic camera";
-    profile.SaveFileType = 8;
-    profile.SetFTPServer("127.0.0.1");
-    profile.SetFTPPort(std::to_string(server.port()));
-    profile.SetFTPUserName("cam");
-    profile.SetFTPPassword(ScramblePassword("secret"));
-    profile.SetFTPFileName("webcam.jpg");
+    TUserProfile &profile = camera_test::UploadToLoopback(server.port());
     profile.SetFTPRename(true);
     profile.FTPTimeout = 30;
     profile.FTPSaveCache = true;
