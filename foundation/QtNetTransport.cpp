@@ -18,7 +18,7 @@ public:
     QtSocket()
     {
         // Emitted on the thread that waits for the handshake; the certificate the user trusts passes here.
-        QObject::connect(&socket_, &QSslSocket::sslErrors, [this](const QList<QSslError> &) {
+        QObject::connect(&socket_, &QSslSocket::sslErrors, &socket_, [this](const QList<QSslError> &) {
             const QSslCertificate peer = socket_.peerCertificate();
             const std::string fingerprint =
                 peer.isNull() ? std::string()

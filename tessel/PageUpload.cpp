@@ -266,14 +266,15 @@ void TPageUpload::requestFailed(const cam::TFtpRequestDone &done)
 void TPageUpload::certificateRefused()
 {
     const cam::TCertificateRefusal refusal{target_.Host, client_.UntrustedFingerprint(), client_.TrustedBefore()};
-    // The wizard keeps no profile: trusting a certificate is Vigilo's, and "try again" would meet the same one.
+    // The wizard keeps no profile: trusting a certificate is Vigilo's, and trying again would meet the same one.
     if (!refusal.Changed()) {
         finish(TUploadEnd::Failed, "The certificate of " + target_.Host +
-                                       " is not trusted: trust it with Vigilo's Upload Now, or name the authority "
-                                       "that signed it in Vigilo's FTP Settings. " + kFailed);
+                                       " is not trusted: nothing was sent. Trust it with Vigilo's Upload Now, or "
+                                       "name the authority that signed it in Vigilo's FTP Settings.");
         return;
     }
-    finish(TUploadEnd::Failed, "The certificate of " + target_.Host + " has changed since it was trusted. " + kFailed);
+    finish(TUploadEnd::Failed, "The certificate of " + target_.Host + " has changed since it was trusted: nothing was "
+                                                                      "sent.");
     // Both fingerprints do not fit the progress line; the user who started the upload is told them.
     plat::prompter().message({kWizardTitle,
                               cam::RefusalWords(refusal, {}) +

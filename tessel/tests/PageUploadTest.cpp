@@ -328,11 +328,11 @@ TEST_F(PageUploadTest, TheCertificateTrustedForTheServerLetsThePageThrough)
     const std::string sent = "Progress: Upload to 127.0.0.1 successful!";
     const Case cases[] = {
         {"its own certificate, untrusted", own, {}, TUploadEnd::Failed,
-         "Progress: The certificate of 127.0.0.1 is not trusted: trust it with Vigilo's Upload Now, or name the "
-         "authority that signed it in Vigilo's FTP Settings. Upload Failed. Please try again."},
+         "Progress: The certificate of 127.0.0.1 is not trusted: nothing was sent. Trust it with Vigilo's Upload "
+         "Now, or name the authority that signed it in Vigilo's FTP Settings."},
         {"its own certificate, trusted", own, {"Certificate=" + fingerprint}, TUploadEnd::Succeeded, sent},
         {"another certificate than the trusted one", signedByHome, {"Certificate=" + fingerprint}, TUploadEnd::Failed,
-         "Progress: The certificate of 127.0.0.1 has changed since it was trusted. Upload Failed. Please try again.",
+         "Progress: The certificate of 127.0.0.1 has changed since it was trusted: nothing was sent.",
          true},
         {"signed by the authority of the file", signedByHome, {"CAFile=" + authority.toStdString()},
          TUploadEnd::Succeeded, sent},

@@ -87,8 +87,7 @@ TEST(TesselProgram, AChangedCertificateIsNamedWithBothFingerprintsAndNothingGoes
         << said;
     EXPECT_NE(said.find("may have been renewed, or someone between"), std::string::npos) << said;
     EXPECT_EQ(window.Model().Progress,
-              "Progress: The certificate of 127.0.0.1 has changed since it was trusted. Upload Failed. Please try "
-              "again.");
+              "Progress: The certificate of 127.0.0.1 has changed since it was trusted: nothing was sent.");
     for (const std::string &line : nas.server.commands())
         EXPECT_NE(line.rfind("PASS", 0), 0u) << "the password stays home";
     EXPECT_FALSE(QFile::exists(nas.server.root() + "/webcam.html"));
