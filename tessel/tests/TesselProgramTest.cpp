@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QTest>
