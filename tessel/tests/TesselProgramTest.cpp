@@ -6,18 +6,15 @@
 #include "camera/profiles/CameraServices.h"
 #include "platform/Services.h"
 #include "tessel/WizardWindow.h"
+#include "tessel/tests/WizardFixture.h"
 #include "testing/NetTestServers.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/WidgetEvents.h"
-#include "camera/upload/FtpClient.h"
-#include "tessel/tests/WizardFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSslCertificate>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -37,29 +34,16 @@ TEST(TesselProgram, StartFillsEveryHookSlotOrNamesItAbsent)
     EXPECT_FALSE(cam::CameraCore().RecordCurrentUser);
 }
 
-namespace {
-
-std::string PemFingerprint(const QString &file)
-{
-    QFile pem(file);
-    EXPECT_TRUE(pem.open(QIODevice::ReadOnly));
-    return cam::CertificateFingerprint(QSslCertificate(pem.readAll()));
-}
-
-} // namespace
-
 // The server Vigilo trusted offers another certificate now: the page does not go, the progress line says the
 // certificate changed, and the box (the program's own, read and closed with Enter) gives both fingerprints and what
 // a change can mean.
 TEST(TesselProgram, AChangedCertificateIsNamedWithBothFingerprintsAndNothingGoes)
 {
-    QTemporaryDir trustedFolder;
-    FtpTestServer::Options trusted;
-    std::string error;
-    ASSERT_TRUE(MakeTestCertificate(trustedFolder.path(), trusted.certificate, trusted.key, error)) << error;
+    std::string before, error;
+    ASSERT_TRUE(ForeignFingerprint(before, error)) << error;
     OwnCertificateFtpServer nas;
     ASSERT_TRUE(nas.start(error, {{"cam", "secret"}})) << error;
-    const std::string before = PemFingerprint(trusted.certificate), now = PemFingerprint(nas.options.certificate);
+    const std::string now = PemFingerprint(nas.options.certificate);
     cam::TStrings block =
         tessel_test::ServerBlock("Local", "127.0.0.1", "cam", "secret", "", std::to_string(nas.server.port()), "");
     block.insert(block.end() - 1, "Certificate=" + before);

@@ -23,9 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCryptographicHash>
 #include <QFile>
-#include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QDialog>
 #include <QLineEdit>
@@ -57,13 +55,6 @@ int Count(const std::vector<std::string> &verbs, const std::string &verb)
 }
 
 // The SHA-256 fingerprint of the certificate in the PEM file, as the program shows it.
-std::string Fingerprint(const QString &file)
-{
-    QFile pem(file);
-    EXPECT_TRUE(pem.open(QIODevice::ReadOnly));
-    return QSslCertificate(pem.readAll()).digest(QCryptographicHash::Sha256).toHex(':').toUpper().toStdString();
-}
-
 // The verbs a server read after its first QUIT.
 std::vector<std::string> AfterQuit(const FtpTestServer &server)
 {
@@ -274,7 +265,7 @@ TEST_F(VigiloKeptConnection, AnUntrustedCertificateIsSaidInWordsWithItsFingerpri
     std::string error;
     ASSERT_TRUE(nas.start(error, {{"cam", "secret"}})) << error;
     CurrentProfile().SetFTPPort(std::to_string(nas.server.port()));
-    const std::string fingerprint = Fingerprint(nas.options.certificate);
+    const std::string fingerprint = PemFingerprint(nas.options.certificate);
 
     ASSERT_NO_FATAL_FAILURE(Open());
     const std::string said = "Upload Error:The certificate of the server 127.0.0.1 is not trusted (";
@@ -292,14 +283,12 @@ TEST_F(VigiloKeptConnection, AnUntrustedCertificateIsSaidInWordsWithItsFingerpri
 // name the change with both fingerprints.
 TEST_F(VigiloKeptConnection, AnIntervalUploadSkipsAChangedCertificateAndSaysItChanged)
 {
-    QTemporaryDir trustedFolder;
-    FtpTestServer::Options trusted;
-    std::string error;
-    ASSERT_TRUE(MakeTestCertificate(trustedFolder.path(), trusted.certificate, trusted.key, error)) << error;
+    std::string before, error;
+    ASSERT_TRUE(ForeignFingerprint(before, error)) << error;
     OwnCertificateFtpServer nas;
     ASSERT_TRUE(nas.start(error, {{"cam", "secret"}})) << error;
     CurrentProfile().SetFTPPort(std::to_string(nas.server.port()));
-    const std::string before = Fingerprint(trusted.certificate), now = Fingerprint(nas.options.certificate);
+    const std::string now = PemFingerprint(nas.options.certificate);
     SetCurrentServerValue(CurrentProfile(), kCertificateKey, before);
 
     ASSERT_NO_FATAL_FAILURE(Open());
@@ -330,7 +319,7 @@ TEST_F(VigiloKeptConnection, UploadNowOffersToTrustTheServersCertificateAndTrust
     CurrentProfile().SetFTPPort(std::to_string(nas->port()));
     CurrentProfile().FTPUploadEnable = false; // Upload Now only
     prompts.reset();                          // the program's own boxes, answered with the mouse
-    const std::string fingerprint = Fingerprint(options.certificate);
+    const std::string fingerprint = PemFingerprint(options.certificate);
     ASSERT_NO_FATAL_FAILURE(Open());
 
     std::string asked, caption;
@@ -363,7 +352,7 @@ TEST_F(VigiloKeptConnection, UploadNowOffersToTrustTheServersCertificateAndTrust
     const auto enter = answer(QMessageBox::NoButton);
     ASSERT_NO_FATAL_FAILURE(UploadNow());
     ASSERT_TRUE(QTest::qWaitFor([&] { return enter() && !window->Handler.Uploading(); }, kWaitMs));
-    const std::string changed = Fingerprint(other.certificate);
+    const std::string changed = PemFingerprint(other.certificate);
     EXPECT_EQ(caption, "Changed Certificate");
     EXPECT_NE(asked.find("The certificate of the server 127.0.0.1 has changed since it was trusted."),
               std::string::npos)

@@ -5,23 +5,20 @@
 // "CA certificates file" names the authority; then the alert's mail goes.
 #include "camera/app/VigiloProgram.h"
 
-#include "camera/motion/MotionOptsView.h"
 #include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/app/tests/VigiloDriving.h"
+#include "camera/motion/MotionOptsView.h"
 #include "camera/tests/CameraTestSupport.h"
-#include "camera/upload/FtpClient.h"
 #include "platform/Services.h"
 #include "testing/NetTestServers.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/WidgetEvents.h"
 
-#include <QFile>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSslCertificate>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,13 +34,6 @@ using vigilo_test::ShowTabOf;
 namespace {
 
 constexpr int kMailWaitMs = 20000;
-
-std::string PemFingerprint(const QString &file)
-{
-    QFile pem(file);
-    EXPECT_TRUE(pem.open(QIODevice::ReadOnly));
-    return CertificateFingerprint(QSslCertificate(pem.readAll()));
-}
 
 class VigiloMailTrust : public ::testing::Test {
 protected:
@@ -133,10 +123,12 @@ TEST_F(VigiloMailTrust, AnAlertSaysWhatToDoAndTheMailGoesOnceTheTestMailTrustedT
         ASSERT_NO_FATAL_FAILURE(Alert());
     }
     EXPECT_TRUE(server.mails().empty());
-    EXPECT_TRUE(camera_test::AnyLineContains("The certificate of the mail server 127.0.0.1 is not trusted")) << camera_test::EventLines();
-    EXPECT_TRUE(camera_test::AnyLineContains("Its SHA-256 fingerprint is " + fingerprint + ". To trust it, use Send "
-                                             "Test Mail in Settings > Security Cam Settings > Email and answer Yes, or "
-                                             "name the authority that signed it in \"CA certificates file\" there."))
+    EXPECT_TRUE(camera_test::AnyLineContains("The certificate of the mail server 127.0.0.1 is not trusted"))
+        << camera_test::EventLines();
+    EXPECT_TRUE(camera_test::AnyLineContains("Its SHA-256 fingerprint is " + fingerprint +
+                                             ". To trust it, use Send Test Mail in Settings > Security Cam Settings > "
+                                             "Email and answer Yes, or name the authority that signed it in \"CA "
+                                             "certificates file\" there."))
         << camera_test::EventLines();
 
     std::string asked, told;
@@ -190,11 +182,8 @@ TEST_F(VigiloMailTrust, TheAuthorityNamedInTheCaFileLetsTheAlertsMailThrough)
 // Enter keeps the old trust and sends nothing.
 TEST_F(VigiloMailTrust, AChangedCertificateIsNamedAsChangedAndEnterRefusesIt)
 {
-    QTemporaryDir otherFolder;
-    QString otherCertificate, otherKey;
-    std::string why;
-    ASSERT_TRUE(MakeTestCertificate(otherFolder.path(), otherCertificate, otherKey, why)) << why;
-    const std::string before = PemFingerprint(otherCertificate);
+    std::string before, why;
+    ASSERT_TRUE(ForeignFingerprint(before, why)) << why;
     SecuritySettings().EmailCertificate = before;
     {
         testing_support::ScriptedPrompter prompts;
@@ -208,21 +197,24 @@ TEST_F(VigiloMailTrust, AChangedCertificateIsNamedAsChangedAndEnterRefusesIt)
                                              ", the one offered now is " + fingerprint))
         << camera_test::EventLines();
 
-    std::string asked;
+    std::string asked, caption;
     QMessageBox::StandardButton byDefault = QMessageBox::NoButton;
     EditMailSettings([&](TMotionOptsFrm &form) {
-        const auto refused = testing_support::WhenModalShown<QMessageBox>(
-            &form,
-            [&](QMessageBox &box) {
-                asked = box.text().toStdString();
-                byDefault = box.standardButton(box.defaultButton());
-                QTest::keyClick(&box, Qt::Key_Return);
-            },
-            "Changed Certificate");
+        // Whatever box comes first is read and answered with Enter, and so is any box after it: a wrong question
+        // fails the test rather than waiting for an answer.
+        const auto refused = testing_support::WhenModalShown<QMessageBox>(&form, [&](QMessageBox &box) {
+            asked = box.text().toStdString();
+            caption = box.windowTitle().toStdString();
+            byDefault = box.standardButton(box.defaultButton());
+            testing_support::WhenModalShown<QMessageBox>(
+                &form, [](QMessageBox &next) { QTest::keyClick(&next, Qt::Key_Return); });
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
         QTest::mouseClick(form.TestMailButton, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return refused() && form.TestMailButton->isEnabled(); }, kMailWaitMs));
         EXPECT_EQ(form.MailCertificate->text().toStdString(), before);
     });
+    EXPECT_EQ(caption, "Changed Certificate");
     EXPECT_NE(asked.find("Trusted (SHA-256):\n" + before + "\nOffered now (SHA-256):\n" + fingerprint),
               std::string::npos)
         << asked;
