@@ -1,12 +1,12 @@
 // The network module (net.so): the transport of NetTransport.h over Qt Network. It links no code of ours.
 #include "foundation/NetTransport.h"
 
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QCryptographicHash>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -48,9 +48,8 @@ public:
     {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         if (!trust.caFile.empty()) {
-            const QList<QSslCertificate> authorities =
-                QSslCertificate::fromPath(QString::fromStdString(trust.caFile), QSsl::Pem,
-                                          QSslCertificate::PatternSyntax::FixedString);
+            const QList<QSslCertificate> authorities = QSslCertificate::fromPath(
+                QString::fromStdString(trust.caFile), QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
             if (authorities.isEmpty())
                 return "the CA certificates file \"" + trust.caFile + "\" holds no certificate that can be read";
             tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + authorities);

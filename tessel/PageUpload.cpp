@@ -273,8 +273,8 @@ void TPageUpload::certificateRefused()
                                        "name the authority that signed it in Vigilo's FTP Settings.");
         return;
     }
-    finish(TUploadEnd::Failed, "The certificate of " + target_.Host + " has changed since it was trusted: nothing was "
-                                                                      "sent.");
+    finish(TUploadEnd::Failed, "The certificate of " + target_.Host +
+                                   " has changed since it was trusted: nothing was sent.");
     // Both fingerprints do not fit the progress line; the user who started the upload is told them.
     plat::prompter().message({kWizardTitle,
                               cam::RefusalWords(refusal, {}) +

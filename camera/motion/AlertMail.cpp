@@ -153,8 +153,8 @@ bool SendTestMail(TAlertMail &alert)
             loop.exec();
         }
         if (outcome.Sent) {
-            plat::prompter().message({"Test Mail", "The test mail was sent to " + alert.To + " through " + alert.Host +
-                                                       ".",
+            plat::prompter().message({"Test Mail",
+                                      "The test mail was sent to " + alert.To + " through " + alert.Host + ".",
                                       plat::MsgIcon::Information, plat::MsgButtons::Ok});
             return true;
         }

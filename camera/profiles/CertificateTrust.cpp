@@ -20,8 +20,9 @@ plat::MessageRequest TrustQuestion(const TCertificateRefusal &r)
                 plat::MsgIcon::Warning, plat::MsgButtons::YesNo};
     plat::MessageRequest question{
         "Changed Certificate",
-        "The certificate of the " + r.Kind + " " + r.Host + " has changed since it was trusted.\n\nTrusted (SHA-256):\n" +
-            r.Trusted + "\nOffered now (SHA-256):\n" + r.Fingerprint + "\n\n" + kWhatAChangeMeans +
+        "The certificate of the " + r.Kind + " " + r.Host +
+            " has changed since it was trusted.\n\nTrusted (SHA-256):\n" + r.Trusted + "\nOffered now (SHA-256):\n" +
+            r.Fingerprint + "\n\n" + kWhatAChangeMeans +
             " Trust the new certificate only when the server shows its fingerprint.\n\nTrust the new certificate for " +
             r.Host + " in place of the old one?",
         plat::MsgIcon::Warning, plat::MsgButtons::YesNo};

@@ -7,9 +7,9 @@
 #include "camera/app/VigiloWindow.h"
 #include "camera/capture/CaptureCommands.h"
 #include "camera/capture/CaptureDevice.h"
-#include "camera/profiles/UserProfileUnit.h"
 #include "camera/options/OptionsView.h"
 #include "camera/options/UploadOptionsView.h"
+#include "camera/profiles/UserProfileUnit.h"
 #include "testing/WidgetEvents.h"
 
 #include <QApplication>

@@ -170,8 +170,7 @@ TEST(VigiloWizards, TheSecurityWizardAsksForTheMailLogInAndTheFirstAlertLogsIn)
     TVigiloFeatures &f = window.Features();
     ASSERT_TRUE(f.Security.Checked());
     ASSERT_TRUE(vigilo_test::TickUntilAlert(f));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.mails().empty(); }, 20000))
-        << camera_test::EventLines();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.mails().empty(); }, 20000)) << camera_test::EventLines();
     EXPECT_EQ(server.mails()[0]["login"].toString(), "camera");
     EXPECT_FALSE(camera_test::AnyLineContains("Authentication required"));
     window.Action("actToolsSecurity")->trigger();
