@@ -14,6 +14,14 @@
 
 namespace net {
 
+// What a TLS connection trusts besides the system's authorities.
+struct TlsTrust {
+    // A PEM file of authorities that vouch for the server (a home network's own); its UTF-8 path, "" for none.
+    std::string caFile;
+    // The one certificate trusted by its SHA-256 fingerprint ("AB:CD:...", letter case aside); "" for none.
+    std::string fingerprint;
+};
+
 // A blocking TCP connection that can turn to TLS, for worker threads; the waits take milliseconds and say whether
 // what they waited for came.
 class Socket {
@@ -29,8 +37,12 @@ public:
     virtual void Write(const std::string &bytes) = 0;
     virtual std::int64_t BytesToWrite() const = 0;
     virtual bool WaitForBytesWritten(int ms) = 0;
-    // The handshake, the server's certificate checked against the system's authorities and `peerName`.
-    virtual void StartClientEncryption(const std::string &peerName) = 0;
+    // The handshake, the server's certificate checked against the system's authorities, the trust's and
+    // `peerName`; the certificate the trust names by its fingerprint passes whatever the checks say. "" once it
+    // started, else why it cannot (a CA file that gives no certificate).
+    virtual std::string StartClientEncryption(const std::string &peerName, const TlsTrust &trust) = 0;
+    // The SHA-256 fingerprint of the certificate the handshake refused; "" when none was refused.
+    virtual std::string RefusedFingerprint() const = 0;
     virtual bool Encrypted() const = 0;
     virtual bool WaitForEncrypted(int ms) = 0;
     // The handshake's errors joined by "; ", else the socket's own error.

@@ -1,17 +1,36 @@
 // The network module (net.so): the transport of NetTransport.h over Qt Network. It links no code of ours.
 #include "foundation/NetTransport.h"
 
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslSocket>
 
 namespace {
 
 class QtSocket : public net::Socket {
 public:
+    QtSocket()
+    {
+        // Emitted on the thread that waits for the handshake; the certificate the user trusts passes here.
+        QObject::connect(&socket_, &QSslSocket::sslErrors, &socket_, [this](const QList<QSslError> &) {
+            const QSslCertificate peer = socket_.peerCertificate();
+            const std::string fingerprint =
+                peer.isNull() ? std::string()
+                              : peer.digest(QCryptographicHash::Sha256).toHex(':').toUpper().toStdString();
+            if (!fingerprint.empty() && !trusted_.isEmpty() &&
+                trusted_.compare(QString::fromStdString(fingerprint), Qt::CaseInsensitive) == 0) {
+                socket_.ignoreSslErrors();
+                return;
+            }
+            refused_ = fingerprint;
+        });
+    }
     void ConnectToHost(const std::string &host, std::uint16_t port) override
     {
         socket_.connectToHost(QString::fromStdString(host), port);
@@ -25,11 +44,24 @@ public:
     void Write(const std::string &bytes) override { socket_.write(bytes.data(), static_cast<qint64>(bytes.size())); }
     std::int64_t BytesToWrite() const override { return socket_.bytesToWrite(); }
     bool WaitForBytesWritten(int ms) override { return socket_.waitForBytesWritten(ms); }
-    void StartClientEncryption(const std::string &peerName) override
+    std::string StartClientEncryption(const std::string &peerName, const net::TlsTrust &trust) override
     {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        if (!trust.caFile.empty()) {
+            const QList<QSslCertificate> authorities = QSslCertificate::fromPath(
+                QString::fromStdString(trust.caFile), QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+            if (authorities.isEmpty())
+                return "the CA certificates file \"" + trust.caFile + "\" holds no certificate that can be read";
+            tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + authorities);
+        }
+        socket_.setSslConfiguration(tls);
+        trusted_ = QString::fromStdString(trust.fingerprint).trimmed();
+        refused_.clear();
         socket_.setPeerVerifyName(QString::fromStdString(peerName));
         socket_.startClientEncryption();
+        return {};
     }
+    std::string RefusedFingerprint() const override { return refused_; }
     bool Encrypted() const override { return socket_.isEncrypted(); }
     bool WaitForEncrypted(int ms) override { return socket_.waitForEncrypted(ms); }
     std::string HandshakeError() const override
@@ -51,6 +83,8 @@ public:
 
 private:
     QSslSocket socket_;
+    QString trusted_;
+    std::string refused_;
 };
 
 class QtTransport : public net::Transport {

@@ -281,17 +281,20 @@ public:
     }
 
     // The TLS handshake after the server agreed to STARTTLS; the certificate must name `host`.
-    bool encrypt(const std::string &host)
+    bool encrypt(const std::string &host, const TlsTrust &trust, std::string &refused)
     {
-        socket_->StartClientEncryption(host);
+        if (std::string why = socket_->StartClientEncryption(host, trust); !why.empty())
+            return fail(why);
         QDeadlineTimer deadline(timeout_);
         while (!socket_->Encrypted()) {
             if (aborted_.load())
                 return fail("aborted");
             if (deadline.hasExpired())
                 return fail("no encrypted connection to the server (timed out)");
-            if (!socket_->WaitForEncrypted(Slice) && !socket_->Connected())
+            if (!socket_->WaitForEncrypted(Slice) && !socket_->Connected()) {
+                refused = socket_->RefusedFingerprint();
                 return fail("no encrypted connection to the server: " + socket_->HandshakeError());
+            }
         }
         return true;
     }
@@ -385,6 +388,7 @@ bool LogIn(Conversation &c, const SmtpReply &hello, const std::string &userName,
 bool SmtpClient::Send(const SmtpMail &mail, const std::string &server, std::string &error)
 {
     error.clear();
+    refused_.clear();
     if (std::string why = CheckSmtpMail(mail); !why.empty()) {
         error = why;
         return false;
@@ -409,7 +413,8 @@ bool SmtpClient::Send(const SmtpMail &mail, const std::string &server, std::stri
     }
     // Encrypted whenever the server offers it; the greeting starts again on the encrypted connection.
     if (SmtpExtension(hello, "STARTTLS")) {
-        if (!c.command("STARTTLS", '2') || !c.encrypt(where->host) || !c.command("EHLO " + name, '2', hello))
+        if (!c.command("STARTTLS", '2') || !c.encrypt(where->host, {CaFile, TrustedCertificate}, refused_) ||
+            !c.command("EHLO " + name, '2', hello))
             return false;
     }
     if (!User.empty() && !LogIn(c, hello, User, Password))

@@ -1,5 +1,6 @@
 // The programs' one SMTP client: SMTP over a TCP socket, encrypted with STARTTLS whenever the server offers it
-// (the server's certificate checked against the system's authorities), with a log-in (AUTH PLAIN or LOGIN, only
+// (the server's certificate checked against the system's authorities, a file of the user's and the one certificate
+// the user trusts), with a log-in (AUTH PLAIN or LOGIN, only
 // over the encrypted connection) when a user name is given; blocking, for worker threads (the form buttons' mail,
 // the camera line's alarm mail). The reply parser and the message builder are separate pure
 // functions, so outside bytes are read in one place that can be fuzzed. Texts are engine text (Windows-1252).
@@ -75,15 +76,23 @@ public:
     // The log-in; an empty user name sends none. A password is never sent over an unencrypted connection.
     std::string User;
     std::string Password;
+    // What the encrypted connection trusts besides the system's authorities: a PEM file of authorities (UTF-8
+    // path) and the one certificate the user trusts for the server, by its SHA-256 fingerprint.
+    std::string CaFile;
+    std::string TrustedCertificate;
 
     // Sends the mail through `server` ("host[:port]"); true when the server accepted it, else false with the
     // reason in `error`. Blocks; run it on a worker thread.
     bool Send(const SmtpMail &mail, const std::string &server, std::string &error);
     // Makes a running or later Send give up soon; any thread.
     void Abort() { aborted_.store(true); }
+    // The SHA-256 fingerprint ("AB:CD:...") of the server's certificate when the last Send failed because no
+    // authority vouched for it and it was not the one trusted; "" otherwise.
+    const std::string &RefusedFingerprint() const { return refused_; }
 
 private:
     std::atomic<bool> aborted_{false};
+    std::string refused_;
 };
 
 } // namespace net

@@ -38,6 +38,8 @@ int QuietPrompter::message(const MessageRequest &request)
 {
     std::cerr << cp1252ToUtf8(request.caption) << ": " << (request.utf8 ? request.text : cp1252ToUtf8(request.text))
               << '\n';
+    if (request.defaultResult != 0)
+        return request.defaultResult;
     switch (request.buttons) {
     case MsgButtons::YesNo:
     case MsgButtons::YesNoCancel:

@@ -24,6 +24,9 @@ struct MessageRequest {
     MsgButtons buttons = MsgButtons::Ok;
     // The text is UTF-8, not engine text: it names files, whose names the code page may not hold.
     bool utf8 = false;
+    // The answer whose button Enter presses (one of MsgResult); 0: the box's first. A question whose Yes could do
+    // harm makes No its default.
+    int defaultResult = 0;
 };
 
 struct InputRequest {
@@ -89,7 +92,7 @@ private:
 };
 
 // Answers without a window system: a message goes to standard error and is answered as its default button would
-// be (OK, Yes, Retry); input, file, folder and colour requests are cancelled.
+// be (the request's, else OK, Yes, Retry); input, file, folder and colour requests are cancelled.
 class QuietPrompter : public Prompter {
 public:
     int message(const MessageRequest &request) override;

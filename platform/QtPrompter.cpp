@@ -111,6 +111,9 @@ int QtPrompter::message(const MessageRequest &request)
     box.setStandardButtons(set);
     if (request.buttons == MsgButtons::YesNoAll)
         box.button(QMessageBox::YesToAll)->setText(QObject::tr("All"));
+    for (const auto &b : buttons)
+        if (b.result == request.defaultResult)
+            box.setDefaultButton(b.qt);
     const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const auto &b : buttons)
         if (b.qt == clicked)

@@ -1,5 +1,6 @@
 #include "tessel/PageUpload.h"
 
+#include "camera/profiles/CertificateTrust.h"
 #include "platform/Prompter.h"
 #include "platform/Timer.h"
 
@@ -224,6 +225,10 @@ void TPageUpload::requestFailed(const cam::TFtpRequestDone &done)
         finish(TUploadEnd::Failed, client_.ErrorMessage() + ". " + kFailed);
         return;
     }
+    if (done.Error == cam::kFtpCertificateUntrusted) {
+        certificateRefused();
+        return;
+    }
     if (done.Error == 550 && r == TFtpRequest::Cwd) {
         pauseTimer();
         // The folder may simply not have been made yet: that is offered first.
@@ -257,6 +262,26 @@ void TPageUpload::requestFailed(const cam::TFtpRequestDone &done)
     }
     // A refused store, or any other failure: said plainly, never silently.
     finish(TUploadEnd::Failed, kFailed);
+}
+
+void TPageUpload::certificateRefused()
+{
+    const cam::TCertificateRefusal refusal{target_.Host, client_.UntrustedFingerprint(), client_.TrustedBefore()};
+    // The wizard keeps no profile: trusting a certificate is Vigilo's, and trying again would meet the same one.
+    if (!refusal.Changed()) {
+        finish(TUploadEnd::Failed, "The certificate of " + target_.Host +
+                                       " is not trusted: nothing was sent. Trust it with Vigilo's Upload Now, or "
+                                       "name the authority that signed it in Vigilo's FTP Settings.");
+        return;
+    }
+    finish(TUploadEnd::Failed, "The certificate of " + target_.Host +
+                                   " has changed since it was trusted: nothing was sent.");
+    // Both fingerprints do not fit the progress line; the user who started the upload is told them.
+    plat::prompter().message({kWizardTitle,
+                              cam::RefusalWords(refusal, {}) +
+                                  "\n\nNothing was sent. If the server shows the new fingerprint, trust it with "
+                                  "Vigilo's Upload Now.",
+                              plat::MsgIcon::Warning, plat::MsgButtons::Ok});
 }
 
 void TPageUpload::quitFtpSession(TUploadEnd end, const std::string &message)

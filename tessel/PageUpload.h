@@ -93,6 +93,9 @@ private:
     void requestDone(const cam::TFtpRequestDone &done);
     void requestSucceeded(const cam::TFtpRequestDone &done);
     void requestFailed(const cam::TFtpRequestDone &done);
+    // The server's certificate refused: said in the progress line, and a certificate other than the one trusted for
+    // the server named as changed, with both fingerprints, in a box.
+    void certificateRefused();
     void sendFile(const std::string &name);
     void quitFtpSession(TUploadEnd end, const std::string &progress = {});
     void finish(TUploadEnd end, const std::string &progress);

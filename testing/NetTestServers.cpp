@@ -2,11 +2,13 @@
 
 #include "testing/PythonServer.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <memory>
 
 HttpTestServer::HttpTestServer()
@@ -122,6 +124,23 @@ bool MakeTrustedTestCertificate(const QString &folder, QString &certificate, QSt
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.addCaCertificates(made);
     QSslConfiguration::setDefaultConfiguration(config);
+    return true;
+}
+
+std::string PemFingerprint(const QString &file)
+{
+    const QList<QSslCertificate> read = QSslCertificate::fromPath(file);
+    return read.isEmpty() ? std::string()
+                          : read.front().digest(QCryptographicHash::Sha256).toHex(':').toUpper().toStdString();
+}
+
+bool ForeignFingerprint(std::string &fingerprint, std::string &error)
+{
+    QTemporaryDir folder;
+    QString certificate, key;
+    if (!MakeTestCertificate(folder.path(), certificate, key, error))
+        return false;
+    fingerprint = PemFingerprint(certificate);
     return true;
 }
 

@@ -40,6 +40,12 @@ private:
 // from then on; the other one by nothing.
 bool MakeTestCertificate(const QString &folder, QString &certificate, QString &key, std::string &error);
 bool MakeTrustedTestCertificate(const QString &folder, QString &certificate, QString &key, std::string &error);
+// The SHA-256 fingerprint of the certificate in a PEM file as the programs show it ("AB:CD:..."); "" when the file
+// holds none.
+std::string PemFingerprint(const QString &file);
+// The fingerprint of a throwaway certificate that no server offers: the one a user trusted before the server's
+// certificate changed. False with the reason when openssl could not make it.
+bool ForeignFingerprint(std::string &fingerprint, std::string &error);
 // A pyftpdlib server that requires TLS with a throwaway certificate of its own (a home NAS's), the certificate kept
 // in a folder that lives as long as the server.
 struct OwnCertificateFtpServer {

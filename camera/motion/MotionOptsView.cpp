@@ -2,6 +2,7 @@
 #include "camera/profiles/Passwords.h"
 #include "ui_MotionOptsView.h"
 
+#include "camera/motion/AlertMail.h"
 #include "camera/profiles/FtpServerList.h"
 #include "platform/Prompter.h"
 
@@ -121,6 +122,11 @@ TMotionOptsFrm::TMotionOptsFrm(int mode, QWidget *parent) : QDialog(parent), mod
     Sender = ui.Sender;
     MailUser = ui.MailUser;
     MailPassword = ui.MailPassword;
+    MailCaFile = ui.MailCaFile;
+    MailCaFileButton = ui.MailCaFileButton;
+    MailCertificate = ui.MailCertificate;
+    ForgetMailCertificate = ui.ForgetMailCertificate;
+    TestMailButton = ui.TestMailButton;
     AttachImage = ui.AttachImage;
     Message = ui.Message;
     watchScroll_ = ui.watchScroll;
@@ -130,6 +136,11 @@ TMotionOptsFrm::TMotionOptsFrm(int mode, QWidget *parent) : QDialog(parent), mod
     OkButton = ui.OkButton;
     CancelButton = ui.CancelButton;
     connect(SoundButton, &QPushButton::clicked, this, [this] { ChooseSoundFile(); });
+    connect(MailCaFileButton, &QPushButton::clicked, this, [this] { ChooseCaFile(); });
+    connect(ForgetMailCertificate, &QPushButton::clicked, this, [this] { ShowTrustedCertificate({}); });
+    connect(TestMailButton, &QPushButton::clicked, this, [this] { SendTestMail(); });
+    // A certificate is trusted for one server: another name drops it.
+    connect(Host, &QLineEdit::textEdited, this, [this] { ShowTrustedCertificate({}); });
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -204,6 +215,8 @@ void TMotionOptsFrm::LoadFrom(const TMotionSettings &s)
     Sender->setText(Q(s.EmailFrom));
     MailUser->setText(Q(s.EmailUser));
     MailPassword->setText(Q(RecallPassword(s.EmailPassword)));
+    MailCaFile->setText(Q(s.EmailCAFile));
+    ShowTrustedCertificate(s.EmailCertificate);
     Message->setPlainText(Q(s.EmailMessage));
     if (WizardHost) {
         WizardHost->setText(Q(s.EmailHost));
@@ -234,6 +247,12 @@ void TMotionOptsFrm::StoreTo(TMotionSettings &s) const
     s.EmailPassword = KeepPassword(S((WizardPassword ? WizardPassword : MailPassword)->text()), s.EmailPassword,
                                    "Vigilo mail server password for " + s.EmailHost);
     s.EmailMessage = S(Message->toPlainText());
+    s.EmailCAFile = S(MailCaFile->text().trimmed());
+    // The wizard's server may differ from the one the certificate was trusted for.
+    if (!WizardHost || WizardHost->text() == Host->text())
+        s.EmailCertificate = S(MailCertificate->text());
+    else
+        s.EmailCertificate.clear();
     // The wizard asked for a mail server and a recipient: a user who typed both wants the alert mailed, with its
     // picture.
     if (WizardHost && !WizardHost->text().trimmed().isEmpty() && !WizardRecipient->text().trimmed().isEmpty() &&
@@ -264,6 +283,49 @@ void TMotionOptsFrm::ChooseSoundFile()
     const std::vector<std::string> chosen = plat::prompter().files(request);
     if (!chosen.empty())
         soundFile_ = chosen.front();
+}
+
+void TMotionOptsFrm::ChooseCaFile()
+{
+    plat::FileRequest request;
+    request.title = "CA certificates file";
+    request.filter = "Certificates (*.pem *.crt)|*.pem;*.crt|All files|*";
+    request.fileName = S(MailCaFile->text());
+    const std::vector<std::string> chosen = plat::prompter().files(request);
+    if (!chosen.empty())
+        MailCaFile->setText(Q(chosen.front()));
+}
+
+void TMotionOptsFrm::ShowTrustedCertificate(const std::string &fingerprint)
+{
+    MailCertificate->setText(Q(fingerprint));
+    MailCertificate->setCursorPosition(0); // the fingerprint from its start; the whole as the tip
+    MailCertificate->setToolTip(Q(fingerprint));
+    ForgetMailCertificate->setEnabled(!fingerprint.empty());
+}
+
+void TMotionOptsFrm::SendTestMail()
+{
+    TAlertMail mail;
+    mail.Host = S(Host->text().trimmed());
+    mail.To = S(Recipient->text().trimmed());
+    mail.From = S(Sender->text().trimmed());
+    mail.User = S(MailUser->text().trimmed());
+    mail.Password = S(MailPassword->text());
+    mail.Subject = S(Subject->text());
+    mail.CaFile = S(MailCaFile->text().trimmed());
+    mail.TrustedCertificate = S(MailCertificate->text());
+    if (mail.Host.empty() || mail.To.empty()) {
+        plat::prompter().message({"Test Mail", "Enter the outgoing mail server and the address to send to first.",
+                                  plat::MsgIcon::Information, plat::MsgButtons::Ok});
+        return;
+    }
+    // The dialog waits for the server's answer; another test meanwhile would only wait behind it.
+    TestMailButton->setEnabled(false);
+    cam::SendTestMail(mail);
+    TestMailButton->setEnabled(true);
+    if (mail.TrustedCertificate != S(MailCertificate->text()))
+        ShowTrustedCertificate(mail.TrustedCertificate);
 }
 
 void TMotionOptsFrm::reject()

@@ -67,6 +67,10 @@ public:
     QLineEdit *Host = nullptr, *Subject = nullptr, *Recipient = nullptr, *Sender = nullptr;
     // The mail server's log-in.
     QLineEdit *MailUser = nullptr, *MailPassword = nullptr;
+    // What the mail connection trusts besides the system's authorities: a file of authorities, and the one
+    // certificate trusted (read-only: "Send Test Mail" trusts one, "Forget" drops it; a new server name drops it too).
+    QLineEdit *MailCaFile = nullptr, *MailCertificate = nullptr;
+    QPushButton *MailCaFileButton = nullptr, *ForgetMailCertificate = nullptr, *TestMailButton = nullptr;
     QPlainTextEdit *Message = nullptr;
     // The wizard's own server and recipient boxes (pages 1 and 2), and the server's log-in beside its name.
     QLineEdit *WizardHost = nullptr, *WizardRecipient = nullptr;
@@ -79,6 +83,10 @@ public:
 
 private:
     void ChooseSoundFile();
+    void ChooseCaFile();
+    void ShowTrustedCertificate(const std::string &fingerprint);
+    // "Send Test Mail": the mail as the boxes say now, a certificate trusted there kept in its box.
+    void SendTestMail();
     void ShowWizardPage();
     int mode_;
     std::string soundFile_;

@@ -73,6 +73,8 @@ std::vector<TPublishedProperty> TMotionSettings::PublishedProperties()
             Text("EmailMessage", EmailMessage),
             Text("EmailUser", EmailUser),
             Text("EmailPassword", EmailPassword),
+            Text("EmailCAFile", EmailCAFile),
+            Text("EmailCertificate", EmailCertificate),
             Bool("PlaySound", PlaySound),
             Int("RecordTime", RecordTime),
             Text("SoundFile", SoundFile),
@@ -152,6 +154,8 @@ void TMotionSettings::Assign(const TMotionSettings &source)
     EmailMessage = source.EmailMessage;
     EmailUser = source.EmailUser;
     EmailPassword = source.EmailPassword;
+    EmailCAFile = source.EmailCAFile;
+    EmailCertificate = source.EmailCertificate;
     PlaySound = source.PlaySound;
     RecordTime = source.RecordTime;
     SoundFile = source.SoundFile;

@@ -35,6 +35,10 @@ public:
     // The mail server's log-in: an empty user name logs in not at all; the password is kept scrambled.
     std::string EmailUser;
     std::string EmailPassword;
+    // What the encrypted mail connection trusts besides the system's authorities: a PEM file of authorities (its
+    // path) and the one certificate the user trusted for EmailHost, by its SHA-256 fingerprint.
+    std::string EmailCAFile;
+    std::string EmailCertificate;
     bool PlaySound = true;
     std::int32_t RecordTime = 5;
     std::string SoundFile;

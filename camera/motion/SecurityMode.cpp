@@ -249,6 +249,8 @@ void TSecurityMode::SendAlertEmail()
     mail.From = Settings.EmailFrom;
     mail.User = Settings.EmailUser;
     mail.Password = RecallPassword(Settings.EmailPassword);
+    mail.CaFile = Settings.EmailCAFile;
+    mail.TrustedCertificate = Settings.EmailCertificate;
     // Answers hold for this mail only; a cancelled question drops the mail.
     for (auto [field, caption] :
          {std::pair{&mail.Host, " Email Server Name"}, std::pair{&mail.To, " Email Recipient"}}) {

@@ -33,6 +33,8 @@ struct TAlertMail {
     std::string From;       // the sender; empty: the recipient
     std::string User;       // the server's log-in; empty: none
     std::string Password;   // in the clear, for the server only
+    // Besides the system's authorities: a PEM file of authorities, and the one certificate trusted (fingerprint).
+    std::string CaFile, TrustedCertificate;
 };
 
 struct TSecurityHooks {

@@ -84,6 +84,15 @@ inline std::vector<TUnreadableProfile> UnreadableProfiles()
             {"Cut.wcp", other.left(other.indexOf("ftp.other.test") + 14), "it is cut short"}};
 }
 
+// The whole events list, a line each: what a failed wait shows.
+inline std::string EventLines()
+{
+    std::string all;
+    for (const std::string &line : cam::EventsList().Lines)
+        all += line + "\n";
+    return all;
+}
+
 // A grab folder where Take Picture cannot save: its webcam.jpg is a folder. The live profile saves there under that
 // name as it is, without asking first. The folder's path.
 inline std::string RefusingGrabFolder(const QString &folder)

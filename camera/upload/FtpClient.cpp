@@ -1,5 +1,6 @@
 #include "camera/upload/FtpClient.h"
 
+#include "camera/profiles/CertificateTrust.h"
 #include "platform/ReplacingFile.h"
 #include "platform/Timer.h"
 
@@ -102,11 +103,13 @@ QSslSocket &TFtpClient::control()
         std::string why;
         for (const QSslError &error : errors)
             why += (why.empty() ? "" : "; ") + error.errorString().toStdString();
-        untrusted_ = "The certificate of the server " + tlsPeer_.toStdString() + " is not trusted (" + why + ")";
+        TCertificateRefusal refusal{tlsPeer_.toStdString()};
         if (!certificate.isNull()) {
-            untrustedFingerprint_ = CertificateFingerprint(certificate);
-            untrusted_ += ". Its SHA-256 fingerprint is " + untrustedFingerprint_;
+            refusal.Fingerprint = untrustedFingerprint_ = CertificateFingerprint(certificate);
+            // Another certificate than the one trusted for this server: said as a change, never as a first one.
+            refusal.Trusted = trustedBefore_ = QString::fromStdString(TrustedCertificate).trimmed().toStdString();
         }
+        untrusted_ = RefusalWords(refusal, why);
     });
     return *control_;
 }
@@ -181,6 +184,7 @@ void TFtpClient::openControl(TFtpRequest request)
     tlsPeer_ = QString::fromStdString(host);
     untrusted_.clear();
     untrustedFingerprint_.clear();
+    trustedBefore_.clear();
     dirResult_.clear();
     step_ = Step::Connecting;
     control().connectToHost(QString::fromStdString(host), port);

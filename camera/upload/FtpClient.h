@@ -62,7 +62,8 @@ inline constexpr int kFtpListingTooLong = 552; // a listing beyond kMaxFtpListin
 // server's answer to AUTH TLS).
 inline constexpr int kFtpEncryptionRefused = 534;
 // The server's certificate is one no authority of the system vouches for (StatusCode 500); the error message
-// says why in words and gives the certificate's fingerprint.
+// says why in words and gives the certificate's fingerprint, and both fingerprints when the certificate is not the
+// one the user trusted for the server.
 inline constexpr int kFtpCertificateUntrusted = 10101;
 inline constexpr std::int64_t kMaxFtpListing = 16 * 1024 * 1024;
 
@@ -151,6 +152,9 @@ public:
     bool DataProtected() const { return protected_; }
     // The fingerprint of the certificate the last handshake refused; "" when none was refused.
     const std::string &UntrustedFingerprint() const { return untrustedFingerprint_; }
+    // The fingerprint trusted for the server (TrustedCertificate) when the certificate refused was another one: the
+    // server's certificate changed since the user trusted it. "" when none was trusted.
+    const std::string &TrustedBefore() const { return trustedBefore_; }
 
     std::function<void(const TFtpRequestDone &done)> OnRequestDone;
     // Bytes moved so far in the running store or listing, and the whole when known (store); setting Abort
@@ -219,7 +223,7 @@ private:
     // The name the server's certificate must carry; whether the data connections are encrypted.
     QString tlsPeer_;
     // Why the last handshake refused the server's certificate, in words; empty when none was refused.
-    std::string untrusted_, untrustedFingerprint_;
+    std::string untrusted_, untrustedFingerprint_, trustedBefore_;
     bool protected_ = false;
     std::unique_ptr<QFile> file_;
     std::unique_ptr<plat::Timer> abortTimer_;

@@ -381,39 +381,38 @@ void TFtpRequestHandler::AskFolder(const std::string &root)
 
 void TFtpRequestHandler::CertificateRefused()
 {
-    const std::string fingerprint = Client.UntrustedFingerprint();
+    const TCertificateRefusal refusal{Client.HostName, Client.UntrustedFingerprint(), Client.TrustedBefore()};
     // Only the profile's own server may be trusted through its settings; a question from a timer would wait for
     // someone at the screen, and the uploads behind it with it.
-    if (!askTrust_ || fingerprint.empty() || Client.Tag != 0) {
-        AddToEventsList({"Upload Info:The upload is skipped. To trust this certificate, upload with Upload Now and "
-                         "answer Yes, or name the authority that signed it in FTP Settings"});
+    if (!askTrust_ || refusal.Fingerprint.empty() || Client.Tag != 0) {
+        if (refusal.Changed())
+            AddToEventsList({"Upload Info:The upload is skipped: the certificate of " + refusal.Host +
+                             " has changed since it was trusted. If the server shows the new fingerprint, upload "
+                             "with Upload Now and answer Yes to trust it"});
+        else
+            AddToEventsList({"Upload Info:The upload is skipped. To trust this certificate, upload with Upload Now "
+                             "and answer Yes, or name the authority that signed it in FTP Settings"});
         AbortUpload();
         return;
     }
     // Asked from the event loop: the refusal comes from inside the socket's own error signal, and a connection
     // made again from there is undone by the socket when the signal returns.
-    QTimer::singleShot(0, &Client, [this, fingerprint] { Prompt([this, fingerprint] { AskTrust(fingerprint); }); });
+    QTimer::singleShot(0, &Client, [this, refusal] { Prompt([this, refusal] { AskTrust(refusal); }); });
 }
 
-void TFtpRequestHandler::AskTrust(const std::string &fingerprint)
+void TFtpRequestHandler::AskTrust(const TCertificateRefusal &refusal)
 {
-    const std::string host = Client.HostName;
-    const int answer = plat::prompter().message(
-        {"Untrusted Certificate",
-         "No authority this computer knows vouches for the certificate of the server " + host +
-             ". Its SHA-256 fingerprint is\n" + fingerprint +
-             "\n\nCompare it with the fingerprint the server shows. Trust this certificate for " + host + "?",
-         plat::MsgIcon::Warning, plat::MsgButtons::YesNo});
-    if (answer != plat::IdYes) {
+    if (plat::prompter().message(TrustQuestion(refusal)) != plat::IdYes) {
         Cancelled();
         AbortUpload();
         return;
     }
-    SetCurrentServerValue(Profile, kCertificateKey, fingerprint);
+    SetCurrentServerValue(Profile, kCertificateKey, refusal.Fingerprint);
     if (&Profile == &CurrentProfile())
         SaveCurrentProfile();
-    AddToEventsList({"Upload Info:The certificate with the SHA-256 fingerprint " + fingerprint + " is trusted for " +
-                     host});
+    AddToEventsList({"Upload Info:The certificate with the SHA-256 fingerprint " + refusal.Fingerprint +
+                     " is trusted for " + refusal.Host +
+                     (refusal.Changed() ? " in place of the one with " + refusal.Trusted : std::string())});
     Up.ConnectFtpServer();
     if (!Client.Busy())
         AbortUpload();

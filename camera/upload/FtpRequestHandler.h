@@ -5,6 +5,7 @@
 // add-ins' event are hooks, so it runs without a window.
 #pragma once
 
+#include "camera/profiles/CertificateTrust.h"
 #include "camera/upload/FtpRequests.h"
 
 #include <deque>
@@ -101,9 +102,10 @@ private:
     // Runs Ask now or, when a prompt is open, after it; the time-out does not run while one is open.
     void Prompt(std::function<void()> ask);
     void AskFolder(const std::string &dirResult);
-    // The server's certificate refused: asked to trust it when the user started the upload, else skipped.
+    // The server's certificate refused: asked to trust it when the user started the upload, else skipped; a
+    // certificate other than the one trusted for the server is named as changed.
     void CertificateRefused();
-    void AskTrust(const std::string &fingerprint);
+    void AskTrust(const TCertificateRefusal &refusal);
     void Cancelled();
     void QuitConnection();
     bool Request(void (TFtpClient::*request)());

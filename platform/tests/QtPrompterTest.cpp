@@ -117,4 +117,29 @@ TEST(QtPrompter, AMessageNamingAFileShowsTheNameAsItIs)
     }
 }
 
+// Enter presses the default button: Yes unless the question names another one, as a question whose Yes could do
+// harm (trusting a server's changed certificate) names No.
+TEST(QtPrompter, EnterPressesTheButtonTheQuestionNamesAsDefault)
+{
+    plat::QtPrompter prompter;
+    const struct {
+        int defaultResult;
+        int answer;
+    } cases[] = {{0, plat::IdYes}, {plat::IdNo, plat::IdNo}, {plat::IdYes, plat::IdYes}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.defaultResult);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                poll.stop();
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        poll.start(5);
+        plat::MessageRequest request{"Caption", "Trust it?", plat::MsgIcon::Warning, plat::MsgButtons::YesNo};
+        request.defaultResult = c.defaultResult;
+        EXPECT_EQ(prompter.message(request), c.answer);
+    }
+}
+
 } // namespace

@@ -303,7 +303,8 @@ TEST_F(PageUploadTest, AServerThatMustEncryptButCannotGetsNoLogIn)
 }
 
 // The server's own certificate as Vigilo keeps it for the server: trusted by its fingerprint, or through the file of
-// the authority that signed it; without either line the page does not go.
+// the authority that signed it; without either line the page does not go and the progress line says why, and a
+// certificate other than the one trusted is named as changed.
 TEST_F(PageUploadTest, TheCertificateTrustedForTheServerLetsThePageThrough)
 {
     QTemporaryDir ownFolder, homeFolder;
@@ -322,13 +323,20 @@ TEST_F(PageUploadTest, TheCertificateTrustedForTheServerLetsThePageThrough)
         const FtpTestServer::Options &server;
         cam::TStrings lines;
         TUploadEnd end;
+        std::string said; // the last progress line
+        bool box = false; // a box names the change
     };
+    const std::string sent = "Progress: Upload to 127.0.0.1 successful!";
     const Case cases[] = {
-        {"its own certificate, untrusted", own, {}, TUploadEnd::Failed},
-        {"its own certificate, trusted", own, {"Certificate=" + fingerprint}, TUploadEnd::Succeeded},
-        {"another certificate than the trusted one", signedByHome, {"Certificate=" + fingerprint}, TUploadEnd::Failed},
+        {"its own certificate, untrusted", own, {}, TUploadEnd::Failed,
+         "Progress: The certificate of 127.0.0.1 is not trusted: nothing was sent. Trust it with Vigilo's Upload "
+         "Now, or name the authority that signed it in Vigilo's FTP Settings."},
+        {"its own certificate, trusted", own, {"Certificate=" + fingerprint}, TUploadEnd::Succeeded, sent},
+        {"another certificate than the trusted one", signedByHome, {"Certificate=" + fingerprint}, TUploadEnd::Failed,
+         "Progress: The certificate of 127.0.0.1 has changed since it was trusted: nothing was sent.",
+         true},
         {"signed by the authority of the file", signedByHome, {"CAFile=" + authority.toStdString()},
-         TUploadEnd::Succeeded},
+         TUploadEnd::Succeeded, sent},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,9 +345,17 @@ TEST_F(PageUploadTest, TheCertificateTrustedForTheServerLetsThePageThrough)
         blockExtra = c.lines;
         auto m = Wizard(nas.port(), "");
         ScriptedPrompter prompter;
+        if (c.box)
+            prompter.expect({.caption = kWizardTitle, .icon = plat::MsgIcon::Warning});
         Upload(*m);
         EXPECT_EQ(m->Uploader().End(), c.end);
         EXPECT_EQ(QFile::exists(nas.root() + "/webcam.html"), c.end == TUploadEnd::Succeeded);
+        EXPECT_EQ(Lines().empty() ? std::string() : Lines().back(), c.said);
+        if (c.box && !prompter.seen().empty())
+            EXPECT_NE(prompter.seen()[0].text.find("has changed since it was trusted: the trusted one's SHA-256 "
+                                                   "fingerprint is " + fingerprint),
+                      std::string::npos)
+                << prompter.seen()[0].text;
     }
 }
 

@@ -24,7 +24,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
-#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QDialog>
 #include <QFile>
 #include <QImage>
@@ -60,13 +61,6 @@ int Count(const std::vector<std::string> &verbs, const std::string &verb)
 }
 
 // The SHA-256 fingerprint of the certificate in the PEM file, as the program shows it.
-std::string Fingerprint(const QString &file)
-{
-    QFile pem(file);
-    EXPECT_TRUE(pem.open(QIODevice::ReadOnly));
-    return QSslCertificate(pem.readAll()).digest(QCryptographicHash::Sha256).toHex(':').toUpper().toStdString();
-}
-
 // The verbs a server read after its first QUIT.
 std::vector<std::string> AfterQuit(const FtpTestServer &server)
 {
@@ -386,7 +380,7 @@ TEST_F(VigiloKeptConnection, AnUntrustedCertificateIsSaidInWordsWithItsFingerpri
     std::string error;
     ASSERT_TRUE(nas.start(error, {{"cam", "secret"}})) << error;
     CurrentProfile().SetFTPPort(std::to_string(nas.server.port()));
-    const std::string fingerprint = Fingerprint(nas.options.certificate);
+    const std::string fingerprint = PemFingerprint(nas.options.certificate);
 
     ASSERT_NO_FATAL_FAILURE(Open());
     const std::string said = "Upload Error:The certificate of the server 127.0.0.1 is not trusted (";
@@ -399,9 +393,35 @@ TEST_F(VigiloKeptConnection, AnUntrustedCertificateIsSaidInWordsWithItsFingerpri
         EXPECT_NE(line.rfind("PASS", 0), 0u) << "the password stays home";
 }
 
+// The certificate trusted for the server is not the one it offers now (renewed, or someone in between): the interval's
+// upload asks nobody (the scripted prompter fails on any question), sends no log-in and is skipped, and the events
+// name the change with both fingerprints.
+TEST_F(VigiloKeptConnection, AnIntervalUploadSkipsAChangedCertificateAndSaysItChanged)
+{
+    std::string before, error;
+    ASSERT_TRUE(ForeignFingerprint(before, error)) << error;
+    OwnCertificateFtpServer nas;
+    ASSERT_TRUE(nas.start(error, {{"cam", "secret"}})) << error;
+    CurrentProfile().SetFTPPort(std::to_string(nas.server.port()));
+    const std::string now = PemFingerprint(nas.options.certificate);
+    SetCurrentServerValue(CurrentProfile(), kCertificateKey, before);
+
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::string skipped = "Upload Info:The upload is skipped: the certificate of 127.0.0.1 has changed since it "
+                                "was trusted.";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera_test::AnyLineStartsWith(skipped); }, kWaitMs));
+    EXPECT_TRUE(camera_test::AnyLineContains("the trusted one's SHA-256 fingerprint is " + before +
+                                             ", the one offered now is " + now));
+    EXPECT_FALSE(camera_test::AnyLineContains("is not trusted"));
+    for (const std::string &line : nas.server.commands())
+        EXPECT_NE(line.rfind("PASS", 0), 0u) << "the password stays home";
+    EXPECT_EQ(CurrentServerValue(CurrentProfile(), kCertificateKey), before);
+}
+
 // Upload Now meets the NAS's own certificate: the real question gives its fingerprint, and Yes keeps it with the
-// server's settings and sends the picture. Another certificate on the same address is asked about again (No, here)
-// and gets nothing; FTP Settings shows the one trusted, and Forget drops it.
+// server's settings and sends the picture. Another certificate on the same address is named as changed, with both
+// fingerprints and what a change can mean; No is the default, so Enter refuses it and nothing goes. FTP Settings
+// shows the one trusted, and Forget drops it.
 TEST_F(VigiloKeptConnection, UploadNowOffersToTrustTheServersCertificateAndTrustsOnlyThatOne)
 {
     QTemporaryDir folder, otherFolder;
@@ -414,15 +434,21 @@ TEST_F(VigiloKeptConnection, UploadNowOffersToTrustTheServersCertificateAndTrust
     CurrentProfile().SetFTPPort(std::to_string(nas->port()));
     CurrentProfile().FTPUploadEnable = false; // Upload Now only
     prompts.reset();                          // the program's own boxes, answered with the mouse
-    const std::string fingerprint = Fingerprint(options.certificate);
+    const std::string fingerprint = PemFingerprint(options.certificate);
     ASSERT_NO_FATAL_FAILURE(Open());
 
-    std::string asked;
+    std::string asked, caption;
+    QMessageBox::StandardButton byDefault = QMessageBox::NoButton;
     auto answer = [&](QMessageBox::StandardButton button) {
         asked.clear();
-        return testing_support::WhenModalShown<QMessageBox>(window.get(), [&asked, button](QMessageBox &box) {
+        return testing_support::WhenModalShown<QMessageBox>(window.get(), [&, button](QMessageBox &box) {
             asked = box.text().toStdString();
-            QTest::mouseClick(box.button(button), Qt::LeftButton);
+            caption = box.windowTitle().toStdString();
+            byDefault = box.standardButton(box.defaultButton());
+            if (button == QMessageBox::NoButton)
+                QTest::keyClick(&box, Qt::Key_Return);
+            else
+                QTest::mouseClick(box.button(button), Qt::LeftButton);
         });
     };
     const auto yes = answer(QMessageBox::Yes);
@@ -438,13 +464,25 @@ TEST_F(VigiloKeptConnection, UploadNowOffersToTrustTheServersCertificateAndTrust
     nas.reset();
     FtpTestServer impostor;
     ASSERT_TRUE(impostor.start(error, {{"cam", "secret"}}, other)) << error;
-    const auto no = answer(QMessageBox::No);
+    const auto enter = answer(QMessageBox::NoButton);
     ASSERT_NO_FATAL_FAILURE(UploadNow());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return no() && !window->Handler.Uploading(); }, kWaitMs));
-    EXPECT_NE(asked.find(Fingerprint(other.certificate)), std::string::npos) << asked;
-    EXPECT_TRUE(camera_test::AnyLineContains(". Its SHA-256 fingerprint is " + Fingerprint(other.certificate)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enter() && !window->Handler.Uploading(); }, kWaitMs));
+    const std::string changed = PemFingerprint(other.certificate);
+    EXPECT_EQ(caption, "Changed Certificate");
+    EXPECT_NE(asked.find("The certificate of the server 127.0.0.1 has changed since it was trusted."),
+              std::string::npos)
+        << asked;
+    EXPECT_NE(asked.find("Trusted (SHA-256):\n" + fingerprint + "\nOffered now (SHA-256):\n" + changed),
+              std::string::npos)
+        << asked;
+    EXPECT_NE(asked.find("may have been renewed, or someone between this computer and the server"), std::string::npos)
+        << asked;
+    EXPECT_EQ(byDefault, QMessageBox::No);
+    EXPECT_TRUE(camera_test::AnyLineContains("has changed since it was trusted"));
+    EXPECT_TRUE(camera_test::AnyLineContains("Upload Info:File upload cancelled by user"));
     for (const std::string &line : impostor.commands())
         EXPECT_NE(line.rfind("PASS", 0), 0u) << "the password stays home";
+    EXPECT_EQ(Count(impostor.verbs(), "STOR"), 0);
     EXPECT_EQ(CurrentServerValue(CurrentProfile(), kCertificateKey), fingerprint);
 
     EditFtpSettings(*window, [&](TUploadOptionsFrm &page) {

@@ -1,9 +1,13 @@
 // Driving Vigilo's dialogs in tests the way the user does: a dialog that a menu item runs in its own loop is met
-// when it shows, a tab chosen and a box retyped with the mouse and the keys, FTP Settings confirmed with OK.
+// when it shows, a tab chosen and a box retyped with the mouse and the keys, FTP Settings confirmed with OK, and
+// security mode's alert raised by a moving camera.
 #pragma once
 
 #include "camera/app/VigiloProgram.h"
+#include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloWindow.h"
+#include "camera/capture/CaptureCommands.h"
+#include "camera/capture/CaptureDevice.h"
 #include "camera/options/OptionsView.h"
 #include "camera/profiles/FtpServerList.h"
 #include "camera/tests/CameraTestSupport.h"
@@ -91,6 +95,27 @@ inline void Retype(QLineEdit *edit, const QString &text)
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+// The synthetic camera as the profile's, moving in every frame (enough for an alert at threshold 15), and the FTP
+// upload off: where security mode's tests start.
+inline void MovingCameraWithoutUpload()
+{
+    auto *synthetic = dynamic_cast<cam::TSyntheticDevice *>(cam::CaptureHooks().Device.get());
+    ASSERT_NE(synthetic, nullptr);
+    synthetic->MotionPerFrame = 60;
+    cam::TUserProfile &p = cam::CurrentProfile();
+    p.DeviceName = "Synthetic camera";
+    p.FTPUploadEnable = false;
+}
+
+// Security mode switched on: its count-down ended and its detection ticked until the motion raised the alert.
+inline bool TickUntilAlert(cam::TVigiloFeatures &f)
+{
+    f.Security.TimerCountDownTimer();
+    for (int tick = 0; tick < 4 && !f.Security.AlertActive; ++tick)
+        f.Security.TimerTimer();
+    return f.Security.AlertActive;
 }
 
 // FTP Settings from the Settings menu; Edit runs on its upload page, then OK (or Cancel) with the mouse.

@@ -37,14 +37,6 @@ void Click(QPushButton *button)
     QApplication::processEvents();
 }
 
-std::string Events()
-{
-    std::string all;
-    for (const std::string &line : EventsList().Lines)
-        all += line + "\n";
-    return all;
-}
-
 // A step that fails leaves the wizard: the menu item that opened it returns, and the test ends.
 struct LeaveAtEnd {
     QDialog &dialog;
@@ -126,7 +118,7 @@ TEST(VigiloWizards, TheSetupWizardsPortIsKeptForTheServerAndTheUploadReachesIt)
     const QString root = server.root();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !window.Handler.Uploading() && QFile::exists(root + "/webcam.jpg"); }, 20000))
-        << Events();
+        << camera_test::EventLines();
     EXPECT_FALSE(camera_test::AnyLineContains("Host not found"));
     window.close();
 }
@@ -142,12 +134,7 @@ TEST(VigiloWizards, TheSecurityWizardAsksForTheMailLogInAndTheFirstAlertLogsIn)
     ASSERT_TRUE(server.start(why, provider)) << why;
     InstallVigiloProgram(plat::services(), true);
     testing_support::ScriptedPrompter prompts;
-    auto *synthetic = dynamic_cast<TSyntheticDevice *>(CaptureHooks().Device.get());
-    ASSERT_NE(synthetic, nullptr);
-    synthetic->MotionPerFrame = 60;
-    TUserProfile &p = CurrentProfile();
-    p.DeviceName = "Synthetic camera";
-    p.FTPUploadEnable = false;
+    ASSERT_NO_FATAL_FAILURE(vigilo_test::MovingCameraWithoutUpload());
     TMotionSettings &s = SecuritySettings();
     s.EmailHost.clear(); // never set up: the first switch-on runs the wizard
     s.EmailUser.clear();
@@ -182,12 +169,8 @@ TEST(VigiloWizards, TheSecurityWizardAsksForTheMailLogInAndTheFirstAlertLogsIn)
 
     TVigiloFeatures &f = window.Features();
     ASSERT_TRUE(f.Security.Checked());
-    f.Security.TimerCountDownTimer();
-    for (int tick = 0; tick < 4 && !f.Security.AlertActive; ++tick)
-        f.Security.TimerTimer();
-    ASSERT_TRUE(f.Security.AlertActive);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.mails().empty(); }, 20000))
-        << Events();
+    ASSERT_TRUE(vigilo_test::TickUntilAlert(f));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.mails().empty(); }, 20000)) << camera_test::EventLines();
     EXPECT_EQ(server.mails()[0]["login"].toString(), "camera");
     EXPECT_FALSE(camera_test::AnyLineContains("Authentication required"));
     window.Action("actToolsSecurity")->trigger();

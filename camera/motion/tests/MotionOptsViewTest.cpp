@@ -55,6 +55,7 @@ TEST(MotionOptsViewTest, EverySettingGoesIntoItsBoxAndComesBackOnStore)
     in.EmailHost = "mail.example.test", in.EmailSubject = "Motion!", in.EmailTo = "me@example.test";
     in.EmailMessage = "line one\nline two";
     in.EmailUser = "camera@example.test", in.EmailPassword = ScramblePassword("mail secret");
+    in.EmailCAFile = "/home/me/home-authority.pem", in.EmailCertificate = "AB:CD:EF";
     in.WatchAreaLeft = 4, in.WatchAreaTop = 6, in.WatchAreaRight = 80, in.WatchAreaBottom = 60;
 
     TMotionOptsFrm form(TMotionOptsFrm::kNormalMode);
@@ -71,6 +72,10 @@ TEST(MotionOptsViewTest, EverySettingGoesIntoItsBoxAndComesBackOnStore)
     EXPECT_EQ(form.MailUser->text(), "camera@example.test");
     EXPECT_EQ(form.MailPassword->text(), "mail secret");
     EXPECT_EQ(form.MailPassword->echoMode(), QLineEdit::Password);
+    // The trusted certificate is shown, not typed: only Send Test Mail trusts one.
+    EXPECT_EQ(form.MailCertificate->text(), "AB:CD:EF");
+    EXPECT_TRUE(form.MailCertificate->isReadOnly());
+    EXPECT_TRUE(form.ForgetMailCertificate->isEnabled());
 
     TMotionSettings out("\\Software\\Test\\MotionView", 2);
     form.StoreTo(out);
@@ -91,6 +96,23 @@ TEST(MotionOptsViewTest, EverySettingGoesIntoItsBoxAndComesBackOnStore)
     // Without a keyring the password is kept scrambled, as before.
     EXPECT_EQ(out.EmailUser, "camera@example.test");
     EXPECT_EQ(out.EmailPassword, ScramblePassword("mail secret"));
+    EXPECT_EQ(std::tuple(out.EmailCAFile, out.EmailCertificate), std::tuple(in.EmailCAFile, in.EmailCertificate));
+
+    // Forget drops the trusted certificate, and so does another server name typed in: a trust is one server's.
+    for (const bool retype : {false, true}) {
+        SCOPED_TRACE(retype ? "another server" : "Forget");
+        form.LoadFrom(in);
+        if (retype) {
+            form.Host->setFocus();
+            QTest::keyClick(form.Host, Qt::Key_X);
+        } else {
+            QTest::mouseClick(form.ForgetMailCertificate, Qt::LeftButton);
+        }
+        EXPECT_EQ(form.MailCertificate->text(), QString());
+        EXPECT_FALSE(form.ForgetMailCertificate->isEnabled());
+        form.StoreTo(out);
+        EXPECT_EQ(out.EmailCertificate, "");
+    }
 }
 
 TEST(MotionOptsViewTest, TheBoxesKeepTheirRanges)
