@@ -8,6 +8,7 @@
 #include "camera/automation/AddInFolders.h"
 #include "platform/CheckedLibrary.h"
 #include "platform/Com.h"
+#include "platform/ComRegistry.h"
 
 #include <dlfcn.h>
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 int main(int argc, char **argv)
@@ -59,6 +61,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vigilo-regsvr: %s %s\n", path.get(), unfit.c_str());
         return 1;
     }
+    const std::optional<plat::LibraryFingerprint> fingerprint = plat::FingerprintOf(loaded.fd);
     void *handle = loaded.handle;
     const char *entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
     auto fn = reinterpret_cast<com::DllRegisterServerFn>(dlsym(handle, entry));
@@ -73,6 +76,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vigilo-regsvr: %s failed (0x%08X)\n", entry, static_cast<unsigned>(hr));
         return 1;
     }
+    // Registered all the same: Vigilo then loads it as it loads a class registered before sizes were kept.
+    if (!unregister && (!fingerprint || com::RecordLibraryFingerprint(path.get(), *fingerprint) == 0))
+        std::fprintf(stderr, "vigilo-regsvr: warning: %s registered no class under its own path, so Vigilo cannot "
+                             "tell when it changes\n", path.get());
     std::printf("%s %s\n", unregister ? "Unregistered" : "Registered", path.get());
     return 0;
 }
