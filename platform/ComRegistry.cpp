@@ -87,7 +87,8 @@ int RecordLibraryFingerprint(const std::string &libraryPath, const plat::Library
     plat::Registry reg(plat::RegRoot::CurrentUser);
     int kept = 0;
     for (const std::string &id : reg.subKeyNames(kClasses + "CLSID")) {
-        const std::string server = kClasses + "CLSID\\" + id + "\\InprocServer32";
+        std::string server = kClasses + "CLSID\\";
+        server.append(id).append("\\InprocServer32");
         const auto path = reg.readValue(server, "");
         if (!path || path->type != plat::RegType::String || path->data != libraryPath)
             continue;
