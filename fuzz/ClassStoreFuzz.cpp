@@ -34,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             continue;
         if (entry->LibraryPath.empty())
             std::abort();
+        // A size or digest kept with the class, whatever its bytes, holds the library to something.
+        if (entry->Registered && entry->Registered->sha256.empty())
+            std::abort();
         const auto again = com::Guid::Parse(entry->ClassId.ToString());
         if (!again || again->ToString() != entry->ClassId.ToString())
             std::abort();

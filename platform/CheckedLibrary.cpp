@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
+
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -195,6 +197,26 @@ std::string LibraryUnfit(int fd)
     return {};
 }
 
+std::optional<LibraryFingerprint> FingerprintOf(int fd)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    std::vector<char> piece(1 << 16);
+    std::uint64_t read = 0;
+    for (;;) {
+        const ssize_t got = pread(fd, piece.data(), piece.size(), static_cast<off_t>(read));
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        digest.addData(QByteArrayView(piece.data(), got));
+        read += static_cast<std::uint64_t>(got);
+    }
+    return LibraryFingerprint{read, digest.result().toHex().toStdString()};
+}
+
 std::string FoldersUntrusted(const std::string &folder, const std::string &top)
 {
     const std::string stop = WithoutTrailingSlash(top);
@@ -209,7 +231,8 @@ std::string FoldersUntrusted(const std::string &folder, const std::string &top)
     }
 }
 
-CheckedLibrary OpenCheckedLibrary(const std::string &path, const std::string &top, std::string &why)
+CheckedLibrary OpenCheckedLibrary(const std::string &path, const std::string &top, std::string &why,
+                                  const LibraryFingerprint *registered)
 {
     if (std::string folders = FoldersUntrusted(ParentOf(path), top); !folders.empty()) {
         why = "cannot be trusted: " + folders;
@@ -228,6 +251,10 @@ CheckedLibrary OpenCheckedLibrary(const std::string &path, const std::string &to
     if (why.empty())
         if (std::string changeable = ChangeableByOthers(st); !changeable.empty())
             why = "cannot be trusted: it " + changeable;
+    // The size first: most changes show there without reading the file.
+    if (why.empty() && registered &&
+        (static_cast<std::uint64_t>(st.st_size) != registered->size || FingerprintOf(library.fd) != *registered))
+        why = kChangedSinceRegistered;
     if (!why.empty()) {
         CloseCheckedLibrary(library);
         return {};

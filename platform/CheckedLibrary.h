@@ -10,9 +10,27 @@
 // loads it too ("/proc/self/fd/N"), so a file put at the path after the checks is never what runs.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace plat {
+
+// What a registration keeps of the library it registered, so that a library changed since (a block of it
+// overwritten, a copy that stopped midway, another build put in its place) is known before the loader runs it: a
+// damaged library passes the layout checks and ends the program at every start from inside its own code.
+struct LibraryFingerprint {
+    std::uint64_t size = 0;
+    std::string sha256; // lower-case hexadecimal
+    bool operator==(const LibraryFingerprint &) const = default;
+};
+
+// The fingerprint of the whole open file `fd` (read through pread from its first byte, in bounded pieces), or
+// nothing when it cannot be read to its end.
+std::optional<LibraryFingerprint> FingerprintOf(int fd);
+
+// The reason OpenCheckedLibrary gives for a library whose fingerprint is not the registered one.
+inline constexpr const char *kChangedSinceRegistered = "has changed since it was registered";
 
 // A library loaded through the descriptor its checks read. The loader knows it by the descriptor's name, so the
 // descriptor stays open for as long as the loader may hold the library: a later library opened on the same number
@@ -33,9 +51,11 @@ std::string FoldersUntrusted(const std::string &folder, const std::string &top);
 
 // Opens `path` (absolute, links resolved) once and loads that very file (RTLD_NOW | RTLD_LOCAL) when nothing is
 // wrong: no handle, with the reason in Why, said of the file ("cannot be trusted: the folder /x can be written by
-// others", the LibraryUnfit reasons, "cannot be loaded: <the loader's message>") otherwise. The folders are checked
-// from the file's own up to `top` (FoldersUntrusted).
-CheckedLibrary OpenCheckedLibrary(const std::string &path, const std::string &top, std::string &why);
+// others", the LibraryUnfit reasons, kChangedSinceRegistered, "cannot be loaded: <the loader's message>")
+// otherwise. The folders are checked from the file's own up to `top` (FoldersUntrusted). With `registered`, the
+// file read must have exactly that size and digest.
+CheckedLibrary OpenCheckedLibrary(const std::string &path, const std::string &top, std::string &why,
+                                  const LibraryFingerprint *registered = nullptr);
 
 // dlclose of the library; its descriptor is closed once the loader has let go of it (and kept open otherwise).
 void CloseCheckedLibrary(CheckedLibrary &library);

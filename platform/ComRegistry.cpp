@@ -3,10 +3,16 @@
 
 #include "platform/Registry.h"
 
+#include <charconv>
+#include <limits>
+
 namespace com {
 
 namespace {
 const std::string kClasses = "Software\\Classes\\";
+
+constexpr const char *kLibrarySize = "LibrarySize";
+constexpr const char *kLibraryDigest = "LibrarySHA256";
 
 std::string ClassKey(const Guid &classId)
 {
@@ -58,7 +64,39 @@ std::optional<TClassEntry> LookupClass(const std::string &progId)
     const auto path = reg.readValue(ClassKey(*id) + "\\InprocServer32", "");
     if (!path || path->type != plat::RegType::String || path->data.empty())
         return std::nullopt;
-    return TClassEntry{*id, path->data};
+    TClassEntry entry{*id, path->data, std::nullopt};
+    const auto size = reg.readValue(ClassKey(*id) + "\\InprocServer32", kLibrarySize);
+    const auto digest = reg.readValue(ClassKey(*id) + "\\InprocServer32", kLibraryDigest);
+    if (size || digest) {
+        plat::LibraryFingerprint registered{std::numeric_limits<std::uint64_t>::max(), "-"};
+        if (size && size->type == plat::RegType::String) {
+            std::uint64_t bytes = 0;
+            const char *end = size->data.data() + size->data.size();
+            if (const auto [at, ec] = std::from_chars(size->data.data(), end, bytes); ec == std::errc{} && at == end)
+                registered.size = bytes;
+        }
+        if (digest && digest->type == plat::RegType::String && !digest->data.empty())
+            registered.sha256 = digest->data;
+        entry.Registered = registered;
+    }
+    return entry;
+}
+
+int RecordLibraryFingerprint(const std::string &libraryPath, const plat::LibraryFingerprint &fingerprint)
+{
+    plat::Registry reg(plat::RegRoot::CurrentUser);
+    int kept = 0;
+    for (const std::string &id : reg.subKeyNames(kClasses + "CLSID")) {
+        std::string server = kClasses + "CLSID\\";
+        server.append(id).append("\\InprocServer32");
+        const auto path = reg.readValue(server, "");
+        if (!path || path->type != plat::RegType::String || path->data != libraryPath)
+            continue;
+        reg.writeString(server, kLibrarySize, std::to_string(fingerprint.size));
+        reg.writeString(server, kLibraryDigest, fingerprint.sha256);
+        ++kept;
+    }
+    return kept;
 }
 
 } // namespace com

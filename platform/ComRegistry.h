@@ -3,8 +3,12 @@
 //   Software\Classes\<ProgID>\CLSID                    (default) = {class identifier}
 //   Software\Classes\CLSID\{class identifier}           (default) = description, ProgID = <ProgID>
 //   Software\Classes\CLSID\{class identifier}\InprocServer32  (default) = library path, ThreadingModel = Apartment
+//                                                          LibrarySize = bytes, LibrarySHA256 = digest (hex)
+// The library's size and digest are added by vigilo-regsvr once the library registered itself; a class registered
+// otherwise (by an earlier vigilo-regsvr, or by a library's own registration alone) has neither.
 #pragma once
 
+#include "platform/CheckedLibrary.h"
 #include "platform/Com.h"
 
 #include <optional>
@@ -15,6 +19,9 @@ namespace com {
 struct TClassEntry {
     Guid ClassId;
     std::string LibraryPath;
+    // The library as it was registered; nothing for a class registered without it. A size or digest that does not
+    // read as one is kept as a fingerprint no file has, so such a library is refused rather than taken unchecked.
+    std::optional<plat::LibraryFingerprint> Registered;
 };
 
 void RegisterInprocClass(const Guid &classId, const std::string &progId, const std::string &description,
@@ -26,5 +33,8 @@ void RegisterLocalClass(const Guid &classId, const std::string &progId, const st
 void UnregisterInprocClass(const Guid &classId, const std::string &progId);
 // The class and library a ProgID names; nothing when either link is missing or malformed.
 std::optional<TClassEntry> LookupClass(const std::string &progId);
+// Keeps `fingerprint` with every in-process class whose library is `libraryPath` (absolute, links resolved, as the
+// library registers itself); the number of classes it was kept with.
+int RecordLibraryFingerprint(const std::string &libraryPath, const plat::LibraryFingerprint &fingerprint);
 
 } // namespace com

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace plat {
@@ -68,6 +70,36 @@ int readWholeFile(int fd, std::size_t limit, std::string &out)
             return 0;
         out.append(buffer, static_cast<std::size_t>(n));
     }
+}
+
+std::optional<std::string> readFileWithin(const std::string &path, std::size_t limit, std::string &why)
+{
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) {
+        why = errno == ENOENT ? std::string("is not there") : "cannot be read: " + std::string(std::strerror(errno));
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "is not a file";
+        return std::nullopt;
+    }
+    const auto tooLarge = [&](std::uint64_t size) {
+        return "holds " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) + " it may hold";
+    };
+    if (static_cast<std::uint64_t>(st.st_size) > limit) {
+        why = tooLarge(static_cast<std::uint64_t>(st.st_size));
+        return std::nullopt;
+    }
+    std::string text;
+    text.reserve(static_cast<std::size_t>(st.st_size));
+    // The file may grow while it is read: the bound holds for what is read, not only for what fstat said.
+    if (const int err = readWholeFile(file.fd, limit, text); err != 0) {
+        why = err == EFBIG ? "grew past the " + std::to_string(limit) + " bytes it may hold while it was read"
+                           : "cannot be read: " + std::string(std::strerror(err));
+        return std::nullopt;
+    }
+    return text;
 }
 
 } // namespace plat

@@ -290,12 +290,16 @@ bool WriteWholeFile(const std::string &path, const std::string &text)
 
 std::optional<std::string> ReadWholeFile(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string why;
+    return readFileWithin(path, kDesktopFileLimit, why);
+}
+
+std::optional<std::string> ReadListToRewrite(const std::string &path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT)
+        return std::string();
+    return ReadWholeFile(path);
 }
 
 bool WriteInstallMarker(const std::string &folder, const std::vector<std::string> &written)

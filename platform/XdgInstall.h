@@ -76,8 +76,14 @@ RegistrationFiles FilesOf(const DesktopRegistration &reg, const XdgFolders &xdg)
 
 // Writes Text to Path whole (folders made as needed); false when it could not be written.
 bool WriteWholeFile(const std::string &path, const std::string &text);
-// The contents of Path, nothing when it cannot be read.
+// What a desktop's own list or entry may hold: mimeapps.list and the files we write are a few KB; a file past this
+// is no such list, and reading it whole would cost the program its memory at each install.
+inline constexpr std::size_t kDesktopFileLimit = std::size_t(1) << 20;
+// The contents of Path, nothing when it cannot be read or holds more than kDesktopFileLimit bytes.
 std::optional<std::string> ReadWholeFile(const std::string &path);
+// The desktop list at Path that a rewrite is about to replace: "" when there is none yet, nothing when one is there
+// that cannot be read whole (too large, unreadable), which the rewrite must then leave as it is.
+std::optional<std::string> ReadListToRewrite(const std::string &path);
 
 // ---- the installation marker
 // The first line of a marker; a folder is ours only when its marker file starts with it.

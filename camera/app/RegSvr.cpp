@@ -9,6 +9,7 @@
 #include "camera/automation/AddInFolders.h"
 #include "platform/CheckedLibrary.h"
 #include "platform/Com.h"
+#include "platform/ComRegistry.h"
 #include "platform/Registry.h"
 
 #include <dlfcn.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -84,6 +86,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vigilo-regsvr: %s %s\n", path.get(), unfit.c_str());
         return 1;
     }
+    const std::optional<plat::LibraryFingerprint> fingerprint = plat::FingerprintOf(loaded.fd);
     void *handle = loaded.handle;
     const char *entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
     auto fn = reinterpret_cast<com::DllRegisterServerFn>(dlsym(handle, entry));
@@ -103,6 +106,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vigilo-regsvr: %s was not registered\n", path.get());
         return 1;
     }
+    // Registered all the same: Vigilo then loads it as it loads a class registered before sizes were kept.
+    if (!unregister && (!fingerprint || com::RecordLibraryFingerprint(path.get(), *fingerprint) == 0))
+        std::fprintf(stderr, "vigilo-regsvr: warning: %s registered no class under its own path, so Vigilo cannot "
+                             "tell when it changes\n", path.get());
     std::printf("%s %s\n", unregister ? "Unregistered" : "Registered", path.get());
     return 0;
 }

@@ -47,8 +47,9 @@ inline std::string AddInFolderOf(const std::string &file, const std::vector<std:
 // Loads the resolved `file` from the add-in folder `folder` (as given) that holds it. The folders above the library
 // are checked up to the user's home or the installation's prefix when the add-in folder lies below one, else up to
 // the folder holding the add-in folder: a program folder the user named elsewhere ($VIGILO_HOME) answers for what
-// is above it.
-inline plat::CheckedLibrary OpenAddInLibrary(const std::string &file, std::string folder, std::string &why)
+// is above it. With `registered`, a library that is no longer what vigilo-regsvr registered is refused.
+inline plat::CheckedLibrary OpenAddInLibrary(const std::string &file, std::string folder, std::string &why,
+                                             const plat::LibraryFingerprint *registered = nullptr)
 {
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
@@ -67,7 +68,10 @@ inline plat::CheckedLibrary OpenAddInLibrary(const std::string &file, std::strin
         top = at;
     else if (const std::string prefix = ResolvedPath(plat::installedFolder("vigilo") + "../.."); below(prefix))
         top = prefix;
-    return plat::OpenCheckedLibrary(file, top, why);
+    plat::CheckedLibrary library = plat::OpenCheckedLibrary(file, top, why, registered);
+    if (why == plat::kChangedSinceRegistered)
+        why += " (register it again with vigilo-regsvr when the change is meant)";
+    return library;
 }
 
 } // namespace cam

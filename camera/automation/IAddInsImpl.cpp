@@ -97,7 +97,8 @@ TAddInHost::~TAddInHost()
     Unload(none);
 }
 
-TAddInHost::TLibrary *TAddInHost::OpenLibrary(const std::string &path, std::string &why)
+TAddInHost::TLibrary *TAddInHost::OpenLibrary(const std::string &path, const plat::LibraryFingerprint *registered,
+                                              std::string &why)
 {
     // Only a regular file inside an add-in folder, after every link is followed, is ever loaded.
     const std::string file = ResolvedPath(path);
@@ -117,9 +118,12 @@ TAddInHost::TLibrary *TAddInHost::OpenLibrary(const std::string &path, std::stri
         if (lib.path == file)
             return &lib;
     // A library cut short or made for another machine is refused by name (the loader would end the program), and
-    // so is one that someone else could have put there.
+    // so is one that someone else could have put there. One registered with its fingerprint must still be the very
+    // bytes registered: a damaged block passes every layout check and ends the program from inside its own code.
+    // A class registered without one (before vigilo-regsvr kept it) has nothing to hold the library to, and loads
+    // as it did then.
     std::string unfit;
-    plat::CheckedLibrary library = OpenAddInLibrary(file, folder, unfit);
+    plat::CheckedLibrary library = OpenAddInLibrary(file, folder, unfit, registered);
     if (!library.handle) {
         why = "its library " + path + " " + unfit;
         return nullptr;
@@ -142,7 +146,7 @@ ComPtr<IUnknown> TAddInHost::Create(const std::string &progId, std::string &why)
         why = "it is not registered (run vigilo-regsvr on its library)";
         return nullptr;
     }
-    TLibrary *lib = OpenLibrary(entry->LibraryPath, why);
+    TLibrary *lib = OpenLibrary(entry->LibraryPath, entry->Registered ? &*entry->Registered : nullptr, why);
     if (!lib)
         return nullptr;
     ComPtr<com::IClassFactory> factory;

@@ -1,8 +1,8 @@
 #include "camera/options/Splash.h"
 
+#include "platform/FileIdentity.h"
 #include "platform/Win1252.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace cam {
@@ -15,12 +15,11 @@ std::string AboutLabelText(const std::string &applicationTitle)
 
 std::optional<std::string> LoadLicenseText(const std::string &folder)
 {
-    QFile file(QString::fromStdString(folder + kLicenseFileName));
-    if (!file.open(QIODevice::ReadOnly))
+    std::string why;
+    const std::optional<std::string> read = plat::readFileWithin(folder + kLicenseFileName, kLicenseTextLimit, why);
+    if (!read)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+    const QByteArray bytes = QByteArray::fromStdString(*read);
     // Stateless: a file cut inside a character is no UTF-8, where a decoder kept for more input would drop its
     // last bytes without an error.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

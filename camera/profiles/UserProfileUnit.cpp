@@ -820,6 +820,9 @@ TSingletonProfile &SingletonUserProfile()
         }
         core.CreatingSingleton = false;
         core.Profile->SaveEnabled = true;
+        // A save killed midway leaves its temporary beside the file; the next save of that very file clears it,
+        // but a profile that is never saved again would keep it for good. Those whose writer is gone go now.
+        plat::StaleTemporarySweep().sweep(fs::path(Resolve(core.Profile->FileName())).parent_path().string());
         // Its last save runs at the end of the services while they still stand, under this core's rules, and
         // reports into this core's list.
         plat::AtServicesEnd([&core] {
@@ -890,15 +893,26 @@ bool NewUserProfile(const std::string &fileName)
         return false;
     SaveCurrentProfile();
     // The new file is made at once with the start values, so the profile switches to it (not to the default
-    // file the storage falls back to for a name that names nothing).
+    // file the storage falls back to for a name that names nothing). The switch is recorded first and the file
+    // takes its name last: a program killed in between starts next time on the default file with the name still
+    // free, and one killed after starts on the new profile. (Recorded only at the end of the run, a kill left a
+    // file no run used and that every later NewUserProfile of that name refused.)
+    const std::string before = ReadProgramRegistryString("", kCurrentUser, kDefaultProfile);
+    const bool record = CurrentProfile().SaveEnabled && CameraCore().RecordCurrentUser;
     try {
+        // Only the bytes of its start values: going, it must not record itself (a nameless file) as the current one.
         TUserProfile fresh;
+        fresh.SaveEnabled = false;
         plat::ReplaceOptions options;
         options.fixedMode = true;
         plat::ReplacingFile file(path.string(), options);
         fresh.WriteStream(file.stream());
+        if (record)
+            WriteProgramRegistryValue("", kCurrentUser, fileName, false, 0);
         file.commit();
     } catch (const std::exception &) {
+        if (record)
+            WriteProgramRegistryValue("", kCurrentUser, before, false, 0);
         return false;
     }
     // The same object takes the new file: the program's parts hold it for their whole life.

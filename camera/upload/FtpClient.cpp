@@ -1,4 +1,5 @@
 #include "camera/upload/FtpClient.h"
+#include "foundation/CaCertificatesFile.h"
 
 #include "camera/profiles/CertificateTrust.h"
 #include "platform/ReplacingFile.h"
@@ -114,6 +115,20 @@ QSslSocket &TFtpClient::control()
     return *control_;
 }
 
+const QList<QSslCertificate> &TFtpClient::caAuthorities()
+{
+    if (!caFileRead_ || caFileRead_->name != CaFile) {
+        caFileRead_ = TCaFileRead{CaFile, {}, {}};
+        if (const std::optional<std::string> pem = net::ReadCaCertificatesFile(CaFile, caFileRead_->refused))
+            caFileRead_->authorities = QSslCertificate::fromData(QByteArray::fromStdString(*pem), QSsl::Pem);
+        if (caFileRead_->refused.empty() && caFileRead_->authorities.isEmpty())
+            caFileRead_->refused = "The CA certificates file \"" + CaFile + "\" holds no certificate that can be read";
+    }
+    if (!caFileRead_->refused.empty())
+        throw EFtpClientError(caFileRead_->refused);
+    return caFileRead_->authorities;
+}
+
 bool TFtpClient::TrustsPinned(const QSslCertificate &certificate) const
 {
     return !certificate.isNull() && !TrustedCertificate.empty() &&
@@ -167,14 +182,8 @@ void TFtpClient::openControl(TFtpRequest request)
         port = PortNumber(Port, "server");
     }
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    if (!CaFile.empty()) {
-        const QList<QSslCertificate> authorities =
-            QSslCertificate::fromPath(QString::fromStdString(CaFile), QSsl::Pem,
-                                      QSslCertificate::PatternSyntax::FixedString);
-        if (authorities.isEmpty())
-            throw EFtpClientError("The CA certificates file \"" + CaFile + "\" holds no certificate that can be read");
-        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + authorities);
-    }
+    if (!CaFile.empty())
+        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + caAuthorities());
     begin(request, false);
     control().setSslConfiguration(tls);
     in_.clear();

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -101,7 +102,9 @@ public:
     // checked as always.
     std::string TrustedCertificate;
     // A PEM file of authorities that vouch for the server besides the system's (a home network's own authority);
-    // the host name is still checked. A file that gives no certificate ends the Open or Connect before it starts.
+    // the host name is still checked. A file that gives no certificate, or holds more than a file of authorities
+    // does (net::ReadCaCertificatesFile), ends the Open or Connect before it starts. It is read once for each name
+    // it is given, not at every connection.
     std::string CaFile;
     std::string HostDirName;
     std::string HostFileName;  // the remote name; for a rename the old name
@@ -249,6 +252,13 @@ private:
 
     int statusCode_ = 0;
     std::string lastResponse_, errorMessage_, dirResult_;
+    // The authorities of the CA file last read, or why it gave none, for the name it was read under.
+    struct TCaFileRead {
+        std::string name, refused;
+        QList<QSslCertificate> authorities;
+    };
+    std::optional<TCaFileRead> caFileRead_;
+    const QList<QSslCertificate> &caAuthorities();
 };
 
 // "AB:CD:..." (32 pairs): the SHA-256 fingerprint of the certificate, as the user compares it with the server's.

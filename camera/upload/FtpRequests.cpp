@@ -61,8 +61,10 @@ bool TFtpUploader::RunFtpRequest(int requestCode, void (TFtpClient::*request)())
 void TFtpUploader::ReportFtpException(const std::exception &error)
 {
     const std::string what = error.what();
-    SetStatusText("Upload Error:" + what + "LastResponse=" + Client.LastResponse(), kFtpStatusPanel, -1);
-    AddToEventsList({"Upload Error:" + what + "LastResponse=" + Client.LastResponse()});
+    // The events line and the status text part the two as the log does.
+    const std::string said = "Upload Error:" + what + " - LastResponse=" + Client.LastResponse();
+    SetStatusText(said, kFtpStatusPanel, -1);
+    AddToEventsList({said});
     WriteEventsLog({"Upload Error:" + what, "LastResponse=" + Client.LastResponse()}, false);
 }
 

@@ -283,9 +283,11 @@ bool DoInit(const std::vector<std::string> &args, const TReaderInstallContext &c
 
         // The ".vek" type goes to the reader only while no program is its default.
         const plat::DesktopRegistration reader = ReaderRegistration(ctx);
-        const std::string apps = plat::ReadWholeFile(ctx.Xdg.mimeApps()).value_or("");
+        // A list that cannot be read whole is left as it is, and so is the file type.
+        const std::optional<std::string> list = plat::ReadListToRewrite(ctx.Xdg.mimeApps());
+        const std::string apps = list.value_or("");
         plat::Registry machine(plat::RegRoot::LocalMachine);
-        if (defaultApplicationOf(apps, kMimeType).empty()) {
+        if (list && defaultApplicationOf(apps, kMimeType).empty()) {
             const plat::RegistrationFiles own = plat::FilesOf(reader, ctx.Xdg);
             plat::WriteWholeFile(own.entryFiles.front(), plat::DesktopEntryText(reader.entries.front()));
             if (!plat::WriteWholeFile(own.mimePackage, plat::MimePackageText(reader.mime)))

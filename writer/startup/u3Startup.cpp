@@ -206,9 +206,9 @@ bool DoInit(const StartupState &state, const StartupContext &ctx)
         if (!write(files.mimePackage, plat::MimePackageText(reg.mime)))
             throw std::runtime_error("the file type could not be written");
         updateMimeDatabase(ctx);
-        const std::string apps = plat::ReadWholeFile(ctx.Xdg.mimeApps()).value_or("");
-        if (!plat::WriteWholeFile(ctx.Xdg.mimeApps(),
-                                  plat::WithDefaultApplication(apps, reg.mime.type, reg.entries.front().fileName)))
+        const std::optional<std::string> apps = plat::ReadListToRewrite(ctx.Xdg.mimeApps());
+        if (!apps || !plat::WriteWholeFile(ctx.Xdg.mimeApps(), plat::WithDefaultApplication(
+                                                                   *apps, reg.mime.type, reg.entries.front().fileName)))
             throw std::runtime_error("the default program could not be set");
         written.push_back("default " + reg.mime.type + " " + reg.entries.front().fileName);
 

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 using com::ComPtr;
@@ -229,6 +231,35 @@ TEST_F(ExtenderFixture, UnregisteringWhatIsNotRegisteredSaysSoAndFails)
         EXPECT_EQ(said, s.said);
     }
     EXPECT_FALSE(com::LookupClass("RizoziDora.Vezuro"));
+}
+
+// The registration keeps the library's size and digest. Another build put in its place without registering it is
+// refused with its reason in the events, not run; registering it again makes it load again.
+TEST_F(ExtenderFixture, ALibraryChangedSinceItsRegistrationLoadsOnlyOnceRegisteredAgain)
+{
+    ASSERT_EQ(RegSvr(library, false), 0);
+    const auto registered = com::LookupClass("RizoziDora.Vezuro");
+    ASSERT_TRUE(registered && registered->Registered);
+    EXPECT_EQ(registered->Registered->size, fs::file_size(library));
+    EXPECT_EQ(registered->Registered->sha256.size(), 64u);
+    // Bytes after the section table: the loader takes it as before.
+    std::ofstream(library, std::ios::binary | std::ios::app) << std::string(4096, 'x');
+    const auto loaded = [&] {
+        TWindowHost host;
+        cam::TAutomationServer server(host, {addIns});
+        server.LoadAddIns();
+        const std::size_t count = server.AddIns().Items.size();
+        server.Shutdown();
+        return count;
+    };
+    EXPECT_EQ(loaded(), 0u);
+    const std::string said = "Automation Error:The add-in RizoziDora.Vezuro was not loaded: its library " + library +
+                             " has changed since it was registered";
+    const auto &lines = cam::EventsList().Lines;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string &l) { return l.starts_with(said); }))
+        << said;
+    ASSERT_EQ(RegSvr(library, false), 0);
+    EXPECT_EQ(loaded(), 1u);
 }
 
 } // namespace

@@ -494,6 +494,29 @@ TEST_F(VigiloKeptConnection, UploadNowOffersToTrustTheServersCertificateAndTrust
     EXPECT_EQ(CurrentServerValue(CurrentProfile(), kCertificateKey), "");
 }
 
+// A CA file named in FTP Settings that is no list of authorities (one of 2 GB gave std::bad_alloc out of the bus
+// call that started the upload, and nothing in the events): the upload does not start, and the events say which file
+// and why, apart from the server's last words.
+TEST_F(VigiloKeptConnection, ACaFileTooLargeIsToldInTheEvents)
+{
+    QTemporaryDir folder;
+    QFile huge(folder.filePath("huge.pem"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(2) << 30)); // sparse: no disk is used
+    huge.close();
+    CurrentProfile().FTPUploadEnable = false;
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EditFtpSettings(*window, [&](TUploadOptionsFrm &page) {
+        ShowTabOf(*page.TabControl, page.txtFTPCAFile);
+        Retype(page.txtFTPCAFile, huge.fileName());
+    });
+    ASSERT_NO_FATAL_FAILURE(UploadNow());
+    const std::string said = "Upload Error:The CA certificates file \"" + huge.fileName().toStdString() +
+                             "\" holds 2147483648 bytes, more than the 4194304 it may hold - LastResponse=";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return camera_test::AnyLineContains(said); }, kWaitMs)) << said;
+    EXPECT_EQ(Count(first.verbs(), "USER"), 0);
+}
+
 // A home network's own authority named in FTP Settings (typed into its box): a certificate it signed is trusted
 // without a question, and the picture arrives.
 TEST_F(VigiloKeptConnection, ACaFileNamedInFtpSettingsTrustsTheCertificatesItSigned)

@@ -571,6 +571,53 @@ TEST_F(VigiloProgramWithAnAddInSwapped, TheLibraryCheckedIsTheLibraryThatRuns)
     EXPECT_EQ(AddInsMenuItems(*window->menuBar()), 1);
 }
 
+namespace {
+
+// The add-in registered by vigilo-regsvr, then damaged where it lies: a 64 KB block of it zeroed, as a disk or an
+// interrupted copy leaves it. Every part the loader maps is still inside the file, so only what was registered can
+// tell.
+class VigiloProgramWithADamagedAddIn : public VigiloProgram {
+protected:
+    void SetUp() override
+    {
+        const std::string addIns = plat::programFolder("vigilo") + "AddIns";
+        fs::create_directories(addIns);
+        library = addIns + "/extender.so";
+        fs::copy_file(PM_EXTENDER, library);
+        QProcess regsvr;
+        regsvr.start(PM_VIGILO_REGSVR, {QString::fromStdString(library)});
+        ASSERT_TRUE(regsvr.waitForFinished(20000));
+        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+        const auto size = fs::file_size(library);
+        ASSERT_GT(size, 4 * 65536u);
+        std::fstream damaged(library, std::ios::binary | std::ios::in | std::ios::out);
+        damaged.seekp(static_cast<std::streamoff>(size / 4));
+        const std::string zeros(65536, '\0');
+        damaged.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+        damaged.close();
+        ASSERT_TRUE(damaged);
+        VigiloProgram::SetUp();
+    }
+    std::string library;
+};
+
+} // namespace
+
+// The damaged library passed every check of its layout and ended the program (SIGSEGV, or the loader's own
+// assertion) at every start, without a word in the events. The program now starts without it and says why.
+TEST_F(VigiloProgramWithADamagedAddIn, IsRefusedWithItsReasonAndTheProgramStarts)
+{
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Automation->Server().AddIns().Items.size(), 0u);
+    EXPECT_EQ(AddInsMenuItems(*window->menuBar()), std::nullopt);
+    const std::string said = "Automation Error:The add-in RizoziDora.Vezuro was not loaded: its library " +
+                             fs::canonical(library).string() +
+                             " has changed since it was registered (register it again with vigilo-regsvr when the "
+                             "change is meant)";
+    const auto &lines = EventsList().Lines;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), said), lines.end()) << said;
+}
+
 // A port box left with a number no port has used to jump back without a word (the FTP port even kept 70000, and
 // the web server then listened on 70000 less 65536). Now the page says why it refuses it; a port in range goes in.
 TEST_F(VigiloProgram, APortOutOfRangeIsToldAndTheBoxKeepsItsPort)

@@ -233,4 +233,8 @@ TEST(AboutBox, LicenceBytesThatAreNoUtf8AreReadAsWindows1252)
     EXPECT_EQ(licence("Li\xEF\xBB"), std::optional<std::string>("Li\xC3\xAF\xC2\xBB"));
     EXPECT_EQ(licence("\xC2\xA9 1999"), std::optional<std::string>("\xC2\xA9 1999"));
     EXPECT_EQ(LoadLicenseText(folder + "missing/"), std::nullopt);
+    // A file of gigabytes at its name is not read whole into the box (sparse: no disk is used).
+    QFile huge(QString::fromStdString(folder + kLicenseFileName));
+    ASSERT_TRUE(huge.resize(qint64(2) << 30));
+    EXPECT_EQ(LoadLicenseText(folder), std::nullopt);
 }

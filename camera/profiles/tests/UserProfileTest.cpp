@@ -6,11 +6,14 @@
 #include "camera/profiles/UserProfileUnit.h"
 #include "platform/ByteStream.h"
 #include "platform/Registry.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Services.h"
 #include "platform/ServicesEnd.h"
+#include "testing/ChildDeadline.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -425,6 +428,39 @@ TEST_F(UserProfileFiles, NewUserProfileMakesTheNamedFileAndRefusesAnExistingOne)
     TUserProfile before;
     ReadInto(before, ReadFile(DefaultProfileFile()));
     EXPECT_EQ(before.FrameRate, 33);
+}
+
+// A program killed (kill -9) after NewUserProfile made its file used to start next time on the profile before, with
+// the new file made and never used: every later NewUserProfile of that name answered false. The switch is now
+// recorded with the file, so the next run starts on the new profile.
+TEST_F(UserProfileFiles, ANewProfileOutlivesAKillRightAfterIt)
+{
+    const std::string file = User("second.wcp");
+    fs::create_directories(User(""));
+    const std::optional<int> killed = testing_support::ExitCodeWithin(std::chrono::seconds(60), [&] {
+        if (!NewUserProfile(file))
+            return 1;
+        ::raise(SIGKILL);
+        return 2;
+    });
+    EXPECT_EQ(killed, std::nullopt) << "the child ended by its kill";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(CurrentUserValue(), file);
+    EXPECT_EQ(CurrentProfile().FileName(), file) << "the next run starts on the new profile";
+}
+
+// A save killed midway leaves a hidden temporary beside the profile; one whose writer is gone is removed when the
+// profile comes up, even when that profile is never saved again. One a living writer holds stays.
+TEST_F(UserProfileFiles, TemporariesOfKilledSavesGoAtStart)
+{
+    fs::create_directories(User(""));
+    const std::string dead = User(".second.wcp.Ab12Cd.tmp");
+    WriteFile(dead, "half a profile");
+    plat::ReplacingFile living(User("third.wcp"));
+    ASSERT_TRUE(fs::exists(living.temporaryName()));
+    CurrentProfile();
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(living.temporaryName()));
 }
 
 TEST_F(UserProfileFiles, AFailedSaveIsAnErrorLineAndLeavesTheFile)

@@ -429,6 +429,38 @@ TEST_F(FtpSession, AProxyLoginNamesTheServerAfterTheUser)
     EXPECT_TRUE(Sent("USER cam@far.example.invalid"));
 }
 
+namespace {
+
+// A client's request-done events as they come, each waited for at most 20 seconds.
+class TEndedRequests {
+public:
+    explicit TEndedRequests(TFtpClient &client)
+    {
+        client.OnRequestDone = [this](const TFtpRequestDone &d) {
+            ended_.push_back(d);
+            loop_.quit();
+        };
+    }
+    TFtpRequestDone Next()
+    {
+        if (ended_.empty()) {
+            QTimer::singleShot(20000, &loop_, &QEventLoop::quit);
+            loop_.exec();
+        }
+        EXPECT_FALSE(ended_.empty());
+        TFtpRequestDone d = ended_.empty() ? TFtpRequestDone{} : ended_.front();
+        if (!ended_.empty())
+            ended_.pop_front();
+        return d;
+    }
+
+private:
+    std::deque<TFtpRequestDone> ended_;
+    QEventLoop loop_;
+};
+
+} // namespace
+
 // A server that offers TLS (and, as a careful one does, then insists on it): the client encrypts the control
 // connection before the log-in and the data connections with PROT P, and the picture arrives; a certificate that
 // no authority of this system vouches for ends the connection before the password is sent.
@@ -445,23 +477,8 @@ TEST(FtpClientTls, TheLogInAndThePicturesGoEncryptedWhenTheServerOffersIt)
     ASSERT_TRUE(server.start(error, {{"cam", "secret"}}, options)) << error;
 
     TFtpClient client;
-    std::deque<TFtpRequestDone> ended;
-    QEventLoop loop;
-    client.OnRequestDone = [&](const TFtpRequestDone &d) {
-        ended.push_back(d);
-        loop.quit();
-    };
-    const auto next = [&] {
-        if (ended.empty()) {
-            QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        EXPECT_FALSE(ended.empty());
-        TFtpRequestDone d = ended.empty() ? TFtpRequestDone{} : ended.front();
-        if (!ended.empty())
-            ended.pop_front();
-        return d;
-    };
+    TEndedRequests ended(client);
+    const auto next = [&] { return ended.Next(); };
     client.HostName = "127.0.0.1";
     client.Port = std::to_string(server.port());
     client.UserName = "cam";
@@ -520,8 +537,10 @@ TEST(FtpClientTls, TheLogInAndThePicturesGoEncryptedWhenTheServerOffersIt)
         EXPECT_NE(line.rfind("PASS", 0), 0u) << "the password stays home";
 }
 
-// A file of authorities named for the server that gives no certificate (missing, or no PEM in it) would leave the
-// server unchecked against what the user meant: the connection does not start, and the error names the file.
+// A file of authorities named for the server that gives no certificate (missing, no PEM in it, or larger than any
+// list of authorities: one of 2 GB used to be read whole at every connection, and ended in std::bad_alloc) would
+// leave the server unchecked against what the user meant: the connection does not start, and the error names the
+// file and why.
 TEST(FtpClientTls, AnAuthoritiesFileWithoutACertificateStopsTheConnection)
 {
     QTemporaryDir folder;
@@ -529,19 +548,65 @@ TEST(FtpClientTls, AnAuthoritiesFileWithoutACertificateStopsTheConnection)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a certificate\n");
     junk.close();
-    for (const QString &file : {folder.filePath("absent.pem"), junk.fileName()}) {
-        SCOPED_TRACE(file.toStdString());
+    // Sparse: the size is all there is to it.
+    QFile huge(folder.filePath("huge.pem"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(2) << 30));
+    huge.close();
+    const struct {
+        QString file;
+        std::string why;
+    } cases[] = {{folder.filePath("absent.pem"), "is not there"},
+                 {junk.fileName(), "holds no certificate that can be read"},
+                 {huge.fileName(), "holds 2147483648 bytes, more than the 4194304 it may hold"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
         TFtpClient client;
         client.HostName = "127.0.0.1";
-        client.CaFile = file.toStdString();
+        client.CaFile = c.file.toStdString();
         try {
             client.Connect();
             ADD_FAILURE() << "the connection started";
         } catch (const EFtpClientError &error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "The CA certificates file \"" + file.toStdString() + "\" holds no certificate that can be read");
+            EXPECT_EQ(std::string(error.what()), "The CA certificates file \"" + c.file.toStdString() + "\" " + c.why);
         }
         EXPECT_FALSE(client.Busy());
         EXPECT_FALSE(client.Connected());
     }
+}
+
+// The file is read once for the name the setting gives it, not at every connection: a second connection under the
+// same name does not read it again (its later text is not looked at), and another name is read.
+TEST(FtpClientTls, TheAuthoritiesFileIsReadOncePerName)
+{
+    QTemporaryDir folder;
+    FtpTestServer::Options options;
+    QString authority;
+    std::string error;
+    ASSERT_TRUE(MakeAuthorityCertificate(folder.path(), authority, options.certificate, options.key, error)) << error;
+    FtpTestServer server;
+    ASSERT_TRUE(server.start(error, {{"cam", "secret"}}, options)) << error;
+    TFtpClient client;
+    TEndedRequests ended(client);
+    const auto next = [&] { EXPECT_EQ(ended.Next().Error, 0); };
+    client.HostName = "127.0.0.1";
+    client.Port = std::to_string(server.port());
+    client.UserName = "cam";
+    client.PassWord = "secret";
+    client.CaFile = authority.toStdString();
+    client.Connect();
+    next();
+    client.Quit();
+    next();
+    QFile file(authority);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("no longer a certificate\n");
+    file.close();
+    ASSERT_TRUE(QFile::copy(authority, folder.filePath("other.pem")));
+    EXPECT_NO_THROW(client.Connect()) << "the same name is not read again";
+    next();
+    client.Quit();
+    next();
+    client.CaFile = folder.filePath("other.pem").toStdString();
+    EXPECT_THROW(client.Connect(), EFtpClientError) << "another name is read";
 }

@@ -265,6 +265,20 @@ TEST_F(Install, FailuresAreToldAndTheInstallGoesOn)
     }
 }
 
+// A mimeapps.list larger than any desktop's list was read whole and written back with our line; one of gigabytes
+// cost the install its memory. It is left exactly as it is, and the install says it could not finish.
+TEST_F(Install, AnOversizedDefaultsListIsLeftAsItIs)
+{
+    const std::string list = "[Default Applications]\n" + std::string(plat::kDesktopFileLimit, '#') + "\n";
+    touch(ctx.Xdg.mimeApps(), list);
+    ScriptedPrompter prompter;
+    prompter.expect({.caption = std::string("Information"),
+                     .text = std::string("Error in DoInit. Please report this to support@corvane.example. "
+                                         "Please reinstall.")});
+    install();
+    EXPECT_EQ(fs::file_size(ctx.Xdg.mimeApps()), list.size());
+}
+
 TEST_F(Install, PurgeloRemovesOnlyAMarkedFolder)
 {
     const std::string base = testRoot() + "/purge";

@@ -1,0 +1,51 @@
+// The bounded read of a CA certificates file and its PEM blocks.
+#include "foundation/CaCertificatesFile.h"
+
+#include "platform/FileIdentity.h"
+
+namespace net {
+
+namespace {
+constexpr std::string_view kBegin = "-----BEGIN CERTIFICATE-----";
+constexpr std::string_view kEnd = "-----END CERTIFICATE-----";
+} // namespace
+
+std::vector<std::string_view> PemCertificateBlocks(std::string_view text)
+{
+    std::vector<std::string_view> blocks;
+    for (std::size_t at = text.find(kBegin); at != std::string_view::npos;) {
+        const std::size_t end = text.find(kEnd, at + kBegin.size());
+        if (end == std::string_view::npos)
+            break;
+        // A second beginning before the end: the first block was left open, and the second is the one to take.
+        const std::size_t next = text.find(kBegin, at + kBegin.size());
+        if (next != std::string_view::npos && next < end) {
+            at = next;
+            continue;
+        }
+        blocks.push_back(text.substr(at, end + kEnd.size() - at));
+        at = text.find(kBegin, end + kEnd.size());
+    }
+    return blocks;
+}
+
+std::optional<std::string> ReadCaCertificatesFile(const std::string &path, std::string &why)
+{
+    const std::string named = "The CA certificates file \"" + path + "\" ";
+    std::string unread;
+    const std::optional<std::string> text = plat::readFileWithin(path, kCaCertificatesFileLimit, unread);
+    if (!text) {
+        why = named + unread;
+        return std::nullopt;
+    }
+    std::string pem;
+    for (const std::string_view block : PemCertificateBlocks(*text))
+        pem.append(block).append("\n");
+    if (pem.empty()) {
+        why = named + "holds no certificate that can be read";
+        return std::nullopt;
+    }
+    return pem;
+}
+
+} // namespace net
