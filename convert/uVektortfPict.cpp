@@ -2,6 +2,7 @@
 // decoded, metafiles drawn where they hold bitmaps, and the bitmap stored as GIF (else JPEG) for the document.
 #include "convert/uVektortfRead.h"
 
+#include "foundation/Picture.h"
 #include "foundation/uAImage.h"
 
 #include <QBuffer>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 
 using namespace rtf;
@@ -83,11 +85,26 @@ QImage decodeDib(std::string_view dib)
     return image;
 }
 
+// What a device-independent bitmap takes decoded, from its header alone: a byte a pixel up to 8 bits, four above.
+long long decodedDibBytes(std::string_view dib)
+{
+    const bool core = u32At(dib, 0) == 12;
+    const long long width =
+        core ? u16At(dib, 4) : std::abs(static_cast<long long>(static_cast<std::int32_t>(u32At(dib, 4))));
+    const long long height =
+        core ? u16At(dib, 6) : std::abs(static_cast<long long>(static_cast<std::int32_t>(u32At(dib, 8))));
+    const int bits = core ? u16At(dib, 10) : u16At(dib, 14);
+    return width * height * (bits <= 8 ? 1 : 4);
+}
+
 // A metafile (with or without its placeable header) drawn onto a bitmap of the given size: the records that carry
 // bitmaps (StretchDIB, DIBStretchBlt, SetDIBitsToDevice) are drawn into their places; nothing when the bytes are
-// no metafile. HasBitmaps tells whether any record drew.
+// no metafile, or when its bitmaps together take more than one picture may (the bitmaps are all held until they are
+// drawn, and a few bytes of header may declare a large one). HasBitmaps tells whether any record drew.
 std::optional<QImage> drawMetafile(std::string_view wmf, int width, int height, bool &hasBitmaps)
 {
+    const long long limit = PictureByteLimit();
+    long long bitmapBytes = 0;
     hasBitmaps = false;
     std::size_t at = 0;
     int left = 0, top = 0, extentX = 0, extentY = 0;
@@ -143,6 +160,9 @@ std::optional<QImage> drawMetafile(std::string_view wmf, int width, int height, 
             } else {
                 continue;
             }
+            bitmapBytes += decodedDibBytes(rec.substr(dib));
+            if (limit > 0 && bitmapBytes > limit)
+                return std::nullopt;
             QImage image = decodeDib(rec.substr(dib));
             if (image.isNull())
                 continue;

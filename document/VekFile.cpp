@@ -26,6 +26,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 using vekfile::letMessagesRun;
@@ -52,6 +53,22 @@ std::int64_t smallestRecord(unsigned kind)
     if (facts.primary.present())
         bytes = std::max(bytes, facts.primary.size + (facts.data == DataForm::TableCells ? 2 : 4));
     return static_cast<std::int64_t>(bytes);
+}
+
+// Whether two kinds' records lie on the same bytes. Each entry alone may lie inside the record area while twenty
+// point at the same megabyte: the objects then cost twenty times what the file holds. A save writes the kinds one
+// after another, so no document's kinds share a byte.
+bool kindsShareRecords(const std::vector<TVekDirectoryEntry> &table)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges; // start, end
+    for (const TVekDirectoryEntry &e : table)
+        if (e.Count > 0 && e.RecordSize > 0)
+            ranges.emplace_back(e.Offset, e.Offset + static_cast<std::int64_t>(e.Count) * e.RecordSize);
+    std::sort(ranges.begin(), ranges.end());
+    for (std::size_t i = 1; i < ranges.size(); ++i)
+        if (ranges[i].first < ranges[i - 1].second)
+            return true;
+    return false;
 }
 
 const char *const kUnsupported = "Unsupported file.\rPlease visit the Corvane web site to obtain a more recent "
@@ -234,7 +251,7 @@ bool TVekset::readHeader(std::int64_t fileSize, std::int64_t &recordStart, std::
                (e.Count == 0 || e.RecordSize >= smallestRecord(k)) && e.Offset <= recordSize &&
                bytes <= recordSize - e.Offset && slotTotal <= kMaxSlots;
     }
-    if (!sane) {
+    if (!sane || kindsShareRecords(table)) {
         ShowInfoBox("Unrecognized format.");
         return false;
     }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 
 namespace fs = std::filesystem;
 
@@ -30,7 +31,10 @@ void TVekpicture::SetImageNameL(const std::string &name)
     try {
         LoadForScreen(*this, name);
         switches.Status |= ProgramSwitches::StatusPictureLoaded;
-    } catch (const TPictureError &) {
+    } catch (const TPictureError &e) {
+        // The page shows no picture and no box; the reason goes to the standard error, as Qt's image reader says
+        // why it refuses a picture past its bound.
+        std::cerr << e.what() << '\n';
         imageNameL_.clear();
         Clear();
     }

@@ -42,7 +42,73 @@ struct GifCloser {
     }
 };
 
+// What giflib and the frame keep besides the raster: the saved image, the frame's fields, each palette entry in both
+// forms; and for each extension sub-block its record and its allocation.
+constexpr long long kFrameCost = 256;
+constexpr long long kColourCost = 8;
+constexpr long long kSubBlockCost = 64;
+
+// Walks the sub-blocks from At to their terminator; false when the bytes end first. Each block's length goes to Sink.
+template <class Sink> bool skipSubBlocks(const std::string &b, std::size_t &at, Sink &&sink)
+{
+    while (at < b.size()) {
+        const std::size_t n = static_cast<unsigned char>(b[at++]);
+        if (n == 0)
+            return true;
+        sink(static_cast<long long>(n));
+        at += n;
+    }
+    return false;
+}
+
+int u16(const std::string &b, std::size_t at)
+{
+    return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+std::string megabytes(long long bytes)
+{
+    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB";
+}
+
 } // namespace
+
+TGifCost GifCost(const std::string &b)
+{
+    TGifCost cost;
+    // Header (6), logical screen (7), global palette; then the records as giflib reads them, until the trailer or a
+    // record giflib would refuse (it stops there too).
+    if (b.size() < 13)
+        return cost;
+    cost.ScreenWidth = u16(b, 6);
+    cost.ScreenHeight = u16(b, 8);
+    const auto paletteBytes = [](int packed) { return (packed & 0x80) ? 3 * (2 << (packed & 7)) : 0; };
+    std::size_t at = 13 + static_cast<std::size_t>(paletteBytes(static_cast<unsigned char>(b[10])));
+    const auto extension = [&cost](long long n) { cost.FrameBytes += kSubBlockCost + n; };
+    while (at < b.size()) {
+        const auto record = static_cast<unsigned char>(b[at++]);
+        if (record == 0x21) {
+            if (at >= b.size())
+                break;
+            ++at; // the label
+            if (!skipSubBlocks(b, at, extension))
+                break;
+        } else if (record == 0x2C) {
+            if (at + 9 > b.size())
+                break;
+            const long long width = u16(b, at + 4), height = u16(b, at + 6);
+            const int palette = paletteBytes(static_cast<unsigned char>(b[at + 8]));
+            ++cost.Frames;
+            cost.FrameBytes += width * height + kFrameCost + kColourCost * (palette / 3);
+            at += 9 + static_cast<std::size_t>(palette) + 1; // the descriptor, its palette, the LZW code size
+            if (!skipSubBlocks(b, at, [](long long) {}))
+                break;
+        } else {
+            break; // the trailer, or a record giflib refuses
+        }
+    }
+    return cost;
+}
 
 std::string GifErrorText(int code)
 {
@@ -52,6 +118,21 @@ std::string GifErrorText(int code)
 
 TGifImage ReadGif(const std::string &bytes, const std::string &name)
 {
+    const long long limit = PictureByteLimit();
+    if (limit > 0) {
+        // giflib allocates every raster before it reads it: a few bytes may declare gigabytes of frames.
+        const TGifCost cost = GifCost(bytes);
+        const long long screen = 4LL * cost.ScreenWidth * cost.ScreenHeight;
+        if (cost.FrameBytes > limit)
+            throw TPictureError(
+                "Picture too large: " + name + " (its " +
+                (cost.Frames == 1 ? std::string("frame needs ") : std::to_string(cost.Frames) + " frames need ") +
+                megabytes(cost.FrameBytes) + ", more than the " + megabytes(limit) + " a picture may take)");
+        if (screen > limit)
+            throw TPictureError("Picture too large: " + name + " (its screen of " + std::to_string(cost.ScreenWidth) +
+                                " x " + std::to_string(cost.ScreenHeight) + " pixels needs " + megabytes(screen) +
+                                ", more than the " + megabytes(limit) + " a picture may take)");
+    }
     MemoryInput input{bytes};
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, readFromMemory, &error));

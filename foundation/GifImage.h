@@ -39,5 +39,19 @@ struct TGifImage {
 // giflib's words for one of its error codes; a code it has no words for (it then answers nil) by its number.
 std::string GifErrorText(int code);
 
-// Reads a whole GIF. Throws TPictureError (Picture.h) naming `name` for bytes that are no complete GIF.
+// What reading a GIF would take, told from its descriptors alone (no raster is decoded): the bytes its frames
+// need together (each frame's raster at a byte a pixel, its palette, and what giflib keeps of every extension
+// block), and its logical screen, which the first frame is shown on as a 32-bit image. A frame whose data the bytes
+// cut off still counts: giflib allocates a frame's raster once it has its descriptor, before it reads the data.
+struct TGifCost {
+    long long FrameBytes = 0;
+    int Frames = 0;
+    int ScreenWidth = 0;
+    int ScreenHeight = 0;
+};
+TGifCost GifCost(const std::string &bytes);
+
+// Reads a whole GIF. Throws TPictureError (Picture.h) naming `name` for bytes that are no complete GIF, and,
+// before any raster is allocated, for one whose frames together or whose screen take more than a picture may
+// (PictureByteLimit).
 TGifImage ReadGif(const std::string &bytes, const std::string &name);

@@ -9,6 +9,11 @@
 #include <QImageReader>
 #include <QPainter>
 
+long long PictureByteLimit()
+{
+    return static_cast<long long>(QImageReader::allocationLimit()) << 20;
+}
+
 TGraphicKind GraphicKindForName(const std::string &fileName)
 {
     const std::string ext = plat::lowerCase(plat::windowsExtension(fileName));

@@ -19,6 +19,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The most memory one decoded picture may take, in bytes: Qt's image reader bound (QImageReader::allocationLimit),
+// which holds BMP, PNG and JPEG; the formats read here (GIF frames together, the bitmaps of a metafile) are held to
+// it as well, so outside bytes cannot ask for more by being one of them. 0 when the bound is lifted.
+long long PictureByteLimit();
+
 enum class TGraphicKind { None, Bitmap, Jpeg, Gif, Png, Metafile };
 
 // The graphic kind a file name's extension asks for (compared without regard to case); None for any other.

@@ -1,5 +1,6 @@
 #include "platform/JpegWriter.h"
 
+#include <QImageReader>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -90,7 +91,10 @@ bool decompressJpeg(const std::string &bytes, long long maxPixels, QImage &out, 
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
-    if (static_cast<long long>(info.image_width) * static_cast<long long>(info.image_height) > maxPixels) {
+    // Held to the caller's bound and to the one Qt's image reader keeps every other picture to (RGB: 3 bytes a pixel).
+    const long long pixels = static_cast<long long>(info.image_width) * static_cast<long long>(info.image_height);
+    const long long readerBound = static_cast<long long>(QImageReader::allocationLimit()) << 20;
+    if (pixels > maxPixels || (readerBound > 0 && 3 * pixels > readerBound)) {
         std::snprintf(failure.message, sizeof failure.message, "Picture of %ux%u is too large", info.image_width,
                       info.image_height);
         jpeg_destroy_decompress(&info);

@@ -23,7 +23,8 @@ struct JpegOptions {
 std::string EncodeJpeg(const QImage &image, const JpegOptions &options);
 
 // The picture of a JPEG file in memory, as RGB. Throws JpegError for bytes the library refuses and for pictures
-// above MaxPixels (so outside bytes cannot ask for any amount of memory).
+// above MaxPixels or above the bound Qt's image reader keeps every other picture to (so outside bytes cannot ask
+// for any amount of memory); the size is read from the header, before any row is decoded.
 QImage DecodeJpeg(const std::string &bytes, long long maxPixels = 64LL * 1024 * 1024);
 
 } // namespace plat

@@ -6,6 +6,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/GifImage.h"
+#include "testing/ImageReaderLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -218,11 +219,11 @@ std::string dib(const QImage &image)
     return encode(image.convertToFormat(QImage::Format_RGB888), "BMP").substr(14);
 }
 
-// A metafile of one StretchDIB record drawing the bitmap over the whole window, or of no record at all.
-std::string metafile(const QImage *image)
+// A metafile of a StretchDIB record for each bitmap, drawing it over the whole window.
+std::string metafile(const std::vector<QImage> &images)
 {
     std::string records;
-    if (image) {
+    for (const QImage *image = images.data(); image != images.data() + images.size(); ++image) {
         const std::string bits = dib(*image);
         std::string rec;
         put32(rec, 0x00CC0020); // copy
@@ -247,6 +248,12 @@ std::string metafile(const QImage *image)
     put32(out, 0);
     put16(out, 0);
     return out + records;
+}
+
+// A metafile of one StretchDIB record drawing the bitmap over the whole window, or of no record at all.
+std::string metafile(const QImage *image)
+{
+    return metafile(image ? std::vector<QImage>{*image} : std::vector<QImage>{});
 }
 
 TEST(RtfPictures, DataBecomesAPictureOfTheDocument)
@@ -305,6 +312,28 @@ TEST(RtfPictures, DataBecomesAPictureOfTheDocument)
             EXPECT_EQ(colours.at(f.Pixel(0, 0)) & 0xFFFFFF, 0xFF0000u) << k.what;
             EXPECT_EQ(colours.at(f.Pixel(5, 3)) & 0xFFFFFF, 0x0000FFu) << k.what;
         }
+    }
+}
+
+// A metafile holds every bitmap it draws until it draws them, so its bitmaps together are held to the bound a single
+// picture has; past it the picture is an import error. The bound is lowered to 1 MB so the bitmaps stay small.
+TEST(RtfPictures, AMetafileWhoseBitmapsTogetherPassThePictureBoundIsAnImportError)
+{
+    const testing_support::ImageReaderLimit oneMegabyte(1);
+    QImage bitmap(300, 300, QImage::Format_RGB32); // 360,000 bytes decoded
+    bitmap.fill(Qt::red);
+    for (const int count : {2, 3}) {
+        SCOPED_TRACE(std::to_string(count) + " bitmaps");
+        TVekset doc;
+        const std::string group = "{\\pict\\wmetafile8\\picw4500\\pich4500\\picwgoal4500\\pichgoal4500 " +
+                                  hex(metafile(std::vector<QImage>(static_cast<std::size_t>(count), bitmap))) + "}";
+        const Read r = readInto(doc, group + "\\par");
+        ASSERT_EQ(r.objects.size(), 1u) << r.text;
+        const int width = vek::PlacedPicture(*r.objects[0]).Width();
+        if (count == 2)
+            EXPECT_EQ(width, 300) << "drawn";
+        else
+            EXPECT_EQ(width, 100) << "the import error picture";
     }
 }
 

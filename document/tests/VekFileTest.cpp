@@ -211,6 +211,15 @@ protected:
         SetIdentity(ProgramIdentity::writer());
     }
     std::string path(const std::string &name) { return dir + "/" + name; }
+    // Writes the bytes as `name` and loads them into Doc; a file that is not to open must be refused as no document.
+    bool loadExpecting(TVekset &doc, const std::string &name, const std::string &bytes, bool opens)
+    {
+        writeFile(path(name), bytes);
+        ScriptedPrompter p;
+        if (!opens)
+            p.expectMessage("Unrecognized format.").expectMessage("Error reading file: " + path(name));
+        return doc.LoadFromFile(path(name));
+    }
 };
 
 } // namespace
@@ -767,14 +776,57 @@ TEST_F(VekFileTest, RecordsTooSmallForTheirKindAreRefusedAndOlderSizesOpen)
         for (int i = 0; i < 3; ++i)
             f.add(c.kind, File::record(c.kind, 1, c.size));
         f.recordSizeOverride[c.kind] = c.size;
-        writeFile(path("sized.vek"), f.bytes());
         TVekset doc;
-        ScriptedPrompter p;
-        if (!c.opens)
-            p.expectMessage("Unrecognized format.").expectMessage("Error reading file: " + path("sized.vek"));
-        EXPECT_EQ(doc.LoadFromFile(path("sized.vek")), c.opens);
+        EXPECT_EQ(loadExpecting(doc, "sized.vek", f.bytes(), c.opens), c.opens);
         if (c.opens) {
             EXPECT_EQ(doc.Objects().SlotCount(c.kind), 3);
+        }
+    }
+}
+
+// Each kind-table entry lying inside the record area is not enough: twenty kinds naming the same megabyte of 28-byte
+// records made a million objects of a 1.4 MB file. The kinds' records may not share a byte; they may lie in any
+// order, touch, and an empty kind may name any place.
+TEST_F(VekFileTest, KindsWhoseRecordsShareBytesAreRefused)
+{
+    File f(headerWithCode(defaultHeader("x", 96)));
+    for (int i = 0; i < 4; ++i)
+        f.add(shortObj, File::record(shortObj, 1)); // 28 bytes each, at 0 to 112
+    for (int i = 0; i < 2; ++i)
+        f.add(fontFace, File::record(fontFace, 1)); // 38, at 112 to 188
+    for (int i = 0; i < 2; ++i)
+        f.add(multiMedia, File::record(multiMedia, 1)); // 46, at 188 to 280
+    const std::string good = f.bytes();
+    const auto entry = [](int kind, int field) {
+        return std::size_t{1978} + 12 * static_cast<std::size_t>(kind) + field;
+    };
+    struct Case {
+        const char *name;
+        std::vector<std::pair<std::size_t, std::int64_t>> patches; // table place, value
+        bool opens;
+    };
+    const Case cases[] = {
+        {"as written", {}, true},
+        {"the fonts on the first elements", {{entry(fontFace, 0), 0}}, false},
+        {"the fonts on the last element", {{entry(fontFace, 0), 84}}, false},
+        {"the media on the last font", {{entry(multiMedia, 0), 150}}, false},
+        {"media and fonts in the other order, touching",
+         {{entry(multiMedia, 0), 112}, {entry(fontFace, 0), 204}},
+         true},
+        {"no media, named on the elements", {{entry(multiMedia, 0), 28}, {entry(multiMedia, 8), 0}}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = good;
+        for (const auto &[at, value] : c.patches)
+            put32(bytes, at, value);
+        TVekset doc;
+        ASSERT_EQ(loadExpecting(doc, "kinds.vek", bytes, c.opens), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(doc.Objects().SlotCount(shortObj), 4);
+            EXPECT_EQ(doc.Objects().SlotCount(fontFace), 2);
+        } else {
+            EXPECT_EQ(doc.Objects().SlotCount(shortObj), 0) << "a new empty document, no objects made";
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "PictureFixtures.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uAImage.h"
+#include "testing/ImageReaderLimit.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -222,6 +223,63 @@ TEST_F(Pictures, DamagedFilesGiveAClearErrorAndLeaveThePicture)
     TPicture picture;
     EXPECT_THROW(picture.LoadFromFile(path("missing.gif")), TPictureError);
     EXPECT_THROW(picture.LoadFromFile(write("file.txt", "text")), TPictureError);
+}
+
+// giflib allocates every frame's raster before it reads it, so a GIF is held to the bound Qt's reader keeps the
+// other formats to by its frames together, told from their descriptors, and its screen (the first frame is shown on
+// a 32-bit image of it); one within the bound still loads. The bound is lowered to 1 MB so the pictures stay small.
+TEST_F(Pictures, AGifWhoseFramesTogetherPassTheBoundOfTheOtherFormatsIsRefused)
+{
+    // 52 bytes declaring a frame of 32,826 x 65,280 on a screen of one pixel, at the bound the programs run with.
+    const QByteArray declared =
+        QByteArray::fromBase64("R0lGODlhAQABAID5ACEEAQAAACwAAAAAOoAA/wAA/wAn7yH5BAEAAAEAAf4AAAICRAEAOw==");
+    try {
+        TPicture().LoadFromBytes(declared, TGraphicKind::Gif, "declared.gif");
+        ADD_FAILURE() << "loaded";
+    } catch (const TPictureError &e) {
+        EXPECT_EQ(std::string(e.what()), "Picture too large: declared.gif (its frame needs 2044 MB, more than the " +
+                                             std::to_string(QImageReader::allocationLimit()) +
+                                             " MB a picture may take)");
+    }
+
+    const auto frames = [](int count, int side, int screen) {
+        return gifBytes(screen, screen,
+                        std::vector<FixtureFrame>(
+                            static_cast<std::size_t>(count),
+                            {side, side, std::vector<unsigned char>(static_cast<std::size_t>(side) * side, 3)}));
+    };
+    struct Case {
+        const char *name;
+        std::string bytes;
+        int frames; // 0: refused
+    };
+    const Case cases[] = {
+        {"16 frames of 250 x 250, 1.0 MB together", frames(16, 250, 250), 16},
+        {"17 frames of 250 x 250, 1.07 MB together", frames(17, 250, 250), 0},
+        {"one frame of 1000 x 1000 on a screen of 500 x 500", frames(1, 1000, 500), 1},
+        {"one frame of 1100 x 1000", gifBytes(500, 500, {{1100, 1000, std::vector<unsigned char>(1'100'000, 1)}}), 0},
+        {"a screen of 600 x 600, 1.44 MB as 32-bit pixels", frames(1, 10, 600), 0},
+    };
+    const testing_support::ImageReaderLimit oneMegabyte(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TPicture picture;
+        picture.AssignImage(colourfulImage(4, 4));
+        const std::string file = write("frames.gif", c.bytes);
+        if (c.frames > 0) {
+            ASSERT_NO_THROW(picture.LoadFromFile(file));
+            EXPECT_EQ(picture.FrameCount(), c.frames);
+            continue;
+        }
+        try {
+            picture.LoadFromFile(file);
+            ADD_FAILURE() << "loaded";
+        } catch (const TPictureError &e) {
+            EXPECT_NE(std::string(e.what()).find("Picture too large: " + file), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("more than the 1 MB a picture may take"), std::string::npos);
+        }
+        EXPECT_EQ(picture.Width(), 4) << "the picture stays as it was";
+    }
 }
 
 TEST_F(Pictures, MetafilesKeepTheirBytesAndPaintAPlaceholder)

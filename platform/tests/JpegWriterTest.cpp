@@ -1,6 +1,7 @@
 // The JPEG writer: each table takes its own quality (read back from the file's DQT segments), progressive files
 // carry the progressive frame marker, and the file decodes to the picture's size.
 #include "platform/JpegWriter.h"
+#include "testing/ImageReaderLimit.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -71,4 +72,26 @@ TEST(JpegWriter, ProgressiveAndBaselineFilesDecode)
         EXPECT_EQ(back.size(), img.size());
     }
     EXPECT_THROW(plat::EncodeJpeg(QImage(), {}), plat::JpegError);
+}
+
+// The decoder reads the size from the header and holds it to the caller's bound and to the one Qt's image reader
+// keeps every other picture to (lowered to 1 MB here; RGB takes 3 bytes a pixel), before any row is decoded.
+TEST(JpegWriter, DecodingIsHeldToTheCallersBoundAndTheImageReaders)
+{
+    const testing_support::ImageReaderLimit oneMegabyte(1);
+    struct Case {
+        int side;
+        long long maxPixels;
+        bool decodes;
+    };
+    for (const Case &c : {Case{590, 1 << 20, true}, Case{600, 1 << 20, false}, Case{100, 9999, false}}) {
+        SCOPED_TRACE(std::to_string(c.side) + " pixels a side, at most " + std::to_string(c.maxPixels));
+        QImage img(c.side, c.side, QImage::Format_RGB32);
+        img.fill(Qt::gray);
+        const std::string bytes = plat::EncodeJpeg(img, {});
+        if (c.decodes)
+            EXPECT_EQ(plat::DecodeJpeg(bytes, c.maxPixels).size(), img.size());
+        else
+            EXPECT_THROW(plat::DecodeJpeg(bytes, c.maxPixels), plat::JpegError);
+    }
 }
