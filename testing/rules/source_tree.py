@@ -39,6 +39,12 @@ def blank_comments(text, strings=True):
     return re.sub(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', blank, text, flags=re.S)
 
 
+def is_test_target(name, deps):
+    """Whether a target of build/targets.txt is a test program, a fixture, test support or a link probe."""
+    return (name.endswith('_tests') or 'fixture' in name or name.startswith('pm_') or name.endswith('_link_check')
+            or any(d.startswith('pm_test') for d in deps))
+
+
 def read_targets(path):
     """The targets of build/targets.txt ("<target> <folder> <kind> <widgets> <writer> <dependency>..."), by name:
     (folder, kind, writer-only, dependencies)."""
