@@ -10,7 +10,8 @@ assignment of the member (`x.Name = ...`, `x->Name = ...`, `Name = ...`, a desig
 initialiser `Name(...)`, or a default in its declaration) and for a class derived from the interface.
 
 It goes by name, not by type: a member counts as filled when a member of its name is assigned anywhere in the
-program. That misses a slot that shares its name with a filled one, never reports a filled one.
+program. That misses a slot that shares its name with a filled one; and a member filled by its place in a braced
+list is not seen, so the program names the members it fills that way (`{.Name = ...}`).
 
 A member or interface the program rightly leaves empty is named in ALLOWED with its reason (a test seam with a
 working default, an optional event nothing in the program needs); an entry that no longer matches anything fails
@@ -41,10 +42,6 @@ ALLOWED = [
     ('PagePasswordStoreService::Writable', 'unset, every password store may be written'),
     ('TWrapperPanelModel::OnChangeFile', 'unset, a new model from the list is confirmed through the prompter'),
     ('EngineServices::SaveStep', "a test's view of each step of a save; the program has nothing to do there"),
-    # Filled by position in a braced list, which a scan by name cannot see.
-    ('HookSlot::Filled', 'filled by plat::SlotOf'),
-    ('ResourceFacts::freePercent', 'filled by SystemResourceFacts'),
-    ('ListedToolbar::setMode', 'filled by MainWindowToolbars for each tool bar'),
     # Optional events: the part works without a handler and no program window needs one.
     ('TFastCamServer::OnServerStopped', 'the window follows the server through its state, not this event'),
     ('TVekListHtmlToTx::OnReload', 'the export list reloads itself; the event only tells an onlooker'),
