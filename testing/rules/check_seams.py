@@ -43,11 +43,12 @@ ALLOWED = [
     ('TWrapperPanelModel::OnChangeFile', 'unset, a new model from the list is confirmed through the prompter'),
     ('EngineServices::SaveStep', "a test's view of each step of a save; the program has nothing to do there"),
     # Optional events: the part works without a handler and no program window needs one.
-    ('TFastCamServer::OnServerStopped', 'the window follows the server through its state, not this event'),
+    ('TFastCamServer::OnServerStopped', 'fired only when told to stop, and the window that tells it updates itself'),
     ('TVekListHtmlToTx::OnReload', 'the export list reloads itself; the event only tells an onlooker'),
     ('TVekListView::OnReload', 'the list view reloads itself; the event only tells an onlooker'),
     ('TVekorderedTree::OnRenameItem', 'the node renames its object itself; the event only tells an onlooker'),
-    ('TVekorderedTreeView::OnListDrop', 'no window offers a list to drag onto the tree; a drop from one is ignored'),
+    ('TVekorderedTreeView::OnListDrop', 'no window handles an item dragged from a list onto a tree: the drop is '
+                                        'taken and does nothing'),
     ('TOxDirTree::OnAddDir', 'unset, every folder is added'),
     ('TVekstyleView::OnStyleChange', 'the style view redraws itself; the event only tells an onlooker'),
     # Interfaces.
