@@ -4,7 +4,7 @@
 
 ResourceFacts SystemResourceFacts()
 {
-    return {SystemMajorVersion(), [] { return GetFreeResourcesPercent(); }};
+    return {.majorVersion = SystemMajorVersion(), .freePercent = [] { return GetFreeResourcesPercent(); }};
 }
 
 bool StartResourcesEnough(const ResourceFacts &facts)

@@ -50,7 +50,7 @@ std::vector<std::string> EmptySlots(const HookSlots &list);
 // The slot Member of the service P, named Name.
 template <typename P, typename M> HookSlot SlotOf(const char *name, M P::*member)
 {
-    return {name, [member] { return static_cast<bool>(services().Get<P>().*member); }};
+    return {.Name = name, .Filled = [member] { return static_cast<bool>(services().Get<P>().*member); }};
 }
 
 // The platform's own slots: the prompter, the busy cursor and the posted messages of a program with a window system.

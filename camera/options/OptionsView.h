@@ -46,8 +46,6 @@ struct TOptionsHooks {
     std::function<bool(int kind)> ShowVideoDialog;
     // A frame of the camera for the caption preview (connecting the default one first); null without one.
     std::function<QImage()> GrabPreview;
-    // Draws the profile's caption on a picture.
-    std::function<void(QImage &picture, const TUserProfile &profile)> ApplyCaption;
     // The events list and forced log entry of a device warning.
     std::function<void(const std::string &line)> LogEvent;
 };

@@ -70,13 +70,16 @@ std::vector<ListedToolbar> MainWindowToolbars(QMainWindow &mainWindow)
                               : area == Qt::RightToolBarArea ? DockArea::Right
                                                              : DockArea::Top;
         QPointer<TOxToolBar97> guarded(tb);
-        out.push_back({plat::utf8ToCp1252(tb->windowTitle().toStdString()), dock,
-                       place, tb->isFloating(),
-                       [guarded] { return guarded ? guarded->VisibleMode() : vmAuto; },
-                       [guarded](TVisibleMode m) {
-                           if (guarded)
-                               guarded->SetVisibleMode(m);
-                       }});
+        out.push_back({.caption = plat::utf8ToCp1252(tb->windowTitle().toStdString()),
+                       .area = dock,
+                       .order = place,
+                       .floating = tb->isFloating(),
+                       .mode = [guarded] { return guarded ? guarded->VisibleMode() : vmAuto; },
+                       .setMode =
+                           [guarded](TVisibleMode m) {
+                               if (guarded)
+                                   guarded->SetVisibleMode(m);
+                           }});
     }
     return out;
 }
