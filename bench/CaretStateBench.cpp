@@ -19,11 +19,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QSpinBox>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextList>
-#include <QTest>
 #include <benchmark/benchmark.h>
 
 #include <chrono>

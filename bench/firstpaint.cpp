@@ -17,15 +17,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <random>
 #include <signal.h>
 #include <string>
 #include <sys/resource.h>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -58,8 +58,8 @@ double statusMegabytes(pid_t pid, const std::string &field)
 bool readWithin(int fd, char *bytes, std::size_t n, std::chrono::steady_clock::time_point deadline)
 {
     while (n > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd p{fd, POLLIN, 0};
         if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) != 1)
             return false;
@@ -179,8 +179,7 @@ int main(int argc, char **argv)
             Side &s = sides[i];
             const Run r = runOnce(s, home);
             if (!r.ok) {
-                std::fprintf(stderr, "firstpaint: %s showed no painted window or no rest after it\n",
-                             s.name.c_str());
+                std::fprintf(stderr, "firstpaint: %s showed no painted window or no rest after it\n", s.name.c_str());
                 return 1;
             }
             s.seconds.push_back(r.seconds);
