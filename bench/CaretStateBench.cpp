@@ -1,8 +1,9 @@
-// Following the caret with the toolbars: 10,000 caret moves over a page of 1,000 paragraphs (every third one
-// starting with a bold run), each followed by the writer window's refresh of its format, paragraph and status
-// controls, against a QTextEdit holding the same text whose cursorPositionChanged handler reads the cursor's
-// charFormat and blockFormat and sets the same kind of controls. Both sides must see bold at the same number of
-// caret positions. The longest single refresh is reported as a counter.
+// Following the caret with the toolbars: 10,000 caret moves by the Right key over a page of 1,000 paragraphs
+// (every third one starting with a bold run), each a real key event on the widget that holds the caret and followed
+// by what the program does of itself (the writer window's refresh of its format, paragraph and status controls),
+// against a QTextEdit holding the same text whose cursorPositionChanged handler reads the cursor's charFormat and
+// blockFormat and sets the same kind of controls. Both sides must end each run at the same place and see bold at the
+// same number of caret positions. The longest single move is reported as a counter.
 #include "RatioReporter.h"
 
 #include "edit/uVekTextEdit.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QSpinBox>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -41,11 +43,20 @@ std::string paragraph(int i)
     return "Paragraph " + std::to_string(i) + " of the page with words enough for a line or two of text.";
 }
 
-// Where the I-th move puts the caret: scattered over the page, inside and outside the bold runs. Never at a
-// paragraph's start, where QTextCursor reports the format after the caret and the writer the one before it.
-std::pair<int, int> moveTarget(int i)
+// The caret's place (paragraph, character) after each Right key from the page's start: along each paragraph, then
+// to the next one's start.
+std::vector<std::pair<int, int>> rightWalk()
 {
-    return {(i * 37) % kParagraphs, 1 + (i * 7) % 40};
+    std::vector<std::pair<int, int>> walk;
+    int p = 0, ch = 0;
+    for (int i = 0; i < kMoves; ++i) {
+        if (ch < static_cast<int>(paragraph(p).size()))
+            ++ch;
+        else
+            ++p, ch = 0;
+        walk.emplace_back(p, ch);
+    }
+    return walk;
 }
 
 bool boldParagraph(int p)
@@ -141,43 +152,49 @@ struct PeerSide {
         right.setValue(static_cast<int>(block.rightMargin()));
         style.setEditText(QString::number(c.block().userState()));
     }
-    void moveTo(int p, int ch)
+    void toStart()
     {
-        QTextCursor c(edit.document()->findBlockByNumber(p));
-        c.setPosition(c.block().position() + ch);
-        edit.setTextCursor(c);
+        edit.setFocus();
+        edit.moveCursor(QTextCursor::Start);
+    }
+    std::pair<int, int> where() const
+    {
+        const QTextCursor c = edit.textCursor();
+        return {c.blockNumber(), c.positionInBlock()};
     }
 };
 
-// Runs the moves; Move places the caret and refreshes, Bold says what the bold control shows afterwards.
-template <class MoveFn, class BoldFn> void runMoves(benchmark::State &state, MoveFn move, BoldFn bold, int expectedBold)
+// Runs the moves, each a Right key on Target; Bold says what the bold control shows afterwards, Where the caret's
+// place. Bold is counted only past a paragraph's start, where QTextCursor reports the format after the caret and
+// the writer the one before it.
+template <class StartFn, class TargetFn, class BoldFn, class WhereFn>
+void runMoves(benchmark::State &state, StartFn start, TargetFn target, BoldFn bold, WhereFn where)
 {
+    const std::vector<std::pair<int, int>> walk = rightWalk();
+    int expectedBold = 0;
+    for (const auto &[p, ch] : walk)
+        expectedBold += boldParagraph(p) && ch >= 1 && ch <= kBoldRun ? 1 : 0;
     double longest = 0;
     for (auto _ : state) {
+        start();
         int seen = 0;
         for (int i = 0; i < kMoves; ++i) {
-            const auto [p, ch] = moveTarget(i);
             const auto t0 = Clock::now();
-            move(p, ch);
+            QTest::keyClick(target(), Qt::Key_Right);
             longest = std::max(longest, std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-            seen += bold() ? 1 : 0;
+            seen += where().second > 0 && bold() ? 1 : 0;
         }
-        if (seen != expectedBold)
+        if (where() != walk.back()) {
+            state.SkipWithError("the caret did not end where the keys lead");
+            break;
+        }
+        if (seen != expectedBold) {
             state.SkipWithError("the bold control disagrees with the text");
+            break;
+        }
     }
     state.counters["longest_us"] = longest;
     state.counters["moves"] = kMoves;
-}
-
-// Caret positions whose character before the caret is bold, as both sides report it.
-int expectedBoldPositions()
-{
-    int n = 0;
-    for (int i = 0; i < kMoves; ++i) {
-        const auto [p, ch] = moveTarget(i);
-        n += boldParagraph(p) && ch >= 1 && ch <= kBoldRun ? 1 : 0;
-    }
-    return n;
 }
 
 void CaretState_Ours(benchmark::State &state, std::unique_ptr<OurSide> &ours)
@@ -188,11 +205,12 @@ void CaretState_Ours(benchmark::State &state, std::unique_ptr<OurSide> &ours)
     TEditingUi &ui = side.form->Editing();
     runMoves(
         state,
-        [&](int p, int ch) {
-            testing_support::SelectInBox(*side.box, p, ch, ch);
-            ui.UpdateTextControls();
+        [&] {
+            side.box->setFocus();
+            testing_support::SelectInBox(*side.box, 0, 0, 0);
         },
-        [&] { return ui.BoldButton->isChecked(); }, expectedBoldPositions());
+        [&] { return static_cast<QWidget *>(side.box); }, [&] { return ui.BoldButton->isChecked(); },
+        [&] { return std::pair<int, int>(side.box->Model().Caret.ParaIndex, side.box->Model().Caret.CharIndex); });
 }
 
 void CaretState_PeerQTextEdit(benchmark::State &state, std::unique_ptr<PeerSide> &peer)
@@ -201,8 +219,8 @@ void CaretState_PeerQTextEdit(benchmark::State &state, std::unique_ptr<PeerSide>
         peer = std::make_unique<PeerSide>();
     PeerSide &side = *peer;
     runMoves(
-        state, [&](int p, int ch) { side.moveTo(p, ch); }, [&] { return side.bold.isChecked(); },
-        expectedBoldPositions());
+        state, [&] { side.toStart(); }, [&] { return static_cast<QWidget *>(&side.edit); },
+        [&] { return side.bold.isChecked(); }, [&] { return side.where(); });
 }
 
 } // namespace

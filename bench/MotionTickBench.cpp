@@ -1,8 +1,9 @@
 // The detection tick's comparison at 640 x 480: two consecutive camera frames (the second a shifted copy of the
 // first, as a slow pan gives) measured over the whole picture and over a watch area, for both frame formats a
-// camera delivers (32-bit words and 24-bit bytes). Peer: the same measure written plainly, one loop over the same
-// bytes copied out of the frames before timing (three channel sums of absolute differences, then the same
-// rounding), in a source of its own compiled at -O3 as our measure is. Both results are checked against a pixel-by-pixel measure.
+// camera delivers (32-bit words and 24-bit bytes). Peer: the same measure written plainly for speed, one loop over
+// the same bytes copied out of the frames before timing (three channel sums of absolute differences, the pixel's
+// size a constant and each row summed in 32 bits, then the same rounding), in a source of its own compiled at -O3
+// as our measure is. Both results are checked against a pixel-by-pixel measure.
 #include "CameraPicture.h"
 #include "PlainMotion.h"
 #include "RatioReporter.h"

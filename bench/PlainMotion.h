@@ -1,5 +1,5 @@
-// The motion tick's peer: the measure written plainly, in a source of its own so that it is compiled at -O3 as
-// our measure is (bench/CMakeLists.txt).
+// The motion tick's peer: the measure written plainly for speed, in a source of its own so that it is compiled at
+// -O3 as our measure is (bench/CMakeLists.txt).
 #pragma once
 
 #include <cstdint>

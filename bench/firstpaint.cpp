@@ -1,11 +1,13 @@
-// firstpaint: the time from a program's start to its first painted window, and its peak memory by then, for
-// several programs run in turn. Each program is started with a fresh copy of its settings folder as its home
-// (HOME, XDG_CONFIG_HOME and XDG_DATA_HOME inside it), the write end of a pipe named by PM_FIRST_PAINT_FD (the
-// programs write a byte to it once their main window is first painted: platform/FirstPaint.h), and is ended
-// when the byte comes; its peak resident size is what wait4 reports. The programs take turns in every round,
-// the order of each round shuffled, so that a change of the machine's load falls on all of them. Prints each
-// run, then per program the median and range, and per program after the first the median and range of the
-// round-by-round ratio to the first one (its time / the first's time, below 1: faster).
+// firstpaint: the time from a program's start to its first painted window, then to the first time its event loop
+// rests for 200 ms, and its memory: the peak resident size by the first paint and the resident size a second after
+// it, for several programs run in turn. Each program is started with a fresh copy of its settings folder as its
+// home (HOME, XDG_CONFIG_HOME and XDG_DATA_HOME inside it), the write end of a pipe named by PM_FIRST_PAINT_FD (the
+// programs write "P" to it once their main window is first painted, then "I" and the steady clock's time when their
+// event loop first rested for 200 ms: platform/FirstPaint.h), and is ended once both have come and a second has
+// passed since the paint. The programs take turns in every round, the order of each round shuffled, so that a change
+// of the machine's load falls on all of them. Prints each run, then per program the median and range, and per
+// program after the first the median and range of the round-by-round ratio to the first one (its time / the
+// first's time, below 1: faster).
 // Nothing beyond the C and C++ libraries, so its own start costs nothing of ours.
 //   firstpaint ROUNDS NAME SETTINGS PROGRAM [ARGS...] -- NAME SETTINGS PROGRAM [ARGS...] [-- ...]
 // SETTINGS is a folder copied for each run ("-": an empty one, a first start).
@@ -16,12 +18,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <random>
 #include <signal.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -32,13 +36,41 @@ namespace {
 struct Side {
     std::string name, settings;
     std::vector<std::string> args;
-    std::vector<double> seconds, megabytes;
+    std::vector<double> seconds, idle, megabytes, after;
 };
 
 struct Run {
-    double seconds = 0, megabytes = 0;
+    double seconds = 0, idle = 0, megabytes = 0, after = 0;
     bool ok = false;
 };
+
+// A field of /proc/PID/status in MB ("VmHWM", "VmRSS"), 0 when unknown.
+double statusMegabytes(pid_t pid, const std::string &field)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atof(line.c_str() + field.size() + 1) / 1024.0;
+    return 0;
+}
+
+// Reads n bytes from fd within the deadline.
+bool readWithin(int fd, char *bytes, std::size_t n, std::chrono::steady_clock::time_point deadline)
+{
+    while (n > 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) != 1)
+            return false;
+        const ssize_t got = read(fd, bytes, n);
+        if (got <= 0)
+            return false;
+        bytes += got;
+        n -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
 
 Run runOnce(const Side &side, const fs::path &home)
 {
@@ -68,19 +100,30 @@ Run runOnce(const Side &side, const fs::path &home)
     }
     close(pipefd[1]);
     Run run;
-    pollfd p{pipefd[0], POLLIN, 0};
+    using Clock = std::chrono::steady_clock;
     char mark = 0;
-    if (poll(&p, 1, 60000) == 1 && read(pipefd[0], &mark, 1) == 1) {
-        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        run.ok = true;
+    if (readWithin(pipefd[0], &mark, 1, start + std::chrono::seconds(60)) && mark == 'P') {
+        const auto painted = Clock::now();
+        run.seconds = std::chrono::duration<double>(painted - start).count();
+        run.megabytes = statusMegabytes(pid, "VmHWM");
+        char idle[1 + sizeof(std::int64_t)] = {};
+        if (readWithin(pipefd[0], idle, sizeof idle, painted + std::chrono::seconds(30)) && idle[0] == 'I') {
+            std::int64_t ns = 0;
+            std::memcpy(&ns, idle + 1, sizeof ns);
+            const Clock::time_point rested{std::chrono::nanoseconds(ns)};
+            run.idle = std::chrono::duration<double>(rested - start).count();
+            const auto second = painted + std::chrono::seconds(1);
+            if (Clock::now() < second)
+                std::this_thread::sleep_until(second);
+            run.after = statusMegabytes(pid, "VmRSS");
+            run.ok = true;
+        }
     }
     close(pipefd[0]);
     kill(pid, SIGKILL);
     int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    run.megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
     return run;
 }
 
@@ -136,12 +179,15 @@ int main(int argc, char **argv)
             Side &s = sides[i];
             const Run r = runOnce(s, home);
             if (!r.ok) {
-                std::fprintf(stderr, "firstpaint: %s showed no painted window\n", s.name.c_str());
+                std::fprintf(stderr, "firstpaint: %s showed no painted window or no rest after it\n", s.name.c_str());
                 return 1;
             }
             s.seconds.push_back(r.seconds);
+            s.idle.push_back(r.idle);
             s.megabytes.push_back(r.megabytes);
-            std::printf("round %d %s %.3f s %.1f MB\n", round + 1, s.name.c_str(), r.seconds, r.megabytes);
+            s.after.push_back(r.after);
+            std::printf("round %d %s paint %.3f s idle %.3f s peak %.1f MB, a second later %.1f MB\n", round + 1,
+                        s.name.c_str(), r.seconds, r.idle, r.megabytes, r.after);
             std::fflush(stdout);
         }
     }
@@ -150,19 +196,25 @@ int main(int argc, char **argv)
     for (const Side &s : sides) {
         std::printf("%s:", s.name.c_str());
         summary("time", s.seconds, " s");
+        summary("first rest of 200 ms", s.idle, " s");
         summary("peak", s.megabytes, " MB");
+        summary("a second after the paint", s.after, " MB");
         std::printf("\n");
     }
     const Side &base = sides.front();
     for (std::size_t i = 1; i < sides.size(); ++i) {
-        std::vector<double> times, memory;
+        std::vector<double> times, idle, memory, after;
         for (int r = 0; r < rounds; ++r) {
             times.push_back(sides[i].seconds[r] / base.seconds[r]);
+            idle.push_back(sides[i].idle[r] / base.idle[r]);
             memory.push_back(sides[i].megabytes[r] / base.megabytes[r]);
+            after.push_back(sides[i].after[r] / base.after[r]);
         }
         std::printf("%s / %s:", sides[i].name.c_str(), base.name.c_str());
         summary("time", times, "");
+        summary("first rest", idle, "");
         summary("memory", memory, "");
+        summary("a second after", after, "");
         std::printf("\n");
     }
     return 0;

@@ -21,7 +21,8 @@ struct FirstPaintReport : Service {
 };
 
 // The composition root's part. With PM_FIRST_PAINT_FD=<n> in the environment (a start-up benchmark holding the
-// other end of a pipe), the main window's first paint writes one byte to descriptor n.
+// other end of a pipe), the main window's first paint writes "P" to descriptor n; the first time after it that the
+// GUI thread's event loop rests for 200 ms, it writes "I" and the steady clock's nanoseconds when that rest began.
 void InstallFirstPaintReport(Services &services);
 
 // The main window's part: the report, if one was asked for, after the window's first paint.

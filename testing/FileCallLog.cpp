@@ -1,5 +1,6 @@
 #include "FileCallLog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dlfcn.h>
@@ -16,6 +17,7 @@ namespace {
 
 std::mutex logMutex;
 std::unique_ptr<std::vector<FileCall>> activeLog;
+std::vector<std::string> openedNames; // through fopen, while a log is active
 bool diskRefuses = false; // links refused and no space left, while a log asks for it
 
 template <class F> F next(const char *name)
@@ -68,6 +70,7 @@ FileCallLog::~FileCallLog()
 {
     std::lock_guard lock(logMutex);
     activeLog.reset();
+    openedNames.clear();
     diskRefuses = false;
 }
 
@@ -83,9 +86,40 @@ std::vector<FileCall> FileCallLog::calls() const
     return *activeLog;
 }
 
+int FileCallLog::opens(const std::string &path) const
+{
+    std::lock_guard lock(logMutex);
+    return static_cast<int>(std::count(openedNames.begin(), openedNames.end(), path));
+}
+
+namespace {
+
+void noteOpened(const char *path)
+{
+    std::lock_guard lock(logMutex);
+    if (activeLog && path)
+        openedNames.emplace_back(path);
+}
+
+} // namespace
+
 } // namespace testing_support
 
 using testing_support::FileCall;
+
+extern "C" FILE *fopen(const char *path, const char *mode)
+{
+    static const auto system = testing_support::next<FILE *(*)(const char *, const char *)>("fopen");
+    testing_support::noteOpened(path);
+    return system(path, mode);
+}
+
+extern "C" FILE *fopen64(const char *path, const char *mode)
+{
+    static const auto system = testing_support::next<FILE *(*)(const char *, const char *)>("fopen64");
+    testing_support::noteOpened(path);
+    return system(path, mode);
+}
 
 extern "C" int fsync(int fd)
 {

@@ -1,7 +1,8 @@
 // Watches, for the length of a scope, the calls that make a file change last: fsync of files and folders, and
-// renames. A test checks with it that a writer pushes its data before the rename and its folder after. The calls
-// still reach the system: this unit's fsync and rename stand in front of the C library's in a test program that
-// uses it. It can also make the file system refuse hard links and run out of space, from the moment asked.
+// renames; and counts the files opened through fopen (as std::ifstream opens them). A test checks with it that a
+// writer pushes its data before the rename and its folder after. The calls still reach the system: this unit's
+// fsync, rename and fopen stand in front of the C library's in a test program that uses it. It can also make the
+// file system refuse hard links and run out of space, from the moment asked.
 #pragma once
 
 #include <string>
@@ -28,6 +29,8 @@ public:
 
     // The calls that succeeded since the log was made, in order.
     std::vector<FileCall> calls() const;
+    // How many times `path`, named as given, was opened through fopen since the log was made.
+    int opens(const std::string &path) const;
 
     // From now on hard links are refused (as on a file system without them) and every write finds the disk full.
     void refuseLinksAndSpace();

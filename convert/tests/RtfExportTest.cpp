@@ -19,6 +19,7 @@
 #include "foundation/tests/Rendered.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
+#include "testing/StartedWithUmask.h"
 #include "textbox/uVekattr.h"
 #include "write/VeksetEditor.h"
 
@@ -290,9 +291,10 @@ TEST_F(RtfExport, TheExportedFileTakesTheUsersUmask)
 {
     for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
         SCOPED_TRACE(mask);
-        const mode_t old = ::umask(mask);
-        exportPages(twoPages(), "mask" + std::to_string(mask) + ".rtf");
-        ::umask(old);
+        {
+            const testing_support::StartedWithUmask started(mask);
+            exportPages(twoPages(), "mask" + std::to_string(mask) + ".rtf");
+        }
         struct stat st {};
         ASSERT_EQ(::stat(exported.back().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);

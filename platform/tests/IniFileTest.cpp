@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 #include "platform/ByteStream.h"
+#include "testing/StartedWithUmask.h"
 #include "testing/TestEnv.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -302,7 +304,7 @@ TEST(IniFile, AFileThatCannotBeWrittenRaisesAndStaysAsItWas)
 TEST(IniFile, NewFilesTakeTheCreateModeAndExistingFilesKeepTheirs)
 {
     const std::string &root = testing_support::testRoot();
-    const mode_t oldMask = ::umask(022);
+    std::optional<testing_support::StartedWithUmask> started(std::in_place, 022);
 
     IniFile plain(root + "/plain.ini");
     plain.writeString("S", "k", "v");
@@ -313,7 +315,8 @@ TEST(IniFile, NewFilesTakeTheCreateModeAndExistingFilesKeepTheirs)
     secret.writeString("S", "k", "v");
     EXPECT_EQ(modeOf(secret.fileName()), 0600u);
 
-    ::umask(077);
+    started.reset();
+    started.emplace(077);
     IniFile masked(root + "/masked.ini");
     masked.writeString("S", "k", "v");
     EXPECT_EQ(modeOf(masked.fileName()), 0600u);
@@ -323,7 +326,7 @@ TEST(IniFile, NewFilesTakeTheCreateModeAndExistingFilesKeepTheirs)
     plain.writeString("S", "k", "w");
     EXPECT_EQ(modeOf(plain.fileName()), 0640u);
     EXPECT_EQ(plain.readString("S", "k"), "w");
-    ::umask(oldMask);
+    started.reset();
 
     std::vector<std::string> names;
     for (const auto &entry : fs::directory_iterator(root))

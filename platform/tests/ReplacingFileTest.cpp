@@ -2,6 +2,7 @@
 // first moment, links at the target, backups, and failures that leave the folder as it was.
 #include "platform/ReplacingFile.h"
 #include "testing/FileCallLog.h"
+#include "testing/StartedWithUmask.h"
 #include "testing/TestEnv.h"
 
 #include <algorithm>
@@ -137,14 +138,13 @@ TEST_F(ReplacingFileTest, TheNewFileHasItsPermissionsFromItsFirstMoment)
             put(target, "old");
             ::chmod(target.c_str(), static_cast<mode_t>(c.oldMode));
         }
-        const mode_t mask = ::umask(c.umask);
         {
+            const testing_support::StartedWithUmask started(c.umask);
             ReplacingFile out(target, c.options);
             EXPECT_EQ(status(out.temporaryName()).st_mode & 07777, c.expected);
             out.stream().writeBytes("new");
             out.commit();
         }
-        ::umask(mask);
         EXPECT_EQ(status(target).st_mode & 07777, c.expected);
     }
 
@@ -468,6 +468,19 @@ TEST_F(ReplacingFileTest, ABatchClearsEachFolderOfDeadTemporariesOnceForAllItsFi
     left = names();
     EXPECT_FALSE(std::count(left.begin(), left.end(), dead[0]));
     living.commit();
+}
+
+// An export writes thousands of new files, each taking its mode from the umask, which only the kernel's status
+// text tells without changing it: the process reads it once for all of them.
+TEST_F(ReplacingFileTest, ManyNewFilesReadTheUmaskOnce)
+{
+    const testing_support::StartedWithUmask started(027);
+    const testing_support::FileCallLog log;
+    for (int i = 0; i < 20; ++i)
+        replace(path("page" + std::to_string(i) + ".htm"), "page", {.createMode = 0664});
+    EXPECT_EQ(log.opens("/proc/self/status"), 1);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(status(path("page" + std::to_string(i) + ".htm")).st_mode & 07777, 0640u) << i;
 }
 
 TEST_F(ReplacingFileTest, TheWholeFileFormsReplaceInOneStepAndLeaveNothingOnFailure)
