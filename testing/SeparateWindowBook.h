@@ -135,7 +135,8 @@ inline OpenedSeparateWindow ClickToOpenSeparateWindow(TVekCustomFrameSet &host)
     if (!ClickLinkTo(qobject_cast<TVekbox *>(host.CurrentBox()), speclink))
         return {};
     TFseparato *side = nullptr;
-    if (!QTest::qWaitFor([&] { return (side = ShownSeparateWindow()) && SeparatePageTitle(*side) == "Tides"; }, 5000) ||
+    if (!QTest::qWaitFor([&] { return (side = ShownSeparateWindow()) && SeparatePageTitle(*side) == "Tides"; },
+                         60000) ||
         SeparateWords(*side).find(TidesWords) == std::string::npos)
         return {};
     return {side, SeparateBoxes(*side)};
@@ -166,13 +167,13 @@ inline void ExpectSeparateWindowKept(const OpenedSeparateWindow &opened, TVekset
     SendMouse(words, QEvent::MouseButtonRelease, Qt::LeftButton, inWords);
     EXPECT_NE(SeparateWords(window).find(TidesWords), std::string::npos);
     ASSERT_TRUE(ClickLinkTo(SeparateBox(window), testoHtml));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return SeparatePageTitle(window) == "Lighthouse"; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SeparatePageTitle(window) == "Lighthouse"; }, 60000));
     EXPECT_EQ(window.Preview->LinkedVekset(), held);
     EXPECT_EQ(SeparateWords(window), LighthouseWords);
 
     QPointer<TFseparato> closed(&window);
     window.close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, 5000)) << "freed by the main window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, 60000)) << "freed by the main window";
 }
 
 } // namespace testing_support

@@ -77,7 +77,7 @@ inline bool ChooseFromMenu(QMenu &menu, const QString &path)
     QMenu *open = &menu;
     const QStringList steps = path.split(" > ");
     for (qsizetype i = 0; i < steps.size(); ++i) {
-        if (!QTest::qWaitFor([open] { return open->isVisible(); }, 2000))
+        if (!QTest::qWaitFor([open] { return open->isVisible(); }, 60000))
             return false;
         QAction *item = nullptr;
         for (QAction *a : open->actions())
@@ -132,7 +132,7 @@ inline bool ChooseFromMenuBar(QMenuBar &bar, const QString &menu, const QString 
         if (!open || title->text() != menu)
             continue;
         QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(title).center());
-        if (!QTest::qWaitFor([open] { return open->isVisible(); }, 2000))
+        if (!QTest::qWaitFor([open] { return open->isVisible(); }, 60000))
             return false;
         for (QAction *a : open->actions())
             if (a->text() == item && a->isEnabled()) {

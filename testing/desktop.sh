@@ -2,8 +2,9 @@
 # manager, windows found by their titles, keys typed into the window in front, pictures of the screen. A script
 # sources this file, then calls `desktop <tools...>`, which checks the tools (scripts/setup installs them), starts
 # a private X server and there the window manager, in a private home with a private TMPDIR.
-# Afterwards: $work (removed at the end), `check`, `window`, `startWindow`, `activeWindow`, `press`, `menuShown`;
-# $failed is 1 once a check failed.
+# Afterwards: $work (removed at the end), `check`, `window`, `startWindow`, `activeWindow`, `closed`, `press`,
+# `menuShown`; $failed is 1 once a check failed. Each waits for what it names, polled, never for a fixed time: a
+# busy machine makes them slower, not wrong.
 
 # xserver: a virtual X server of its own, on a display number the server picks itself (so test scripts started
 # side by side never share or fight over one); DISPLAY is set to it, $xpid is its process.
@@ -87,10 +88,19 @@ startWindow() {
     sleep 1 # let the page settle
 }
 
-# activeWindow <window>: waits until the window manager made the window the active one (false after 10 s).
+# activeWindow <window>: waits until the window manager made the window the active one (false after 30 s).
 activeWindow() {
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         [ "$(xdotool getactivewindow 2>/dev/null || echo 0)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# closed <title pattern>: waits until no visible window's title matches (false after 30 s).
+closed() {
+    for _ in $(seq 300); do
+        [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null || true)" ] && return 0
         sleep 0.1
     done
     return 1

@@ -180,7 +180,8 @@ TEST(RtfHeader, StylesRegisterInTheDocument)
 // and in a document each entry is compared with the styles there and named uniquely among them. These took time
 // growing with the square of the entries, or the cube for many of one name: 100,000 chained styles 10 s, 20,000
 // of different looks a minute in a document, 5,000 of one name over ten minutes. Each reads in a child process
-// well within a deadline far above what it takes.
+// well within a limit of processor time far above what it takes (a busy machine stretches the wall time, not the
+// work).
 TEST(RtfHeader, LongStyleSheetsReadInOnePass)
 {
     struct Case {
@@ -240,7 +241,7 @@ TEST(RtfHeader, LongStyleSheetsReadInOnePass)
                        : 5;
         });
         if (!code) {
-            ADD_FAILURE() << "the style sheet was not read within the deadline";
+            ADD_FAILURE() << "the style sheet was not read within its processor time";
             continue;
         }
         EXPECT_EQ(*code, 0) << "1: not read whole, 2: an entry's base not followed, 3: a font not found, 4: entries "

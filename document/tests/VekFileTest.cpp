@@ -833,7 +833,8 @@ TEST_F(VekFileTest, KindsWhoseRecordsShareBytesAreRefused)
 
 // Files and pictures of older versions are given file names no other has as they load. Many of one name took time
 // growing with their square (20,000 pictures of 666 bytes 11 s, 60,000 minutes). They open in a child process well
-// within a deadline far above what the open takes, each under a name of its own.
+// within a limit of processor time far above what the open takes (a busy machine stretches the wall time, not the
+// work), each under a name of its own.
 TEST_F(VekFileTest, ManyOlderFilesAndPicturesOfOneNameOpenInOnePass)
 {
     constexpr int kFiles = 40'000, kPictures = 20'000;
@@ -870,7 +871,7 @@ TEST_F(VekFileTest, ManyOlderFilesAndPicturesOfOneNameOpenInOnePass)
             unique.insert(plat::lowerCase(n));
         return unique.size() == names.size() ? 0 : 3;
     });
-    ASSERT_TRUE(code.has_value()) << "the open did not end within the deadline";
+    ASSERT_TRUE(code.has_value()) << "the open did not end within its processor time";
     EXPECT_EQ(*code, 0) << "1: not opened, 2: the first name not kept or a new one without its extension, "
                            "3: two names the same";
 }

@@ -148,7 +148,7 @@ TEST(FontComboView, AListLeftForTheFirstPaintComesWithItOrWithTheFirstUse)
         {"the window painted",
          [](QWidget &window, TFFontComboBox &combo) {
              window.show();
-             EXPECT_TRUE(QTest::qWaitFor([&] { return combo.count() > 0; }, 5000));
+             EXPECT_TRUE(QTest::qWaitFor([&] { return combo.count() > 0; }, 60000));
          },
          1},
         {"a key", [](QWidget &, TFFontComboBox &combo) { QTest::keyClick(&combo, Qt::Key_Down); }, 2},

@@ -184,7 +184,7 @@ TEST(SpellCheckerOpen, InTheBackgroundTheFirstUseWaitsAndAFailureLeavesItClosed)
             checker.GetSuggestions("wrold", suggestions);
             EXPECT_EQ(suggestions, std::vector<std::string>{"world"});
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !checker.Loading(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !checker.Loading(); }, 60000));
         EXPECT_EQ(checker.IsOpen(), c.openAfter) << c.dictionary;
         EXPECT_EQ(opened, c.openAfter ? 1 : 0);
     }
@@ -232,7 +232,7 @@ TEST(SpellCheckerOpen, AReadingStartedLaterWaitsForItsStartOrTheFirstNeed)
             checker.Close();
         }
         start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !checker.Loading(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !checker.Loading(); }, 60000));
         QTest::qWait(50);
         EXPECT_EQ(*reads, c.readsAfterStart);
         EXPECT_EQ(checker.IsOpen(), c.openAfter);

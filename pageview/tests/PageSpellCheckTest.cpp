@@ -77,7 +77,7 @@ TEST_F(PageSpellCheck, ABackgroundCheckMarksWhatTheEngineFlagsThroughTheSpelling
     page->ScheduleSpellCheck(0);
     clock.Advance(TVekpage::SpellDelay);
     ASSERT_TRUE(page->SpellRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->SpellEnded; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->SpellEnded; }, 60000));
     EXPECT_EQ(para(0).SpellMarks, "!!!!      ");
     EXPECT_EQ(para(1).SpellMarks, "         ");
     EXPECT_EQ(para(2).SpellMarks, "      !!!!!");

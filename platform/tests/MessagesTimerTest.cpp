@@ -2,7 +2,6 @@
 #include "platform/Timer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -86,31 +85,31 @@ TEST(Timer, RunsOnlyWhenEnabledWithAnIntervalAndAHandler)
     t.setEnabled(false);
     EXPECT_FALSE(t.running());
     t.setEnabled(true);
-    QTest::qWait(60);
-    EXPECT_GT(ticks, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 20000));
 }
 
 TEST(Timer, EnablingAnEnabledTimerDoesNotRestartIt)
 {
+    // On the driver's clock: a busy machine's late event loop moves real time on between two calls, the driver's
+    // clock only as the test says.
+    TimerDriver &driver = services().Get<TimerDriver>();
+    driver.SetManual(true);
     Timer t;
     t.setInterval(120);
     int ticks = 0;
     t.setOnTimer([&] { ++ticks; });
-    // Re-enabling every 30 ms would postpone a restarted timer forever; ours still fires.
-    QElapsedTimer clock;
-    clock.start();
-    while (ticks == 0 && clock.elapsed() < 2000) {
+    // Re-enabling every 30 ms would postpone a restarted timer forever; ours fires on time.
+    for (int i = 0; i < 4; ++i) {
         t.setEnabled(true);
-        QTest::qWait(30);
+        driver.Advance(30);
     }
-    EXPECT_EQ(ticks > 0, true);
+    EXPECT_EQ(ticks, 1);
 
     // Changing the interval does restart it: kept busy that way, it never fires.
     ticks = 0;
-    clock.restart();
-    while (clock.elapsed() < 400) {
+    for (int i = 0; i < 14; ++i) {
         t.setInterval(t.interval() == 120 ? 121 : 120);
-        QTest::qWait(30);
+        driver.Advance(30);
     }
     EXPECT_EQ(ticks, 0);
 }

@@ -68,7 +68,8 @@ protected:
         QDir(QString::fromStdString(HtmlFolder())).removeRecursively(); // each wizard starts without pages
         auto m = std::make_unique<TWizardModel>();
         m->FormShow();
-        m->Uploader().TimeoutMs = 5000;
+        // The program's own time-out (30 s): a TLS hand-shake with the loopback server on a busy machine can take
+        // seconds. The tests of the time-out itself set a short one.
         m->OnChanged = [this, w = m.get()] {
             if (progress.empty() || progress.back() != w->Progress)
                 progress.push_back(w->Progress);
@@ -85,12 +86,13 @@ protected:
         return ok;
     }
 
-    // Runs one upload to its end.
+    // Runs one upload to its end: waits for the end, however long a busy machine makes it, within the time-out's
+    // bounds.
     void Upload(TWizardModel &m)
     {
         progress.clear();
         m.Upload();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !m.Uploader().Running(); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m.Uploader().Running(); }, 4 * m.Uploader().TimeoutMs + 20000));
     }
 
     // The progress lines without the byte counts (their number depends on the socket).
@@ -456,7 +458,7 @@ TEST_F(PageUploadTest, TerminateUploadAsksAndAborts)
     // Closing while connected asks first: No keeps the wizard and its upload, Yes stops it.
     prompter.expectMessage("Do you want to overwrite webcam.html?", plat::IdYes);
     m->Upload();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m->Uploader().Connected(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->Uploader().Connected(); }, 60000));
     prompter.expectMessage("The Upload client is still connected, do you want to exit?", plat::IdNo);
     EXPECT_FALSE(m->CanClose());
     EXPECT_TRUE(m->Uploader().Running());

@@ -108,7 +108,7 @@ TEST(VigiloAutomation, UploadFileSendsTheFileAndAMissingOneComesBackAsAnError)
     ASSERT_EQ(app.UploadFile("/no/such/file.jpg", &answered), com::S_OK);
     EXPECT_TRUE(answered) << "True at once, whatever becomes of the file";
     EXPECT_TRUE(events->errors.isEmpty()) << "the failure comes later, not from inside the call";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !events->errors.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events->errors.isEmpty(); }, 60000));
     EXPECT_EQ(events->errors.front(), "Cannot open /no/such/file.jpg");
     EXPECT_EQ(EventsList().Lines.back(), "Upload Error:Cannot open /no/such/file.jpg");
 

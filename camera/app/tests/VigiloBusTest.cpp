@@ -106,7 +106,7 @@ protected:
         QDBusMessage call = QDBusMessage::createMethodCall(kBusService, path, interface, method);
         call.setArguments(args);
         QDBusPendingCallWatcher watcher(client.asyncCall(call));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.isFinished(); }, 5000)) << method;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.isFinished(); }, 60000)) << method;
         return watcher.reply();
     }
     QDBusMessage App(const char *method, const QVariantList &args = {})
@@ -207,14 +207,14 @@ TEST_F(VigiloBusTest, TheWindowTheCameraAndTheProfileAnswerOverTheBus)
     Value(App("DisconnectDevice"));
     EXPECT_FALSE(IsCameraConnected());
     EXPECT_FALSE(Value(App("DeviceConnected")).toBool());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.disconnects.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.disconnects.isEmpty(); }, 60000));
     EXPECT_EQ(heard.disconnects.front(), "Synthetic camera 0");
     // Connecting is told as well, whichever member connects.
     ASSERT_TRUE(client.connect(kBusService, kBusPath, kBusInterface, "OnDeviceConnected", &heard,
                                SLOT(Connected(QString, int))));
     EXPECT_TRUE(Value(App("ConnectDefaultDevice")).toBool());
     EXPECT_TRUE(Value(App("ConnectToDevice", {1})).toBool());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.connects.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.connects.size() == 2; }, 60000));
     EXPECT_EQ(heard.connects, (QStringList{"Synthetic camera 0", "Second camera 1"}));
 
     // The profile calls switch the live profile; a name taken or missing is False, not an error.
@@ -459,7 +459,7 @@ TEST_F(VigiloBusTest, MenuItemsAreObjectsWhoseClicksComeBackAsSignals)
     EXPECT_EQ(action->text(), "From the &bus");
     EXPECT_EQ(action->shortcut(), QKeySequence("Ctrl+F9"));
     action->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.clicks.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.clicks.empty(); }, 60000));
     EXPECT_EQ(heard.clicks, std::vector<int>{42});
 
     // The program's own items keep their handlers; their click runs the window's command.
@@ -938,7 +938,7 @@ TEST_F(VigiloBusProgram, AProfileSwitchQuitsTheKeptConnection)
     EXPECT_FALSE(window->Action("actToolsFTPToggle")->isChecked());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Client.Connected() && !window->Client.Busy(); }, 20000));
     // The socket is closed on this side: a QUIT dropped on the way would never reach the server's log now.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return quits() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quits() == 1; }, 60000));
 }
 
 // A profile switched from outside shows in the window as a whole: the new profile's upload off with its timer,

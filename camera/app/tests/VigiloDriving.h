@@ -83,7 +83,7 @@ inline void ShowTabOf(QTabWidget &tabs, QWidget *field)
     for (int i = 0; i < tabs.count(); ++i)
         if (tabs.widget(i)->isAncestorOf(field))
             QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(i).center());
-    EXPECT_TRUE(QTest::qWaitFor([field] { return field->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([field] { return field->isVisible(); }, 60000));
 }
 
 // A click into the box, its text replaced by typing, Tab to leave it.
@@ -91,7 +91,7 @@ inline void Retype(QLineEdit *edit, const QString &text)
 {
     QTest::mouseClick(edit, Qt::LeftButton);
     // The box takes the keys once it has the focus the click gave it.
-    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, 60000));
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Tab);

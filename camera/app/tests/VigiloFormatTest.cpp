@@ -56,11 +56,11 @@ TFormatShown ChooseVideoFormat(TVigiloWindow &window, const QString &size)
             // opened is taken for the end of the click that opened it).
             QTest::mouseClick(dlg.cbSize, Qt::LeftButton);
             QAbstractItemView *list = dlg.cbSize->view();
-            EXPECT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 60000));
             const QPoint row = list->visualRect(list->model()->index(at, 0)).center();
             QTest::mouseMove(list->viewport(), row);
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row, QApplication::doubleClickInterval() + 100);
-            EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 60000));
         }
         EXPECT_EQ(dlg.cbSize->currentText(), size.isEmpty() ? shown.current : size);
         QTest::mouseClick(size.isEmpty() ? dlg.btnCancel : dlg.btnOK, Qt::LeftButton);
@@ -70,7 +70,7 @@ TFormatShown ChooseVideoFormat(TVigiloWindow &window, const QString &size)
     if (!picture)
         return shown;
     testing_support::ClickInWindow(*picture, Qt::RightButton, QPoint(10, 10));
-    EXPECT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 60000));
     QMenu *pop = testing_support::OpenPopupMenu();
     EXPECT_TRUE(pop && testing_support::ChooseFromMenu(*pop, "Video &Format"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ran() && !QApplication::activeModalWidget(); }, 10000));
@@ -130,7 +130,7 @@ protected:
     void FastCamOn()
     {
         ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Tools", "F&ast Cam On/Off"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->Action("actToolsFastCam")->isChecked(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->Action("actToolsFastCam")->isChecked(); }, 60000));
     }
 
     std::unique_ptr<testing_support::ScriptedPrompter> prompts;
@@ -149,7 +149,7 @@ TEST_F(VigiloFormat, TheSizeChosenIsTheSizeOfThePictures)
     EXPECT_EQ(first.sizes, (QStringList{"160 x 120", "320 x 240", "640 x 480"}));
     EXPECT_EQ(first.current, "320 x 240");
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->PreviewImage().size() == QSize(640, 480); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->PreviewImage().size() == QSize(640, 480); }, 60000))
         << "the live picture is " << window->PreviewImage().width() << " wide";
     EXPECT_EQ(window->PanelText(4), "Camera connected is Synthetic camera") << "not still connecting";
     FastCamOn();
@@ -160,7 +160,7 @@ TEST_F(VigiloFormat, TheSizeChosenIsTheSizeOfThePictures)
 
     // Back to the smallest: the server's next picture follows.
     ChooseVideoFormat(*window, "160 x 120");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->PreviewImage().size() == QSize(160, 120); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->PreviewImage().size() == QSize(160, 120); }, 60000));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return ServedPicture(static_cast<quint16>(CurrentProfile().LocalIPPort)).size() == QSize(160, 120); },
         5000));

@@ -187,7 +187,7 @@ TEST_F(VigiloProgram, TheCapturePopupOffersTheVideoDialogs)
     QApplication::sendEvent(picture, &click);
     auto *pop = window->findChild<QMenu *>("popCapPro");
     ASSERT_NE(pop, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pop->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pop->isVisible(); }, 60000));
     std::vector<std::string> items;
     for (QAction *a : pop->actions())
         if (!a->isSeparator())
@@ -331,7 +331,7 @@ std::optional<qsizetype> AddInsMenuItems(QMenuBar &bar)
             continue;
         QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(a).center());
         QMenu *menu = a->menu();
-        if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 5000))
+        if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 60000))
             return std::nullopt;
         const qsizetype items = menu->actions().size();
         menu->close();

@@ -104,7 +104,7 @@ TEST_F(VigiloSetup, TheFirstRunWizardCarriesTheMarkAndYesClearsIt)
     });
     window.show();
     Settle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, 60000));
     EXPECT_EQ(window.Action("actHelpSetupWizard")->property("Tag").toInt(), 0);
 
     // From the Help menu the wizard asks nothing when left.

@@ -93,8 +93,8 @@ TEST_F(VigiloWindowTest, TheWindowOpensOnTheSyntheticCameraWithItsPreviewAndStat
     EXPECT_EQ(CurrentProfile().CaptureWidth, synthetic->Width);
     EXPECT_EQ(CurrentProfile().CaptureHeight, synthetic->Height);
     const int grabbed = synthetic->FramesGrabbed;
-    QTest::qWait(200); // the live preview keeps grabbing
-    EXPECT_GT(synthetic->FramesGrabbed, grabbed);
+    // The live preview keeps grabbing.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return synthetic->FramesGrabbed > grabbed; }, 60000));
     EXPECT_EQ(window->PanelText(5), "Synthetic camera");
     // The mode text came first; the connection's steps followed it.
     EXPECT_EQ(window->PanelText(4), "Camera connected is Synthetic camera");

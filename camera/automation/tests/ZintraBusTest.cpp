@@ -27,7 +27,7 @@ public:
     QStringList lines;
 };
 
-template <typename F> bool WaitFor(F &&done, int ms = 5000)
+template <typename F> bool WaitFor(F &&done, int ms = 60000)
 {
     QElapsedTimer clock;
     clock.start();

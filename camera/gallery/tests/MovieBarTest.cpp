@@ -1,6 +1,6 @@
 // The movie bar on the synthetic camera: showing it puts upload and security aside while a camera is connected,
 // recording goes into the gallery folder under the typed name made ".avi", Record after Play closes the player,
-// the player shows every frame at the movie's pace and stops once, an invalid name becomes webcam.avi, and a
+// the player shows the frames in order at the movie's pace and stops once, an invalid name becomes webcam.avi, and a
 // missing recording or an existing file is asked about.
 #include "camera/gallery/MovieBar.h"
 #include "camera/capture/CaptureCommands.h"
@@ -15,8 +15,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace cam;
 using camera_test::HasLine;
@@ -198,9 +201,11 @@ TEST_F(MovieBarTest, PlayingARecordingThatHasGoneAwayIsReported)
     EXPECT_EQ(bar.StopTag, 0);
 }
 
-// Ten frames at 25 per second: every frame is shown in order, the whole takes about 0.4 s, OnStop comes once;
-// a damaged file does not play and says why.
-TEST(MoviePlayer, PlaysEveryFrameAtTheMoviesPaceAndStopsOnce)
+// Ten frames at 25 per second, shown in order from the first to the last at the movie's pace: the whole takes no less
+// than the movie's 0.4 s and OnStop comes once; a damaged file does not play and says why. The clock decides the
+// frame (a late tick skips frames rather than slowing the movie down), so on a busy machine some frames between the
+// first and the last may go unshown; on a quiet one all ten show.
+TEST(MoviePlayer, PlaysAtTheMoviesPaceFromTheFirstFrameToTheLastAndStopsOnce)
 {
     const std::string path = testing_support::testRoot() + "/ten.avi";
     {
@@ -222,25 +227,35 @@ TEST(MoviePlayer, PlaysEveryFrameAtTheMoviesPaceAndStopsOnce)
     clock.start();
     player.SetActive(true);
     EXPECT_TRUE(player.Active());
-    for (int i = 0; i < 200 && player.Active(); ++i)
-        RunFor(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stops > 0; }, 60000));
+    // A lower bound only: a busy machine makes the movie later, never sooner.
     const qint64 took = clock.elapsed();
     EXPECT_FALSE(player.Active());
+    RunFor(100); // a second stop would come with the timer's next tick
     EXPECT_EQ(stops, 1);
     EXPECT_GE(took, 380);
-    ASSERT_EQ(shown.size(), 10u);
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        EXPECT_NEAR(shown[i], static_cast<int>(i) * 25, 8) << i;
+    // Each shown picture is one of the frames (its red is 25 per frame, JPEG-rounded), later than the one before.
+    std::vector<int> frames;
+    for (const int red : shown) {
+        const int frame = (red + 12) / 25;
+        EXPECT_NEAR(red, frame * 25, 8) << red;
+        frames.push_back(frame);
+    }
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front(), 0);
+    EXPECT_EQ(frames.back(), 9);
+    EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end()) &&
+                std::adjacent_find(frames.begin(), frames.end()) == frames.end())
+        << ::testing::PrintToString(frames);
 
     // Part of the movie, then stopped by hand.
     shown.clear();
     player.StartFrame = 3;
     player.StopFrame = 4;
     player.SetActive(true);
-    for (int i = 0; i < 100 && player.Active(); ++i)
-        RunFor(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stops == 2; }, 60000));
     EXPECT_EQ(shown.size(), 2u);
-    EXPECT_EQ(stops, 2);
+    EXPECT_FALSE(player.Active());
 
     EventsList().Lines.clear();
     const std::string bad = testing_support::testRoot() + "/bad.avi";

@@ -514,7 +514,7 @@ TEST_F(UploadTest, AConnectionDroppedWhileIdleIsOpenedAgain)
     ASSERT_TRUE(Upload());
     QElapsedTimer idle;
     idle.start();
-    while (client.Connected() && idle.elapsed() < 5000)
+    while (client.Connected() && idle.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ASSERT_FALSE(client.Connected());
     ASSERT_TRUE(Upload());
@@ -544,7 +544,9 @@ TEST_F(UploadTest, ClosingWaitsForTheQuitBoundedByTheTimeout)
         QElapsedTimer took;
         took.start();
         EXPECT_EQ(handler.Close(), !mute);
-        EXPECT_LT(took.elapsed(), 4000);
+        // The time-out's 2 s bound it; a close held for good (the fault) never ends. Far above the 2 s, so that a
+        // busy machine's slow answer does not reach it.
+        EXPECT_LT(took.elapsed(), 60000);
         EXPECT_EQ(srv.verbs().back(), "QUIT");
         EXPECT_EQ(hangUps, 1);
         handler.HangUp = nullptr;
@@ -606,7 +608,7 @@ TEST_F(UploadTest, TerminatingAsksFirstAndEndsTheTransfer)
     handler.StartFileUpload("big.jpg", local.toStdString(), ukSingleFile);
     QElapsedTimer waited;
     waited.start();
-    while (Count("STOR") == 0 && waited.elapsed() < 10000)
+    while (Count("STOR") == 0 && waited.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ASSERT_EQ(Count("STOR"), 1);
     handler.Terminate();

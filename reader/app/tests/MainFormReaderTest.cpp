@@ -142,7 +142,7 @@ TEST_F(ReaderWindow, ThePrinterIsMadeOnceTheWindowIsOnScreenAndThePagePrintsThro
     form->resize(640, 480);
     form->show();
     form->Start({book}, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->EditorHost()->PageSetupDialog != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->EditorHost()->PageSetupDialog != nullptr; }, 60000));
     EXPECT_EQ(form->EditorHost()->PageSetupDialog, form->PageSetupDialog());
 
     const std::string pdf = dir + "/cover page.pdf";
@@ -300,7 +300,7 @@ TEST_F(ReaderWindow, SocketRoundTripShowsThePage)
     ASSERT_TRUE(readerapp::SendNeedHelpMacro(path, "SHOW " + book + "|3"));
     QElapsedTimer t;
     t.start();
-    while (shownTitle() != "Three" && t.elapsed() < 3000)
+    while (shownTitle() != "Three" && t.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(shownTitle(), "Three");
 }

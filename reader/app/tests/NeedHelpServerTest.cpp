@@ -21,7 +21,7 @@ using namespace readerapp;
 namespace {
 
 // Runs the event loop until Done holds or Ms passed.
-bool pumpUntil(const std::function<bool()> &done, int ms = 2000)
+bool pumpUntil(const std::function<bool()> &done, int ms = 60000)
 {
     QElapsedTimer t;
     t.start();

@@ -112,7 +112,7 @@ TEST_F(ReaderFileNames, TheReaderKeepsEveryNameAsItIs)
         EXPECT_EQ(form->HistoryCombo->currentText(), shown("pellio://" + book + "|1"));
 
         click(*form->EditorHost(), address);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return page() == 2; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page() == 2; }, 60000));
         EXPECT_EQ(form->Document().VekFileName(), other);
         EXPECT_TRUE(titleNames(other)) << form->windowTitle().toStdString();
         EXPECT_EQ(form->HistoryCombo->currentText(), shown("pellio://" + other + "|2"));
@@ -148,7 +148,7 @@ TEST_F(ReaderFileNames, TheReaderKeepsEveryNameAsItIs)
             },
             3000));
         click(*side->Preview, address);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return side->Preview->MainPageNumber() == 2; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return side->Preview->MainPageNumber() == 2; }, 60000));
         EXPECT_EQ(side->Preview->LinkedVekset()->VekFileName(), other);
         EXPECT_EQ(side->HistoryCombo->currentText(), shown("pellio://" + other + "|2"));
         side->close();

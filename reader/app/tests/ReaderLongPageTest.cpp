@@ -53,7 +53,7 @@ TEST(ReaderLongPage, TheLastLineIsShownAndItsLinkTakesAClickAfterEachStep)
          [](TMainFormReader &form) {
              const int before = form.height();
              form.resize(form.width(), before - 180);
-             ASSERT_TRUE(QTest::qWaitFor([&] { return form.height() == before - 180; }, 3000));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return form.height() == before - 180; }, 60000));
              QCoreApplication::processEvents();
          }},
     };
@@ -76,7 +76,7 @@ TEST(ReaderLongPage, TheLastLineIsShownAndItsLinkTakesAClickAfterEachStep)
         ASSERT_TRUE(InPageView(*box, at)) << "the end of the scroll range shows the last line";
         EXPECT_GT(DarkPixelsOnLastParagraph(*box), 20) << "the last line is drawn";
         ClickInWindow(*box, Qt::LeftButton, at);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form->EditorHost()->MainPageNumber() == nextPage; }, 3000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->EditorHost()->MainPageNumber() == nextPage; }, 60000))
             << "the link of the last line is followed";
     }
     SetIdentity(ProgramIdentity::writer());

@@ -273,7 +273,7 @@ TEST(ReaderProgram, ARightClickInATableCellOpensTheTableMenuForThatCell)
     ASSERT_NE(east, nullptr);
 
     testing_support::ClickInWindow(*east, Qt::RightButton, testing_support::PointInBox(*east, 0, 1));
-    ASSERT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 60000));
     QMenu *menu = testing_support::OpenPopupMenu();
     std::vector<std::string> shown;
     for (const QAction *a : menu->actions())
@@ -289,7 +289,7 @@ TEST(ReaderProgram, ARightClickInATableCellOpensTheTableMenuForThatCell)
 
     QApplication::clipboard()->clear();
     testing_support::ClickInWindow(*east, Qt::RightButton, testing_support::PointInBox(*east, 0, 1));
-    ASSERT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 60000));
     ASSERT_TRUE(testing_support::ChooseFromMenu(*testing_support::OpenPopupMenu(), "&Copy"));
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "East");
     testing_support::ClosePopups();

@@ -315,7 +315,7 @@ TEST_F(CodePageWindow, TheSearchWindowFindsCyrillicInAWindows1251PageWhateverIts
     QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier); // Search > "&Search..."
     TFcerca *search = form->SearchDialog();
     ASSERT_NE(search, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([search] { return search->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([search] { return search->isVisible(); }, 60000));
     search->Edit2->lineEdit()->setFocus();
     typeLetters(search->Edit2->lineEdit(), QString::fromUtf8("ЯБЛОКО"));
     QTest::mouseClick(search->BCNellaPagina, Qt::LeftButton);

@@ -216,7 +216,7 @@ TEST(DemoCommand, AFirstStartPlaysTheDemoOnceTheWindowIsPainted)
     prompts.expectMessage("Press F1 then click on \"Tutorials\" for a quick start...");
     form->resize(640, 480);
     form->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, 60000));
     EXPECT_TRUE(shownFirst);
     EXPECT_EQ(welcomes, std::vector<std::string>{"Welcome to Quillmere!"}) << "the tips follow the demo";
     EXPECT_EQ(ReadOption("demoShown"), "1");

@@ -51,7 +51,7 @@ protected:
         });
         EXPECT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&File",
                                                        "Save other formats / e&xport pages..."));
-        EXPECT_TRUE(QTest::qWaitFor(ran, 5000));
+        EXPECT_TRUE(QTest::qWaitFor(ran, 60000));
         return offered;
     }
 };
@@ -96,6 +96,6 @@ TEST_F(ExportFolder, TheImportDialogListsTheHtmlPagesOfEitherEnding)
         QTest::mouseClick(dialog.BCancel, Qt::LeftButton);
     });
     ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Edit", "&Import pages..."));
-    ASSERT_TRUE(QTest::qWaitFor(ran, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(ran, 60000));
     EXPECT_EQ(listed, (std::set<std::string>{"a.htm", "b.html", "C.HTML"}));
 }

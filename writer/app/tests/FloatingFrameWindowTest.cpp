@@ -43,14 +43,14 @@ protected:
     void hypertext(const char *item)
     {
         ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Hypertext", item)) << item;
-        QTest::qWaitFor([this] { return !form->EditorHost()->PageChanging; }, 5000);
+        QTest::qWaitFor([this] { return !form->EditorHost()->PageChanging; }, 60000);
         QCoreApplication::processEvents();
     }
     // The frame at its size in its place, showing the second page's words, drawn with them; What names the step.
     void expectDrawnAtItsSize(const char *what)
     {
         SCOPED_TRACE(what);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return frame() != nullptr; }, 5000)) << "no floating frame shown";
+        ASSERT_TRUE(QTest::qWaitFor([this] { return frame() != nullptr; }, 60000)) << "no floating frame shown";
         TMyyFloating &f = *frame();
         TVekbox *box = f.ParentBox();
         ASSERT_NE(box, nullptr);
@@ -58,7 +58,7 @@ protected:
         ASSERT_NE(view, nullptr);
         // Percent: of the width its line offers and of the page's visible height (a frame that has to change its
         // size lays its line out again once the layout in course is over).
-        QTest::qWaitFor([&] { return f.height() == view->ClientHeight() * 70 / 100; }, 2000);
+        QTest::qWaitFor([&] { return f.height() == view->ClientHeight() * 70 / 100; }, 60000);
         EXPECT_EQ(f.width(), f.AvailableWidth * 70 / 100);
         EXPECT_GT(f.AvailableWidth, 300);
         EXPECT_EQ(f.height(), view->ClientHeight() * 70 / 100);
@@ -70,7 +70,7 @@ protected:
         ASSERT_NE(inner, nullptr);
         auto *innerHost = qobject_cast<TVekCustomFrameSet *>(inner->FrameSetObject());
         ASSERT_NE(innerHost, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([innerHost] { return innerHost->MainPageBox() != nullptr; }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([innerHost] { return innerHost->MainPageBox() != nullptr; }, 60000))
             << "the frame shows no page";
         auto *shown = qobject_cast<TVekbox *>(innerHost->MainPageBox());
         ASSERT_NE(shown, nullptr);
@@ -96,7 +96,7 @@ protected:
         TMyyFloating *f = frame();
         ASSERT_NE(f, nullptr);
         testing_support::ClickInWindow(*f, Qt::RightButton, QPoint(f->width() / 2, 3));
-        ASSERT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 2000))
+        ASSERT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 60000))
             << "no menu opened on the frame";
         QMenu *menu = testing_support::OpenPopupMenu();
         EXPECT_EQ(menu, form->EditorHost()->Menus.Popup(TFramePopup::Floating));

@@ -79,7 +79,7 @@ protected:
         if (!more)
             return false;
         QTest::mouseClick(more, Qt::LeftButton);
-        return QTest::qWaitFor([&] { return widget->isVisible(); }, 2000);
+        return QTest::qWaitFor([&] { return widget->isVisible(); }, 60000);
     }
     // The speller's window while it asks about a word; nil otherwise.
     TOxSpellerDialogForm *askingSpeller()
@@ -127,12 +127,12 @@ TEST_F(FocusAndClicks, TheStyleBoxGivesTheKeysBackToThePage)
         styles, Qt::LeftButton, {},
         styles->style()->subControlRect(QStyle::CC_ComboBox, &arrow, QStyle::SC_ComboBoxArrow, styles).center());
     QAbstractItemView *list = styles->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 60000));
     // A release this soon after the list opened would be taken as the end of the click that opened it.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     const QModelIndex quote = list->model()->index(styles->findText("Quote"), 0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(quote).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 60000));
     EXPECT_EQ(TVekParaEditor(box().Model()).GetStyleName(), "Quote");
     type("ab");
     EXPECT_EQ(box().Model().Paragraphs.front()->Text, "abWords of the cover.");

@@ -514,6 +514,6 @@ TEST_F(LinkPopups, ARightClickOnTheHeaderOpensTheHeaderPopupWhoseItemsAct)
     open = rightClick(true);
     ASSERT_NE(open, nullptr);
     choose(open, item(open, "Go to &header"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return host().MainPageNumber() == 1; }, 2000)) << "the header's own page";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host().MainPageNumber() == 1; }, 60000)) << "the header's own page";
     form->SetModified(false);
 }

@@ -67,7 +67,7 @@ protected:
     {
         const int before = mainBox()->Page()->ClientHeight();
         form->resize(form->width(), form->height() - 180);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return mainBox()->Page()->ClientHeight() < before; }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mainBox()->Page()->ClientHeight() < before; }, 60000));
     }
 
     // Scrolled to the end by its bar, the page shows its last line; in preview a click on its link follows it, in
@@ -87,7 +87,7 @@ protected:
         if (!editing) {
             const int link = static_cast<int>(std::string(LongPageEnd).find(LongPageEndLink)) + 2;
             ClickInWindow(*box, Qt::LeftButton, LastParagraphPoint(*box, link));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return form->EditorHost()->MainPageNumber() == nextPage; }, 3000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return form->EditorHost()->MainPageNumber() == nextPage; }, 60000))
                 << "the link of the last line is followed";
             return;
         }
@@ -156,7 +156,8 @@ TEST_F(LongPageWindow, NewEbookFromPreviewShowsTheEmptyCoverReadyToType)
     ASSERT_FALSE(form->EditMode());
 
     ASSERT_TRUE(ChooseFromMenuBar(*form->menuBar(), "&File", "&New ebook"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form.get(); }, 3000)) << "the menu closed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form.get(); }, 60000))
+        << "the menu closed";
     EXPECT_TRUE(form->EditMode());
     EXPECT_TRUE(form->Document().VekFileName().empty());
     EXPECT_TRUE(form->windowTitle().startsWith("Untitled")) << form->windowTitle().toStdString();

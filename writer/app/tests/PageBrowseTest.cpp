@@ -84,7 +84,7 @@ protected:
     // Clicks Item of an open menu with the mouse (a submenu's item opens the submenu); False when it is missing.
     static bool clickItem(QMenu &menu, const QString &item)
     {
-        if (!QTest::qWaitFor([&] { return menu.isVisible(); }, 2000))
+        if (!QTest::qWaitFor([&] { return menu.isVisible(); }, 60000))
             return false;
         for (QAction *a : menu.actions())
             if (a->text() == item && a->isEnabled()) {

@@ -188,7 +188,7 @@ protected:
         if (!shown)
             return false;
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(shown->menuAction()).center());
-        if (!QTest::qWaitFor([&] { return shown->isVisible(); }, 2000))
+        if (!QTest::qWaitFor([&] { return shown->isVisible(); }, 60000))
             return false;
         QAction *action = nullptr;
         for (QAction *a : shown->actions())

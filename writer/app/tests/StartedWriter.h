@@ -37,7 +37,7 @@ inline std::unique_ptr<TMainForm> StartEditingWriter(const std::string &book)
     form->show();
     form->SetEditMode(true);
     form->Editing().ModeApplied(true);
-    static_cast<void>(QTest::qWaitFor([&] { return form->SpellChecker()->IsOpen(); }, 5000));
+    static_cast<void>(QTest::qWaitFor([&] { return form->SpellChecker()->IsOpen(); }, 60000));
     return form;
 }
 

@@ -92,7 +92,7 @@ TEST_F(ToolDialogsWindow, TheDocumentOptionsButtonsOpenTheDialogsOfTheirOwnWindo
             options.reject();
         });
     ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Hypertext", "Current hypertext &properties..."));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return optionsShown(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return optionsShown(); }, 60000));
     EXPECT_TRUE(linkShown());
     EXPECT_TRUE(picturesShown());
     EXPECT_EQ(linkOwner, form.get());
@@ -106,7 +106,7 @@ TEST_F(ToolDialogsWindow, TheLinkExplorerIsTheWindowsOwnAndMadeOnce)
 {
     WriteOption("CercaTop", "1");
     ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Tools", "&Link diagram..."));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->findChildren<TFricerca *>().empty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->findChildren<TFricerca *>().empty(); }, 60000));
     TFricerca *explorer = form->findChildren<TFricerca *>().front();
     EXPECT_TRUE(explorer->isVisible());
     EXPECT_EQ(explorer->PageControl1->currentIndex(), 1);
@@ -114,7 +114,7 @@ TEST_F(ToolDialogsWindow, TheLinkExplorerIsTheWindowsOwnAndMadeOnce)
 
     ASSERT_TRUE(testing_support::ShowActive(*form));
     ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Hypertext", "&Hypertext search..."));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return explorer->PageControl1->currentIndex() == 0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return explorer->PageControl1->currentIndex() == 0; }, 60000));
     EXPECT_EQ(form->findChildren<TFricerca *>().size(), 1);
     EXPECT_TRUE(explorer->isVisible());
     EXPECT_FALSE(explorer->windowFlags().testFlag(Qt::WindowStaysOnTopHint));

@@ -70,8 +70,8 @@ protected:
             QTest::mouseClick(button<QPushButton>(dialog, "&Ok"), Qt::LeftButton);
         });
         ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Tools", "&Toolbars..."));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown(); }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 60000));
         // The window is active again once the dialog closed, as the desktop makes it.
         ASSERT_TRUE(testing_support::ShowActive(*form));
     }

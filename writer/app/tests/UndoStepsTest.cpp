@@ -70,7 +70,7 @@ protected:
         form->SetEditMode(true);
         form->Editing().ModeApplied(true);
         ASSERT_TRUE(testing_support::ShowActive(*form));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->SpellChecker()->IsOpen(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->SpellChecker()->IsOpen(); }, 60000));
         box().setFocus();
     }
     std::vector<std::string> texts()

@@ -167,7 +167,7 @@ protected:
         };
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(hypertext).center());
         QMenu *menu = hypertext->menu();
-        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 60000));
         QAction *password = nullptr;
         for (QAction *a : menu->actions())
             if (a->text() == "Pass&word...")
@@ -339,7 +339,7 @@ TEST_F(WriterWindow, AMisspeltWordIsMarkedOffersSuggestionsAndF7OpensTheSpeller)
     });
     closer.start();
     f7->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !edited.empty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !edited.empty(); }, 60000));
     EXPECT_EQ(edited, "Wrold");
 
     // Ctrl+F7 checks every page: the speller stops on the same word.
@@ -352,7 +352,7 @@ TEST_F(WriterWindow, AMisspeltWordIsMarkedOffersSuggestionsAndF7OpensTheSpeller)
     edited.clear();
     closer.start();
     ctrlF7->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !edited.empty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !edited.empty(); }, 60000));
     EXPECT_EQ(edited, "Wrold");
 }
 
@@ -391,7 +391,7 @@ TEST(WriterOnAFullDisk, AFirstStartIsToldOnceAndTheProgramGoesOn)
     ASSERT_TRUE(testing_support::ShowActive(*form));
     prompts.expectFiles({other});
     ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&File", "&Open ebook"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->DocumentName() == other; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->DocumentName() == other; }, 60000));
     EXPECT_EQ(form->Files->RecentFiles().Items(), (std::vector<std::string>{other}));
     form->close();
     QApplication::processEvents();
@@ -403,7 +403,9 @@ TEST(WriterOnAFullDisk, AFirstStartIsToldOnceAndTheProgramGoesOn)
 // typed before they are in gets its mark once they are.
 TEST_F(WriterWindow, TheDictionariesAreReadBesideTheWindowAndMarkWhatWasTypedMeanwhile)
 {
-    // The installed engine, held back until the test lets it go (or 3 s went by), noting the thread it is made on.
+    // The installed engine, held back until the test lets it go (or two minutes went by: only against a test that
+    // ends without letting it go; a busy machine can spend seconds between the open and the release), noting the
+    // thread it is made on.
     const TSpellEngineFactory hunspell = *SpellEngines().Find("hunspell");
     struct Gate {
         std::mutex mutex;
@@ -416,7 +418,7 @@ TEST_F(WriterWindow, TheDictionariesAreReadBesideTheWindowAndMarkWhatWasTypedMea
         gate->onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         {
             std::unique_lock<std::mutex> lock(gate->mutex);
-            gate->cv.wait_for(lock, std::chrono::seconds(3), [&] { return gate->open; });
+            gate->cv.wait_for(lock, std::chrono::seconds(120), [&] { return gate->open; });
         }
         std::unique_ptr<TSpellEngine> engine = hunspell(setup);
         gate->made = true;
@@ -468,7 +470,7 @@ TEST_F(WriterWindow, TheDictionariesAreReadOnceTheWindowIsOnScreen)
         EXPECT_TRUE(form->SpellChecker()->IsOpen());
         if (shown)
             form->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->SpellChecker()->Loading(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->SpellChecker()->Loading(); }, 60000));
         EXPECT_EQ(*reads, 1);
         EXPECT_TRUE(form->SpellChecker()->IsOpen());
         form->SetModified(false);
@@ -486,7 +488,7 @@ TEST_F(WriterWindow, ThePrinterIsMadeOnceTheWindowIsOnScreenAndThePagePrintsThro
     EXPECT_EQ(host().PageSetupDialog, nullptr) << "the printer was made before the window was on screen";
     form->SettleSteps = 0;
     form->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host().PageSetupDialog != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host().PageSetupDialog != nullptr; }, 60000));
     EXPECT_EQ(host().PageSetupDialog, form->PageSetupDialog());
 
     const std::string pdf = testing_support::testRoot() + "/cover page.pdf";
@@ -509,7 +511,7 @@ TEST_F(WriterWindow, TheFontBoxListsTheFontsOnceTheWindowIsOnScreen)
     form->SettleSteps = 0;
     form->resize(900, 600);
     form->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fonts.count() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fonts.count() > 0; }, 60000));
     TFFontComboBox atOnce;
     EXPECT_EQ(fonts.List().Items(), atOnce.List().Items());
     ASSERT_GE(fonts.currentIndex(), 0) << fonts.FontName();
@@ -517,7 +519,7 @@ TEST_F(WriterWindow, TheFontBoxListsTheFontsOnceTheWindowIsOnScreen)
 
     ASSERT_TRUE(testing_support::ShowActive(*form));
     testing_support::ClickInWindow(fonts, Qt::LeftButton, fonts.rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fonts.view()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fonts.view()->isVisible(); }, 60000));
     EXPECT_EQ(fonts.view()->model()->rowCount(), atOnce.count());
     fonts.hidePopup();
 }
@@ -707,7 +709,7 @@ TEST_F(WriterWindow, TheInsertMenuShowsNoItemHiddenAtItsMaking)
     ASSERT_NE(insert, nullptr);
     QTest::mouseClick(form->menuBar(), Qt::LeftButton, {},
                       form->menuBar()->actionGeometry(insert->menuAction()).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return insert->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return insert->isVisible(); }, 60000));
     std::vector<std::string> shown;
     for (QAction *a : insert->actions())
         if (a->isVisible() && !a->isSeparator() && insert->actionGeometry(a).height() > 0)
@@ -763,7 +765,7 @@ TEST_F(WriterWindow, ThePictureDialogTakesATypedPathAndKeepsItsFolder)
         QTest::mouseClick(okAfterEnter ? dialog.BOk : dialog.BCancel, Qt::LeftButton);
     });
     QTest::keyClick(page, Qt::Key_I, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor(ran, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(ran, 60000));
     EXPECT_TRUE(okAfterEnter) << "OK stays grey after the typed path";
     EXPECT_EQ(selected, std::vector<std::string>{"rose.gif"});
     EXPECT_EQ(form->findChildren<TMyyImage *>().size(), 1) << "the picture is on the page";
@@ -778,7 +780,7 @@ TEST_F(WriterWindow, ThePictureDialogTakesATypedPathAndKeepsItsFolder)
     });
     ASSERT_TRUE(testing_support::ShowActive(*form));
     QTest::keyClick(form->focusWidget(), Qt::Key_I, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor(ran, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(ran, 60000));
     EXPECT_EQ(std::filesystem::path(shownFolder), std::filesystem::path(folder));
     EXPECT_EQ(shownFiles, (std::vector<std::string>{"rose.gif", "tulip.gif"}));
 }
@@ -894,8 +896,8 @@ TEST_F(WriterWindow, TheLinkExplorerShowsThePagesLinksInAndOut)
             all.push_back(list->item(i)->text().toStdString());
         return all;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return explorer->VekListViewPer->count() > 0; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return explorer->VekListViewDa->count() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return explorer->VekListViewPer->count() > 0; }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return explorer->VekListViewDa->count() > 0; }, 60000));
     const std::vector<std::string> out = captions(explorer->VekListViewPer);
     const std::vector<std::string> in = captions(explorer->VekListViewDa);
     EXPECT_NE(std::find(out.begin(), out.end(), "Harbour"), out.end()) << out.size();
@@ -1022,7 +1024,7 @@ TEST_F(WriterWindow, ASoundObjectPlaysThroughTheMediaPlayer)
     const auto buttons = sound.Player->findChildren<QToolButton *>();
     ASSERT_EQ(buttons.size(), 4);
     buttons[1]->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sound.Media.Player->Position() > 0; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sound.Media.Player->Position() > 0; }, 60000))
         << static_cast<int>(sound.Media.Player->State());
 }
 
@@ -1360,7 +1362,7 @@ TEST_F(ExportPages, ExportedHtmlHoldsNoPrivatePathAndSaysItsCharset)
         ASSERT_EQ(fs::path(open.directory().absolutePath().toStdString()), fs::path(folder));
         auto *files = open.findChild<QListView *>("listView");
         ASSERT_TRUE(files);
-        ASSERT_TRUE(QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) > 1; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) > 1; }, 60000));
         QTest::mouseClick(name, Qt::LeftButton);
         QTest::keyClicks(name, QString::fromStdString(fs::path(prices).filename().string()));
         auto *buttons = open.findChild<QDialogButtonBox *>("buttonBox");
@@ -1748,7 +1750,7 @@ TEST_F(WriterFileNames, EveryStepKeepsTheBooksNameAsItIs)
         EXPECT_EQ(vek::Link(*link).Address(), std::string("pellio://other ") + c.stored + ".vek|2");
         prompts->expectMessage("I will load a new file. \rDo you want to save current one?", plat::IdYes);
         QTest::keyClick(&box(), Qt::Key_F2);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return page() == 2; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page() == 2; }, 60000));
         ASSERT_TRUE(prompts->finished());
         EXPECT_EQ(form->DocumentName(), other);
         EXPECT_TRUE(titleNames(other)) << form->windowTitle().toStdString();

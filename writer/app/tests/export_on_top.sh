@@ -34,18 +34,22 @@ fileMenu() {
     xdotool key "$@"
 }
 
-# inFront <dialog> <what> <picture name>: the dialog is the active window; moved aside, the page behind it shows
-# its words (the screen kept as <picture name>.png).
+# inFront <dialog> <what> <picture name>: the dialog becomes the active window; moved aside, the page behind it
+# shows its words once redrawn (the screen kept as <picture name>.png). Each waits for what it checks, however
+# long a busy machine takes.
 inFront() {
-    sleep 0.5
+    activeWindow "$1" || true
     local active
     active=$(xdotool getactivewindow 2>/dev/null || echo none)
     check "$2 is the active window (active: $active)" "[ \"$active\" = \"$1\" ]"
     xdotool windowmove "$1" 700 560
-    sleep 0.5
-    import -window root "$out/$3.png"
-    local n
-    n=$(colours "$main" "$out/$3.png")
+    local n=0
+    for _ in $(seq 60); do
+        import -window root "$out/$3.png"
+        n=$(colours "$main" "$out/$3.png")
+        [ "$n" -gt 8 ] && break
+        sleep 0.5
+    done
     check "the page behind $2 is drawn ($n colours)" "[ $n -gt 8 ]"
 }
 
@@ -58,7 +62,11 @@ check "File > Save other formats / export pages... opens the Export dialog" '[ -
 [ -n "$export_" ] || exit 1
 sleep 0.5 # let it paint before the picture
 import -window root "$out/penmoor_export_dialog.png"
-top=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g' | tail -1)
+for _ in $(seq 300); do
+    top=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g' | tail -1)
+    [ $((top)) -eq $((export_)) ] && break
+    sleep 0.1
+done
 check "the Export dialog is on top of the stack (top: $top)" '[ $((top)) -eq $((export_)) ]'
 transient=$(xprop -id "$export_" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
 check "the Export dialog belongs to the main window (transient for: $transient)" \
@@ -67,8 +75,7 @@ check "the Export dialog belongs to the main window (transient for: $transient)"
 inFront "$export_" "the Export dialog" penmoor_export_aside
 
 press "$export_" Escape
-sleep 0.5
-check "Escape closes the Export dialog" '[ -z "$(xdotool search --onlyvisible --name "^Export\$" 2>/dev/null)" ]'
+check "Escape closes the Export dialog" "closed '^Export\$'"
 
 # Save as: its file dialog is in front of the window too, and the page behind it stays drawn.
 fileMenu a Return

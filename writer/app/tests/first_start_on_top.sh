@@ -16,13 +16,18 @@ export PENMOOR_HOME="$work/program"
 export PM_RESOURCES="$shipped"
 unset QT_QPA_PLATFORM
 
-# inFront <window> <what> <picture name>: the window is the active one and the top of the stack (the screen kept
-# as <picture name>.png).
+# inFront <window> <what> <picture name>: the window becomes the active one and the top of the stack (the screen
+# kept as <picture name>.png); waited for, however long a busy machine takes.
+stackTop() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g' | tail -1; }
 inFront() {
-    sleep 0.5
+    activeWindow "$1" || true
     local active top
+    for _ in $(seq 300); do
+        top=$(stackTop)
+        [ $((top)) -eq $(($1)) ] && break
+        sleep 0.1
+    done
     active=$(xdotool getactivewindow 2>/dev/null || echo 0)
-    top=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g' | tail -1)
     check "$2 is the active window (active: $active, $2: $1)" "[ \$((active)) -eq $(($1)) ]"
     check "$2 is on top of the stack (top: $top)" "[ \$((top)) -eq $(($1)) ]"
     import -window root "$out/$3.png"

@@ -55,7 +55,7 @@ TEST(FileSearch, FindsByPatternWithAndWithoutRecursion)
         search.OnFound = [&](const std::vector<std::string> &) { ++batches; };
         search.OnFinished = [&] { finished = true; };
         search.Start(root, "*.GIF", c.recursive);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 60000));
         EXPECT_FALSE(search.Running());
         EXPECT_EQ(names(search.Results(), root), c.found) << c.recursive;
         EXPECT_GE(batches, 1);
@@ -82,7 +82,7 @@ TEST(FileSearch, StoppingKeepsWhatWasFound)
         }
     };
     model.SearchClicked();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return batches > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return batches > 0; }, 60000));
     EXPECT_FALSE(model.Search.Running());
     EXPECT_EQ(model.SearchCaption(), "&Search") << "after a search the button reads without dots";
     const std::vector<std::string> kept = model.Search.Results();

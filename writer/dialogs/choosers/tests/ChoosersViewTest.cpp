@@ -93,7 +93,7 @@ void searchIn(TFTrovaFile &search, const QString &folder)
     search.CBplace->addItem(folder);
     search.CBplace->setCurrentIndex(search.CBplace->count() - 1);
     QTest::mouseClick(search.BSearch, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !search.Model.Search.Running(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !search.Model.Search.Running(); }, 60000));
 }
 
 int rowEndingWith(const TFTrovaFile &search, const std::string &end)
@@ -252,7 +252,7 @@ TEST(ChoosersView, FileSearchThroughItsButtons)
     EXPECT_FALSE(search.BOk->isEnabled());
     EXPECT_EQ(search.BSearch->text(), "&Search...");
     QTest::mouseClick(search.BSearch, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !search.Model.Search.Running(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !search.Model.Search.Running(); }, 60000));
     ASSERT_EQ(search.Results->count(), 3);
     EXPECT_EQ(search.BSearch->text(), "&Search");
     search.Results->setCurrentRow(0);

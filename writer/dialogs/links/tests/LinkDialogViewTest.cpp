@@ -208,7 +208,7 @@ TEST_F(LinkDialogView, AnAnchorModeWaitsForAClickedAnchorAndFlashesIt)
     d->AnchorClicked(2);
     EXPECT_TRUE(d->BOk->isEnabled());
     EXPECT_TRUE(d->FlashTimer->isActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !d->FlashTimer->isActive(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d->FlashTimer->isActive(); }, 60000));
     EXPECT_NE(d->EditAncor->palette().color(QPalette::Base), QColor(Qt::red));
     QTest::mouseClick(d->BOk, Qt::LeftButton);
     EXPECT_EQ(d->result(), QDialog::Accepted);
@@ -393,7 +393,7 @@ TEST_F(LinkDialogView, TheTabUnderTheMouseIsNamedForAMoment)
     QApplication::sendEvent(bar, &move);
     EXPECT_EQ(d->LabelTab->text().toStdString(), "(Internet address - run program)");
     EXPECT_EQ(d->toolTip().toStdString(), "Internet address - run program");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return d->LabelTab->text().isEmpty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d->LabelTab->text().isEmpty(); }, 60000));
     EXPECT_TRUE(d->toolTip().isEmpty());
 }
 

@@ -249,7 +249,7 @@ TEST(PictureDialogsView, ObjectPluginStartsByItselfAndInsertsItsPicture)
     EXPECT_FALSE(window.EditScope->isVisibleTo(&window));
     EXPECT_EQ(window.windowTitle(), "Object insertion with plugin");
     window.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model.Running(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.Running(); }, 60000));
     render(window, "image_edit_running");
     EXPECT_TRUE(window.BApply->isEnabled());
     EXPECT_TRUE(QTest::qWaitFor([&] { return model.Result != 0; }, 10000));
