@@ -84,8 +84,8 @@ Document build()
     }
     for (int i = 0; i < kJumps; ++i) {
         TVekoggetto *j = make(doc, speclink);
-        vek::SpecialLinkEdit(j->Record).SetTarget(pages[static_cast<std::size_t>(below(kPages))]->Id());
-        vek::SpecialLinkEdit(j->Record).SetMode(vek::WindowMode::Replace);
+        vek::SpecialLinkEdit(*j).SetTarget(pages[static_cast<std::size_t>(below(kPages))]->Id());
+        vek::SpecialLinkEdit(*j).SetMode(vek::WindowMode::Replace);
         jumps.push_back(j);
     }
     for (int i = 0; i < kTables; ++i) {
@@ -99,7 +99,7 @@ Document build()
     std::vector<TVekoggetto *> placed;
     for (int i = 0; i < kPages; ++i) {
         TVekoggetto *q = make(doc, immagineNew);
-        vek::PlacedPictureEdit(q->Record).SetPicture(below(kPictures));
+        vek::PlacedPictureEdit(*q).SetPicture(below(kPictures));
         placed.push_back(q);
         const auto pick = [&](const std::vector<TVekoggetto *> &v) {
             return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
@@ -115,8 +115,8 @@ Document build()
         d.tags += 7;
         TVekoggetto *p = pages[static_cast<std::size_t>(i)];
         p->SetPrimary(std::make_unique<plat::MemoryStream>(std::move(text)));
-        vek::PageEdit(p->Record).SetBackPicture(i % 10 == 0 ? below(kPictures) : -1);
-        vek::PageEdit(p->Record).SetNextSlide(pick(pages)->Id());
+        vek::PageEdit(*p).SetBackPicture(i % 10 == 0 ? below(kPictures) : -1);
+        vek::PageEdit(*p).SetNextSlide(pick(pages)->Id());
     }
     for (int i = 0; i < kVictims; ++i) {
         switch (i % 4) {

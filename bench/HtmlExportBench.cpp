@@ -39,7 +39,7 @@ struct Fixture {
         auto pic = doc.Objects().NewObject(immagine);
         pic->InitNew();
         pic->SetName("picture");
-        vek::PictureEdit(pic->Record).SetFileName("photo.gif");
+        vek::PictureEdit(*pic).SetFileName("photo.gif");
         pic->SetPrimary(std::make_unique<plat::MemoryStream>(std::string("GIF89a") + std::string(2000, 'x')));
         TVekoggetto *picture = doc.Objects().Register(std::move(pic));
         for (int p = 0; p < kPages; ++p) {
@@ -52,9 +52,9 @@ struct Fixture {
         for (int p = 0; p < kPages; ++p) {
             auto placed = doc.Objects().NewObject(immagineNew);
             placed->InitNew();
-            vek::PlacedPictureEdit(placed->Record).SetPicture(picture->Number);
-            vek::PlacedPictureEdit(placed->Record).SetWidth(120);
-            vek::PlacedPictureEdit(placed->Record).SetHeight(80);
+            vek::PlacedPictureEdit(*placed).SetPicture(picture->Number);
+            vek::PlacedPictureEdit(*placed).SetWidth(120);
+            vek::PlacedPictureEdit(*placed).SetHeight(80);
             TVekoggetto *shown = doc.Objects().Register(std::move(placed));
             const std::string next = IntToLowHex(static_cast<std::uint32_t>((p + 1) % kPages), 8);
             std::string text, md;
@@ -177,7 +177,7 @@ void writePlainSite(const TVekset &doc, const std::string &folder)
         const TVekoggetto *page = doc.Objects().GetObject(testoHtml, p);
         const std::string_view text = page->PrimaryMemory()->view();
         html.assign("<HTML><HEAD><TITLE>");
-        html += vek::Page(page->Record).Title();
+        html += vek::Page(*page).Title();
         html += "</TITLE></HEAD><BODY>\n";
         bool inParagraph = false, inLink = false;
         const char *closeRun = "";
@@ -214,9 +214,8 @@ void writePlainSite(const TVekset &doc, const std::string &folder)
                     html += std::string("<A HREF=\"") + name + "\">";
                     inLink = true;
                 } else {
-                    html +=
-                        "<IMG SRC=\"book_i000000.gif\" WIDTH=" + std::to_string(vek::PlacedPicture(o->Record).Width()) +
-                        " HEIGHT=" + std::to_string(vek::PlacedPicture(o->Record).Height()) + ">";
+                    html += "<IMG SRC=\"book_i000000.gif\" WIDTH=" + std::to_string(vek::PlacedPicture(*o).Width()) +
+                            " HEIGHT=" + std::to_string(vek::PlacedPicture(*o).Height()) + ">";
                 }
             } else if (tag == "%" && inLink) {
                 html += "</A>";

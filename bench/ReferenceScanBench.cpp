@@ -43,7 +43,7 @@ struct Fixture {
             pages.push_back(b.page("Page " + std::to_string(p), body));
         }
         for (int p = 0; p < kPages; p += 50)
-            vek::PageEdit(pages[static_cast<std::size_t>(p)]->Record)
+            vek::PageEdit(*pages[static_cast<std::size_t>(p)])
                 .SetNextSlide(pages[static_cast<std::size_t>(p + 1)]->Id());
         for (TVekoggetto *o : named)
             ids.push_back(o->Id());

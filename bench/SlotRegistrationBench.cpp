@@ -69,7 +69,7 @@ template <typename Slots> std::vector<int> addLinks(TVekset &doc, Slots &side, i
     for (int i = 0; i < count; ++i) {
         auto link = doc.Objects().NewObject(internetLink);
         link->InitNew();
-        vek::LinkEdit(link->Record).SetAddress("http://site.example/");
+        vek::LinkEdit(*link).SetAddress("http://site.example/");
         numbers.push_back(side.add(std::move(link)));
         if (i % kClearEvery == kClearEvery - 1) {
             seed = seed * 1103515245u + 12345u;

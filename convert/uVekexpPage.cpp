@@ -1252,7 +1252,8 @@ void PageWriter::body(TVekoggetto *page, int mode, bool isMain, std::string &out
     if (!isLive(page))
         return;
     const TEntityEncoder entities;
-    const vek::Page r(page->Record); // the object written as a page, of whatever kind (see page())
+    // The object written as a page, of whatever kind (see page()): read, never written, at the page's places.
+    const vek::Page r(page->Record, testoHtml);
     if (mode == 1 || mode == 6) {
         out += "<BODY";
         if (TVekoggetto *back = page->ImageObject(); isLive(back))
@@ -1507,8 +1508,9 @@ const char *const kScriptClose = "\r\nfunction PellioF_close(finName) {\r\n  Pel
 std::string PageWriter::page(TVekoggetto *page)
 {
     mainPage = page;
-    // A linked object written on its own is read at the page's places whatever its kind, as it always was.
-    const vek::Page r(page->Record);
+    // A linked object written on its own is read at the page's places whatever its kind, as it always was: the
+    // view is told the kind it reads as, and only reads.
+    const vek::Page r(page->Record, testoHtml);
     // The encoding first, before the title's bytes: a browser looks for it near the start only.
     std::string head = "<HTML><HEAD>\r\n" + htmlout::CharsetMeta(doc.GetCharSet());
     const std::string title = StripBracePrefix(shown(r.HasTitle(), r.Title()));

@@ -224,7 +224,7 @@ std::vector<TCssClassRule> ReadStyleSheetRules(std::string_view text)
 void StateToStyleRecord(const THt2State &s, TVekRecord &r)
 {
     using vek::StyleLength;
-    const vek::StyleEdit style(r);
+    const vek::StyleEdit style(r, stileParagrafo);
     const auto u8 = [](int v) { return std::clamp(v, 0, 255); };
     style.SetFontName(s.FontName);
     style.SetSize(clamp16(s.Size));

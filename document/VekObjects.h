@@ -3,8 +3,8 @@
 // document holds in memory and the bytes it saves stay as they were.
 //
 // Each kind has a reading view and an editing view over the same accessors: `vek::PlacedPicture` over a const
-// object, `vek::PlacedPictureEdit` over one that may change. Both are made from an object (its kind is checked in
-// debug builds) or from a bare record (a record being built before its object has a kind).
+// object, `vek::PlacedPictureEdit` over one that may change. Both are made from an object or from a record and the
+// kind it is built as (a record being built before its object has a kind), and refuse a kind that is not theirs.
 //
 // Flags are set when they hold 1 and written as 1 or 0: a cleared record holds 0xFF there, which reads as not set.
 // Strings are in the stored encoding; a write keeps the first characters that fit the stored maximum. A cleared
@@ -17,9 +17,9 @@
 #include "uVekogge.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -167,7 +167,29 @@ enum class StyleLength { Left, Right, Top, Bottom, LineHeight, FirstIndent };
 
 // ---- the view every kind's view is made of
 
-template <bool Edit> class RecordView {
+// A view reads and writes its kind's fields at its kind's places: over another kind's record it would write a
+// page's title where a table keeps its width. So a view is made only with the kind of the record it is made over,
+// and refuses any other in every build with the exception the record's own range check throws, which the code that
+// opens a damaged file already catches; a place past a list of the record is refused the same way. Both cost a
+// comparison.
+class RecordViewBase {
+protected:
+    // Made by a view of a kind from a view of the same kind, whose kind was checked when it was made.
+    struct KindChecked {};
+    static void needKind(bool holds)
+    {
+        if (!holds)
+            throw std::out_of_range("view of another kind");
+    }
+    static std::size_t placeIn(int place, int count)
+    {
+        if (place < 0 || place >= count)
+            throw std::out_of_range("field outside the record");
+        return static_cast<std::size_t>(place);
+    }
+};
+
+template <bool Edit> class RecordView : public RecordViewBase {
 public:
     using Record = std::conditional_t<Edit, TVekRecord, const TVekRecord>;
     using Object = std::conditional_t<Edit, TVekoggetto, const TVekoggetto>;
@@ -186,20 +208,23 @@ protected:
 } // namespace vek
 
 // The accessors, declared once for the reading and the editing view of a kind. Setters exist on editing views only.
-#define VEK_VIEW(Class, holds)                                                                                         \
+// Base is what the view is made of: RecordView<Edit> for most kinds.
+#define VEK_VIEW_OF(Class, holds, Base)                                                                                \
     static constexpr bool Holds(unsigned kind)                                                                         \
     {                                                                                                                  \
         return holds;                                                                                                  \
     }                                                                                                                  \
-    explicit Class##View(typename RecordView<Edit>::Record &r) : RecordView<Edit>(r) {}                                \
-    explicit Class##View(typename RecordView<Edit>::Object &o) : RecordView<Edit>(o.Record)                            \
+    Class##View(typename RecordView<Edit>::Record &r, unsigned kind) : Base(r)                                         \
     {                                                                                                                  \
-        assert(Holds(o.Kind));                                                                                         \
+        this->needKind(Holds(kind));                                                                                   \
     }                                                                                                                  \
+    explicit Class##View(typename RecordView<Edit>::Object &o) : Class##View(o.Record, o.Kind) {}                      \
+    Class##View(typename RecordView<Edit>::Record &r, RecordViewBase::KindChecked) : Base(r) {}                        \
     operator Class##View<false>() const requires Edit                                                                  \
     {                                                                                                                  \
-        return Class##View<false>(*this->r_);                                                                          \
+        return Class##View<false>(*this->r_, RecordViewBase::KindChecked{});                                           \
     }
+#define VEK_VIEW(Class, holds) VEK_VIEW_OF(Class, holds, RecordView<Edit>)
 #define VEK_FIELD(Name, Type, Stored, get, set, Ofs)                                                                   \
     Type Name() const                                                                                                  \
     {                                                                                                                  \
@@ -304,8 +329,7 @@ public:
 private:
     static std::size_t keywordAt(int place)
     {
-        assert(place >= 0 && place < KeywordCount);
-        return rec::page::Keywords + 4 * static_cast<std::size_t>(place);
+        return rec::page::Keywords + 4 * RecordViewBase::placeIn(place, KeywordCount);
     }
 };
 
@@ -368,21 +392,16 @@ protected:
 private:
     static std::size_t zoneAt(int zone)
     {
-        assert(zone >= 0 && zone < ZoneCount);
-        return At + rec::placed::ZoneSize * static_cast<std::size_t>(zone);
+        return At + rec::placed::ZoneSize * RecordViewBase::placeIn(zone, ZoneCount);
     }
 };
 
 // Kinds 5 and 6, a picture.
 template <bool Edit> class PictureView : public ZonesOf<Edit, rec::picture::Zones> {
+    using Zones = ZonesOf<Edit, rec::picture::Zones>;
+
 public:
-    static constexpr bool Holds(unsigned kind) { return kind == immagine || kind == mappaClic; }
-    explicit PictureView(typename RecordView<Edit>::Record &r) : ZonesOf<Edit, rec::picture::Zones>(r) {}
-    explicit PictureView(typename RecordView<Edit>::Object &o) : ZonesOf<Edit, rec::picture::Zones>(o.Record)
-    {
-        assert(Holds(o.Kind));
-    }
-    operator PictureView<false>() const requires Edit { return PictureView<false>(*this->r_); }
+    VEK_VIEW_OF(Picture, kind == immagine || kind == mappaClic, Zones)
     VEK_SUBTYPE(PictureFormat)
     VEK_DATA(rec::picture::DataPos, rec::picture::DataSize)
     VEK_STR(Title, rec::picture::Title, rec::picture::TitleLen)
@@ -484,11 +503,7 @@ public:
     static constexpr unsigned PictureTagKind = rec::table::PictureTagKind;
 
 private:
-    static std::size_t column(int c)
-    {
-        assert(c >= 0 && c < MaxColumns);
-        return static_cast<std::size_t>(c);
-    }
+    static std::size_t column(int c) { return RecordViewBase::placeIn(c, MaxColumns); }
 };
 
 // Kind 9, a frame set.
@@ -559,23 +574,15 @@ public:
     VEK_FLAG(Percent, rec::media::Percent) // the size is a percentage of its place
 
 private:
-    static std::size_t linkAt(int i)
-    {
-        assert(i >= 0 && i < LinkCount);
-        return rec::datasource::Links + 4 * static_cast<std::size_t>(i);
-    }
+    static std::size_t linkAt(int i) { return rec::datasource::Links + 4 * RecordViewBase::placeIn(i, LinkCount); }
 };
 
 // Kind 16, a picture on a page.
 template <bool Edit> class PlacedPictureView : public ZonesOf<Edit, rec::placed::Zones> {
+    using Zones = ZonesOf<Edit, rec::placed::Zones>;
+
 public:
-    static constexpr bool Holds(unsigned kind) { return kind == immagineNew; }
-    explicit PlacedPictureView(typename RecordView<Edit>::Record &r) : ZonesOf<Edit, rec::placed::Zones>(r) {}
-    explicit PlacedPictureView(typename RecordView<Edit>::Object &o) : ZonesOf<Edit, rec::placed::Zones>(o.Record)
-    {
-        assert(Holds(o.Kind));
-    }
-    operator PlacedPictureView<false>() const requires Edit { return PlacedPictureView<false>(*this->r_); }
+    VEK_VIEW_OF(PlacedPicture, kind == immagineNew, Zones)
     VEK_SUBTYPE(PlacedState)
     VEK_SECONDARY(rec::placed::SecondaryPos, rec::placed::SecondarySize)
     // Picture numbers (kind 5); -1 none (the shown one: the object holds its own picture).
@@ -800,6 +807,7 @@ static_assert(sizeof(PlacedPictureEdit) == sizeof(void *) && sizeof(Page) == siz
 
 } // namespace vek
 
+#undef VEK_VIEW_OF
 #undef VEK_VIEW
 #undef VEK_FIELD
 #undef VEK_U8

@@ -77,7 +77,7 @@ std::string TaggedToPlainText(std::string_view t, const ObjectResolver &resolve)
             const std::int32_t id = ParseObjectId(digits.c_str(), kind, number);
             if (const TVekoggetto *o = resolve ? resolve(id) : nullptr) {
                 if (o->Kind == tabellaHtml) {
-                    const vek::Table table(o->Record);
+                    const vek::Table table(*o);
                     const int rows = table.RowCount(), columns = table.ColCount();
                     if (rows > 0 && columns > 0) {
                         tables.push_back({rows * columns, rows, columns});

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         component->SetPrimary(std::make_unique<plat::MemoryStream>(input.substr(0, half)));
         component->NewSecondary().writeBytes(input.substr(half));
         TVekoggetto *media = add(doc, multiMedia, static_cast<int>(vek::MediaType::Instance));
-        vek::MediaEdit(media->Record).SetPlayed(component->Id());
+        vek::MediaEdit(*media).SetPlayed(component->Id());
         media->SetPrimary(std::make_unique<plat::MemoryStream>(input.substr(half)));
         (void)conv.ExpandComponentTemplate(media, component, pictures);
         break;

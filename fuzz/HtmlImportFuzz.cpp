@@ -26,7 +26,7 @@ void checkTables(TVekset &doc, const std::string &t)
             TVekoggetto *table = doc.Objects().ObjectById(tag->id);
             if (!table)
                 std::abort();
-            const int cells = vek::Table(table->Record).RowCount() * vek::Table(table->Record).ColCount();
+            const int cells = vek::Table(*table).RowCount() * vek::Table(*table).ColCount();
             if (cells <= 0 || t.compare(i + 11, 2, "<Z") != 0)
                 std::abort();
             open.push_back(cells);

@@ -38,8 +38,8 @@ void populate(TVekset &doc)
         add(doc, zipLink, vek::FileState::Live);
         add(doc, genLink, vek::FileState::Live);
         TVekoggetto *pic = add(doc, immagine, vek::PictureFormat::Gif);
-        vek::PictureEdit(pic->Record).SetTitle("picture " + std::to_string(i));
-        vek::PictureEdit(pic->Record).SetImageMap(i == 1 ? 3 : -1);
+        vek::PictureEdit(*pic).SetTitle("picture " + std::to_string(i));
+        vek::PictureEdit(*pic).SetImageMap(i == 1 ? 3 : -1);
         auto map = doc.Objects().NewObject(mappaClic);
         doc.Objects().Register(std::move(map));
     }
@@ -157,10 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     auto fresh = doc.Objects().NewObject(testoHtml);
     fresh->InitNew();
     fresh->NewPrimary().writeBytes(oldText);
-    vek::PageEdit(fresh->Record).SetTextVersion(1);
-    vek::PageEdit(fresh->Record).SetProtection(0);
-    vek::PageEdit(fresh->Record).SetTextColor(0x123456);
-    vek::PageEdit(fresh->Record).SetLinkColor(0xFF0000);
+    vek::PageEdit(*fresh).SetTextVersion(1);
+    vek::PageEdit(*fresh).SetProtection(0);
+    vek::PageEdit(*fresh).SetTextColor(0x123456);
+    vek::PageEdit(*fresh).SetLinkColor(0xFF0000);
     TVekoggetto *page = doc.Objects().Register(std::move(fresh));
     check(page != nullptr);
 
@@ -169,10 +169,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     copy.Assign(*page);
     const std::string upgraded = page->PrimaryMemory() ? page->PrimaryMemory()->data() : std::string();
     if (oldText.empty()) {
-        check(upgraded.empty() && vek::Page(page->Record).TextVersion() == 1);
+        check(upgraded.empty() && vek::Page(*page).TextVersion() == 1);
         return 0;
     }
-    check(vek::Page(page->Record).TextVersion() == 2);
+    check(vek::Page(*page).TextVersion() == 2);
     check(copy.PrimaryMemory() && copy.PrimaryMemory()->data() == upgraded);
     checkText(doc, upgraded);
     return 0;

@@ -37,8 +37,8 @@ struct World {
         auto o = doc.Objects().NewObject(kind);
         o->InitNew();
         if (kind == tabellaHtml) {
-            vek::TableEdit(o->Record).SetRowCount(static_cast<std::uint8_t>(rows));
-            vek::TableEdit(o->Record).SetColCount(static_cast<std::uint8_t>(cols));
+            vek::TableEdit(*o).SetRowCount(static_cast<std::uint8_t>(rows));
+            vek::TableEdit(*o).SetColCount(static_cast<std::uint8_t>(cols));
         }
         registry.push_back(doc.Objects().Register(std::move(o)));
     }

@@ -61,18 +61,18 @@ void populate(TVekset &doc)
 {
     for (int i = 0; i < 3; ++i) {
         TVekoggetto *link = add(doc, internetLink, vek::LinkType::Web);
-        vek::LinkEdit(link->Record).SetAddress("http://" + std::to_string(i % 2) + ".example/");
+        vek::LinkEdit(*link).SetAddress("http://" + std::to_string(i % 2) + ".example/");
     }
     TVekoggetto *a = add(doc, speclink, vek::SpecialAction::Jump);
     TVekoggetto *b = add(doc, speclink, vek::SpecialAction::Jump);
-    vek::SpecialLinkEdit(a->Record).SetTarget(b->Id());
-    vek::SpecialLinkEdit(b->Record).SetTarget(a->Id());
+    vek::SpecialLinkEdit(*a).SetTarget(b->Id());
+    vek::SpecialLinkEdit(*b).SetTarget(a->Id());
     TVekoggetto *toLink = add(doc, speclink, vek::SpecialAction::Jump);
-    vek::SpecialLinkEdit(toLink->Record).SetTarget(MakeObjectId(internetLink, 1));
+    vek::SpecialLinkEdit(*toLink).SetTarget(MakeObjectId(internetLink, 1));
     TVekoggetto *autoImport = add(doc, speclink, vek::SpecialAction::AutoImport);
     autoImport->NewPrimary().writeBytes("chapter");
     TVekoggetto *reference = add(doc, shortObj, vek::ElementType::Reference);
-    vek::ElementEdit(reference->Record).SetSubject(toLink->Id());
+    vek::ElementEdit(*reference).SetSubject(toLink->Id());
     add(doc, shortObj, vek::ElementType::PageElement);
     const vek::PlacedPictureEdit picture(*add(doc, immagineNew, vek::PlacedState::Live));
     picture.SetZoneTarget(0, a->Id());
@@ -82,7 +82,7 @@ void populate(TVekset &doc)
     add(doc, inputStat, vek::FieldType::Check);
     add(doc, inputDin, 1); // a kind without a control
     TVekoggetto *button = add(doc, bottoneCGI, 1);
-    vek::ButtonEdit(button->Record).SetTarget(toLink->Id());
+    vek::ButtonEdit(*button).SetTarget(toLink->Id());
     vek::DataSourceEdit(*add(doc, dbloc, vek::DataSourceState::Live)).SetLink(0, b->Id());
 }
 
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     auto fresh = doc.Objects().NewObject(testoHtml);
     fresh->InitNew();
     fresh->SetPrimary(std::make_unique<plat::MemoryStream>(storedText));
-    vek::PageEdit(fresh->Record).SetHeaderPage(head->Number);
+    vek::PageEdit(*fresh).SetHeaderPage(head->Number);
     TVekoggetto *page = doc.Objects().Register(std::move(fresh));
     check(page != nullptr);
 

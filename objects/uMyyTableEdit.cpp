@@ -149,7 +149,7 @@ QObject *TtaBackup::Restore()
                 ReadCellsFromStream(*table, CellStream, 0, table->RowCount() - 1, ColIndex, ColIndex + Count - 1);
         }
         // A table that becomes percent-wide again, or at another percentage, is arranged anew by its box.
-        const vek::Table now(ObjRecord), was(before);
+        const vek::Table now(ObjRecord, object->Kind), was(before, object->Kind);
         if (now.PercentWidth() && (!was.PercentWidth() || was.WidthPercent() != now.WidthPercent()))
             table->LastAvailableWidth = 30000;
         table->ArrangeCells(TableWidth > 0 ? TableWidth : table->TotalWidth, true);

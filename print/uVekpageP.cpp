@@ -68,12 +68,12 @@ void TMyyImageP::UpdateSize(int /*available*/)
     TVekoggetto *object = Obj();
     if (!object)
         return;
-    const vek::PlacedPicture placed(object->Record);
+    const vek::PlacedPicture placed(*object);
     int w = placed.Width();
     int h = placed.Height();
     if (TVekoggetto *pictureObject = object->ImageObject()) {
         // A picture whose stored size changed is printed at its natural size.
-        const vek::Picture natural(pictureObject->Record);
+        const vek::Picture natural(*pictureObject);
         const int naturalW = natural.Width();
         const int naturalH = natural.Height();
         if (naturalW > 0 && naturalH > 0 && (placed.PictureWidth() != naturalW || placed.PictureHeight() != naturalH))

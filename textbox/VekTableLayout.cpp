@@ -34,7 +34,7 @@ bool sizedColumn(std::uint8_t kind)
 
 TVekTableFormat TVekTableFormat::FromRecord(const TVekRecord &record)
 {
-    const vek::Table r(record);
+    const vek::Table r(record, tabellaHtml);
     TVekTableFormat f;
     f.Rows = clampNoted(r.RowCount(), 1, MaxRows, "row count", f.Problems);
     f.Cols = clampNoted(r.ColCount(), 1, MaxColumns, "column count", f.Problems);
@@ -63,7 +63,7 @@ TVekTableFormat TVekTableFormat::FromRecord(const TVekRecord &record)
 
 void TVekTableFormat::ToRecord(TVekRecord &record) const
 {
-    const vek::TableEdit r(record);
+    const vek::TableEdit r(record, tabellaHtml);
     r.SetRowCount(Rows);
     r.SetColCount(Cols);
     for (int c = 0; c < MaxColumns; ++c) {

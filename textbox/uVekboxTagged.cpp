@@ -1318,7 +1318,7 @@ void TVekboxModel::StoreText(TVekoggetto &textObject)
     WriteBodyText(data);
     data.writeU8(0);
     data.setPosition(0);
-    vek::PageEdit(textObject.Record).SetTextVersion(2);
+    vek::PageEdit(textObject).SetTextVersion(2);
 }
 
 void TVekboxModel::ReparseParagraphs(int first, int last)
@@ -1430,7 +1430,7 @@ void TVekboxModel::LoadBackground(plat::Stream &in, TVekoggetto *textObject)
     }
     if (textObject) {
         const bool numbered = BackPicture && BackPicture->Registered;
-        const vek::PageEdit page(textObject->Record);
+        const vek::PageEdit page(*textObject);
         page.SetBackPicture(numbered ? BackPicture->Number : -1);
         page.SetBackColor(BackColor);
     }

@@ -310,7 +310,7 @@ TEST_F(FormOnPage, AFloatingFrameShowsItsPageInTheNestedFrameSetAtItsSize)
     EXPECT_EQ(nested->shown.back(), other->Id());
 
     // In percent the frame takes a share of the width its line offers.
-    auto &shown = floating->Obj()->Record;
+    auto &shown = *floating->Obj();
     vek::FieldEdit(shown).SetFloatingPercent(true);
     vek::FieldEdit(shown).SetFloatingWidth(50);
     vek::FieldEdit(shown).SetFloatingHeight(25);

@@ -4,7 +4,8 @@
 An object's fields are read and written through the typed views document/ declares, and the header's through
 VekHeader's named accessors; the offsets (document/VekRecords.h, `rec::`, and the header's `VekHeader::Ofs...`)
 and the raw accessors (u8, i16, i32, str with a length, strEquals and their set forms) belong to document/
-alone. Code above it that still uses them is listed in testing/record-access-allowlist.txt with its count
+alone, and so does a record's assign, a view at an offset (a part of the record rather than all of it) and its
+bytes indexed at an offset. Code above it that still uses them is listed in testing/record-access-allowlist.txt with its count
 today: a file past its count fails, a file below it fails until its count is lowered to what it is, and a file
 at none fails until it leaves the list. So the list only shrinks, and new code never adds offsets.
 
@@ -29,6 +30,32 @@ PATTERNS = [
     re.compile(r'(?:\.|->)\s*(?:u8|i16|i32|setU8|setI16|setI32|setStr|strEquals)\s*\((?![^;]*VekHeader::)'),
     re.compile(r'(?:\.|->)\s*str\s*\([^()]*,(?![^;]*VekHeader::)'),
 ]
+# A record's raw bytes: assign writes at an offset, view(at, n) reads a part, bytes()[at] one byte. Their names are
+# common (a string's assign, a string_view), so they count on a record only: a receiver whose name ends in Record
+# (an object's `Record`, an `ObjRecord`) or a name the file declares a TVekRecord. A copy of the whole record,
+# view() or view(0, TVekRecord::Size), reads no field and does not count.
+RECORD_NAMES = [
+    re.compile(r'\bTVekRecord\b(?:\s*const\b)?\s*[&*]?\s*(\w+)\s*[;=,(){]'),
+    re.compile(r'\bauto\b\s*(?:const\b)?\s*[&*]?\s*(\w+)\s*=\s*[^;]*?(?:\.|->)\s*Record\s*;'),
+]
+RAW_CALL = r'(?:\.|->)\s*(assign|view|bytes)\s*\(([^()]*(?:\([^()]*\)[^()]*)*)\)'
+WHOLE_RECORD = re.compile(r'^\s*(?:0\s*,\s*(?:TVekRecord::)?Size\s*)?$')
+BYTE_AT = re.compile(r'\s*(?:\[|\.\s*at\s*\(|\.\s*(?:data|begin)\s*\(\s*\)\s*\+)')
+
+
+def raw_byte_uses(text):
+    """Offsets of each record assign, view of a part and indexed bytes in text (comments and strings blanked)."""
+    names = {m.group(1) for pattern in RECORD_NAMES for m in pattern.finditer(text)} - {'operator'}
+    receiver = r'\b(?:\w*Record' + ''.join('|' + re.escape(n) for n in sorted(names)) + r')\b\s*'
+    found = []
+    for m in re.finditer(receiver + RAW_CALL, text):
+        call, args = m.group(1), m.group(2)
+        if call == 'assign' or (call == 'view' and not WHOLE_RECORD.match(args)) or \
+                (call == 'bytes' and BYTE_AT.match(text, m.end())):
+            found.append(m.start())
+    return found
+
+
 # The offsets' header itself, looked for before comments and strings are blanked (an include names it in quotes).
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<](?:document/)?VekRecords\.h[">]', re.M)
 
@@ -45,6 +72,8 @@ def scan(root):
         for pattern in PATTERNS:
             for m in pattern.finditer(text):
                 hits.append((rel, text.count('\n', 0, m.start()) + 1))
+        for at in raw_byte_uses(text):
+            hits.append((rel, text.count('\n', 0, at) + 1))
     return sorted(hits)
 
 
@@ -99,6 +128,17 @@ SELF_TEST = [
     ('int n = vek::PlacedPicture(obj).Width();', 0),
     ('#include "document/VekRecords.h"\n#include "document/VekObjects.h"', 1),
     ('// see document/VekRecords.h for the offsets', 0),
+    # A record's raw bytes at an offset, through whatever name holds the record.
+    ('obj->Record.assign(13, "\\x01");', 1),
+    ('TVekRecord &r = o->Record;\nr.assign(at, bytes);', 1),
+    ('void keep(const TVekRecord &rec) { return rec.view(4, 20); }', 1),
+    ('auto &r = page->Record;\nstd::string t = r.view(rec_at, 8);', 1),
+    ('const std::uint8_t b = table->Record.bytes()[40];', 1),
+    ('TVekRecord r;\nconst auto *p = r.bytes().data() + 12;\nint n = r.bytes().at(3);', 2),
+    # The whole record, and the same names on what is not a record.
+    ('std::string all = o->Record.view();\nstd::string same = o->Record.view(0, TVekRecord::Size);', 0),
+    ('TVekRecord::Bytes b = o->Record.bytes();', 0),
+    ('std::string s;\ns.assign(13, \'x\');\nstd::string_view v = text.view(4, 2);\nint c = buf.bytes()[0];', 0),
 ]
 
 

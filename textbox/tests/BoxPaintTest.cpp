@@ -185,8 +185,8 @@ TVekoggetto *tilePicture(TVekset &doc, bool alpha = false, bool recordSize = tru
     auto o = doc.Objects().NewObject(immagine);
     o->InitNew();
     if (recordSize) {
-        vek::PictureEdit(o->Record).SetWidth(10);
-        vek::PictureEdit(o->Record).SetHeight(10);
+        vek::PictureEdit(*o).SetWidth(10);
+        vek::PictureEdit(*o).SetHeight(10);
     }
     o->NewPrimary().write(png.constData(), static_cast<std::size_t>(png.size()));
     return doc.Objects().Register(std::move(o));
@@ -852,9 +852,9 @@ TEST_F(BoxPaint, TheDocumentMakesThePagesBoxThroughTheInstalledFactory)
     auto stored = doc.Objects().NewObject(testoHtml);
     stored->InitNew();
     stored->NewPrimary().write("<Z S0 >Page text", 16);
-    vek::PageEdit(stored->Record).SetTextVersion(2);
-    vek::PageEdit(stored->Record).SetBackColor(RGBColor(1, 2, 3));
-    vek::PageEdit(stored->Record).SetFixedBackground(true);
+    vek::PageEdit(*stored).SetTextVersion(2);
+    vek::PageEdit(*stored).SetBackColor(RGBColor(1, 2, 3));
+    vek::PageEdit(*stored).SetFixedBackground(true);
     TVekoggetto *registered = doc.Objects().Register(std::move(stored));
     std::unique_ptr<TVektesto> copy = registered->CreateWorkingPage(0, false, nullptr, nullptr);
     ASSERT_NE(copy, nullptr);
@@ -892,7 +892,7 @@ TEST_F(BoxPaint, AVersionOneTextIsRefusedAndTheBoxStaysEmpty)
     prompter.expectMessage("baco; testo ver 1 ancora pres in vekBox!");
     auto text = std::make_unique<TVektesto>();
     text->NewPrimary().write("<Z S0 >old", 10);
-    vek::PageEdit(text->Record).SetTextVersion(1);
+    vek::PageEdit(*text).SetTextVersion(1);
     Box box(&doc, measurer, &host, false, &page);
     box.SetPage(&page);
     box.Model().PageText = text.get();

@@ -869,7 +869,7 @@ TEST(TableFormat, OnlyAFlagOfOneMakesTheWidthAPercentage)
 {
     const auto flagged = [](bool on) {
         TVekRecord r;
-        vek::TableEdit(r).SetPercentWidth(on);
+        vek::TableEdit(r, tabellaHtml).SetPercentWidth(on);
         return r;
     };
     const struct {

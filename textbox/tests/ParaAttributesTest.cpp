@@ -77,12 +77,12 @@ protected:
         auto s = doc.Objects().NewObject(stileParagrafo);
         s->InitNew();
         s->SetName("Heading");
-        vek::StyleEdit(s->Record).SetFontName("Times New Roman");
-        vek::StyleEdit(s->Record).SetSize(18);
-        vek::StyleEdit(s->Record).SetAttrP(7);
-        vek::StyleEdit(s->Record).SetVertPos(2);
-        vek::StyleEdit(s->Record).SetAlignment(2);
-        vek::StyleEdit(s->Record).SetLength(vek::StyleLength::Left, 30);
+        vek::StyleEdit(*s).SetFontName("Times New Roman");
+        vek::StyleEdit(*s).SetSize(18);
+        vek::StyleEdit(*s).SetAttrP(7);
+        vek::StyleEdit(*s).SetVertPos(2);
+        vek::StyleEdit(*s).SetAlignment(2);
+        vek::StyleEdit(*s).SetLength(vek::StyleLength::Left, 30);
         heading = doc.Objects().Register(std::move(s));
     }
     void TearDown() override { box.reset(); }

@@ -19,11 +19,11 @@ protected:
         auto s = doc.Objects().NewObject(stileParagrafo);
         s->InitNew();
         s->SetName("Heading");
-        vek::StyleEdit(s->Record).SetFontName("Times New Roman");
-        vek::StyleEdit(s->Record).SetSize(18);
-        vek::StyleEdit(s->Record).SetColor(0x0000FF);
-        vek::StyleEdit(s->Record).SetAlignment(2);
-        vek::StyleEdit(s->Record).SetLength(vek::StyleLength::Left, 30);
+        vek::StyleEdit(*s).SetFontName("Times New Roman");
+        vek::StyleEdit(*s).SetSize(18);
+        vek::StyleEdit(*s).SetColor(0x0000FF);
+        vek::StyleEdit(*s).SetAlignment(2);
+        vek::StyleEdit(*s).SetLength(vek::StyleLength::Left, 30);
         other = doc.Objects().Register(std::move(s));
     }
 };
@@ -70,8 +70,8 @@ TEST_F(Styles, AValueEqualToTheBaseClearsItsFlagAndTheBaseShowsThrough)
         EXPECT_FALSE(c.flag()) << c.name;
     }
     // With every flag off, a change of the base object shows through.
-    vek::StyleEdit(base->Record).SetSize(14);
-    vek::StyleEdit(base->Record).SetLength(vek::StyleLength::Left, 25);
+    vek::StyleEdit(*base).SetSize(14);
+    vek::StyleEdit(*base).SetLength(vek::StyleLength::Left, 25);
     EXPECT_EQ(p.GetSize(), 14);
     EXPECT_EQ(p.GetLeftMargin(), 25);
     // A set value hides the base; the font name compares case-sensitively.

@@ -87,15 +87,15 @@ protected:
         auto s = doc.Objects().NewObject(stileParagrafo);
         s->InitNew();
         s->SetName("Heading");
-        vek::StyleEdit(s->Record).SetFontName("Times New Roman");
-        vek::StyleEdit(s->Record).SetSize(12);
-        vek::StyleEdit(s->Record).SetColor(0x0000FF);
+        vek::StyleEdit(*s).SetFontName("Times New Roman");
+        vek::StyleEdit(*s).SetSize(12);
+        vek::StyleEdit(*s).SetColor(0x0000FF);
         ASSERT_EQ(doc.Objects().Register(std::move(s))->Number, 2);
 
         picture = add(immagineNew);
         table = add(tabellaHtml, 2, 2);
         field = add(inputStat);
-        vek::FieldEdit(field->Record).SetName("Email");
+        vek::FieldEdit(*field).SetName("Email");
         small = add(tabellaHtml, 1, 1);
         box.LayoutWidth = 600;
     }
@@ -105,8 +105,8 @@ protected:
         auto o = doc.Objects().NewObject(kind);
         o->InitNew();
         if (kind == tabellaHtml) {
-            vek::TableEdit(o->Record).SetRowCount(static_cast<std::uint8_t>(rows));
-            vek::TableEdit(o->Record).SetColCount(static_cast<std::uint8_t>(cols));
+            vek::TableEdit(*o).SetRowCount(static_cast<std::uint8_t>(rows));
+            vek::TableEdit(*o).SetColCount(static_cast<std::uint8_t>(cols));
         }
         TVekoggetto *raw = doc.Objects().Register(std::move(o));
         host.registry.push_back(raw);
@@ -558,7 +558,7 @@ TEST_F(TaggedText, HeaderAndFooterKeepTheirMarksAndTheirTablesCells)
     box.StoreText(page);
     ASSERT_NE(page.PrimaryMemory(), nullptr);
     EXPECT_EQ(page.PrimaryMemory()->data(), "<Z S0 >body"s + '\0');
-    EXPECT_EQ(vek::Page(page.Record).TextVersion(), 2);
+    EXPECT_EQ(vek::Page(page).TextVersion(), 2);
 }
 
 TEST_F(TaggedText, ReparsingAParagraphRangeRemeasuresItAndKeepsItsObjects)
@@ -620,12 +620,12 @@ TEST_F(TaggedText, CollectionsDescendIntoTableCells)
 {
     auto localObject = doc.Objects().NewObject(inputStat);
     localObject->InitNew();
-    vek::FieldEdit(localObject->Record).SetName("Target");
+    vek::FieldEdit(*localObject).SetName("Target");
     host.locals[MakeObjectId(LocalIdKind, 1)] = localObject.get();
     auto pic = doc.Objects().NewObject(immagine);
     pic->InitNew();
     TVekoggetto *background = doc.Objects().Register(std::move(pic));
-    vek::TableEdit(table->Record).SetBackPicture(static_cast<std::int32_t>(0x03000000 | background->Number));
+    vek::TableEdit(*table).SetBackPicture(static_cast<std::int32_t>(0x03000000 | background->Number));
 
     load(box, "<Z S0 >a<$FF000000>b<$6f000001>cd<%><Z S1 ><$FF000001><Z S2 >x<$FF000002>y<T><T><T><T>");
     ASSERT_EQ(box.Paragraphs.size(), 2u);
@@ -675,7 +675,7 @@ TEST_F(TaggedText, TransferStreamsOfBothModesCarryTheBackgroundPicturesOfTables)
     auto pic = doc.Objects().NewObject(immagine);
     pic->InitNew();
     TVekoggetto *background = doc.Objects().Register(std::move(pic));
-    vek::TableEdit(table->Record).SetBackPicture(static_cast<std::int32_t>(0x03000000 | background->Number));
+    vek::TableEdit(*table).SetBackPicture(static_cast<std::int32_t>(0x03000000 | background->Number));
     load(box, "<Z S0 >a<Z S1 ><$FF000001><Z S2 >x<$FF000002>y<T><T><T><T>");
     ASSERT_EQ(box.Paragraphs.size(), 2u);
     box.SetSelectionEnds(testing_support::TextPos(0, 0), testing_support::TextPos(1, box.Paragraphs[1]->Length()));
@@ -716,8 +716,8 @@ TEST_F(TaggedText, TheBackgroundRecordFindsAddsOrKeepsItsPicture)
     other.LoadBackground(saved, &page);
     EXPECT_EQ(other.BackColor, 0x123456);
     EXPECT_EQ(other.BackPicture, inDoc);
-    EXPECT_EQ(vek::Page(page.Record).BackPicture(), inDoc->Number);
-    EXPECT_EQ(vek::Page(page.Record).BackColor(), 0x123456);
+    EXPECT_EQ(vek::Page(page).BackPicture(), inDoc->Number);
+    EXPECT_EQ(vek::Page(page).BackColor(), 0x123456);
 
     // A picture from elsewhere is added to the document.
     TVekset elsewhere;
@@ -731,7 +731,7 @@ TEST_F(TaggedText, TheBackgroundRecordFindsAddsOrKeepsItsPicture)
     ASSERT_NE(third.BackPicture, nullptr);
     EXPECT_TRUE(third.BackPicture->Registered);
     EXPECT_EQ(doc.Objects().GetObject(immagine, third.BackPicture->Number), third.BackPicture);
-    EXPECT_EQ(vek::Page(page.Record).BackPicture(), third.BackPicture->Number);
+    EXPECT_EQ(vek::Page(page).BackPicture(), third.BackPicture->Number);
 
     // Without a document it is kept by the box, unnumbered.
     s2.setPosition(0);
@@ -739,7 +739,7 @@ TEST_F(TaggedText, TheBackgroundRecordFindsAddsOrKeepsItsPicture)
     loose.LoadBackground(s2, &page);
     ASSERT_NE(loose.BackPicture, nullptr);
     EXPECT_FALSE(loose.BackPicture->Registered);
-    EXPECT_EQ(vek::Page(page.Record).BackPicture(), -1);
+    EXPECT_EQ(vek::Page(page).BackPicture(), -1);
 
     // Colour only; an empty stream changes nothing; a cut snapshot leaves no picture.
     plat::MemoryStream colourOnly;
@@ -754,7 +754,7 @@ TEST_F(TaggedText, TheBackgroundRecordFindsAddsOrKeepsItsPicture)
     plat::MemoryStream cut(s2.data().substr(0, 40));
     third.LoadBackground(cut, &page);
     EXPECT_EQ(third.BackPicture, nullptr);
-    EXPECT_EQ(vek::Page(page.Record).BackPicture(), -1);
+    EXPECT_EQ(vek::Page(page).BackPicture(), -1);
 }
 
 // ---- hostile text

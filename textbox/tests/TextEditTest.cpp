@@ -379,7 +379,7 @@ TEST_F(TextEdit, PicturesAndSpecialLinksOfAStreamFindTheirNewIdentities)
     TVekoggetto *pic = doc.Objects().Register(std::move(picture));
     auto image = doc.Objects().NewObject(immagineNew);
     image->InitNew();
-    vek::PlacedPictureEdit(image->Record).SetPicture(pic->Number);
+    vek::PlacedPictureEdit(*image).SetPicture(pic->Number);
     TVekoggetto *shown = image.get();
     loose.push_back(std::move(image));
     shown->CreateControl(page);
@@ -394,7 +394,7 @@ TEST_F(TextEdit, PicturesAndSpecialLinksOfAStreamFindTheirNewIdentities)
     jump->InitNew();
     jump->SetSubtype(static_cast<std::uint8_t>(vek::SpecialAction::Jump));
     jump->LocalId = MakeObjectId(LocalIdKind, 1);
-    vek::SpecialLinkEdit(jump->Record).SetTarget(link->LocalId);
+    vek::SpecialLinkEdit(*jump).SetTarget(link->LocalId);
     page->locals[link->LocalId] = link.get();
     page->locals[jump->LocalId] = jump.get();
 
@@ -426,7 +426,7 @@ TEST_F(TextEdit, PicturesAndSpecialLinksOfAStreamFindTheirNewIdentities)
             if (o->Kind == speclink)
                 newJump = o;
         ASSERT_NE(newJump, nullptr);
-        TVekoggetto *target = other.text->ObjectById(vek::SpecialLink(newJump->Record).Target());
+        TVekoggetto *target = other.text->ObjectById(vek::SpecialLink(*newJump).Target());
         ASSERT_NE(target, nullptr);
         EXPECT_EQ(target->Kind, internetLink);
         // The pasted image shows the other document's copy of the picture.
@@ -436,7 +436,7 @@ TEST_F(TextEdit, PicturesAndSpecialLinksOfAStreamFindTheirNewIdentities)
             if (o)
                 pasted = o;
         ASSERT_NE(pasted, nullptr);
-        TVekoggetto *copy = other.doc.Objects().GetObject(immagine, vek::PlacedPicture(pasted->Record).Picture());
+        TVekoggetto *copy = other.doc.Objects().GetObject(immagine, vek::PlacedPicture(*pasted).Picture());
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->PrimaryBytes(), "GIF89a picture bytes");
     }

@@ -208,9 +208,11 @@ void TObjectPopups::prepareCommon(TPopupMenu which, QObject *control)
         if (which == TPopupMenu::Simple || which == TPopupMenu::Input) {
             auto *visual = qobject_cast<TMyyVisual *>(control);
             TVekoggetto *object = visual ? visual->Obj() : nullptr;
+            // Only a page element names what it refers to; a control of any other kind leads nowhere.
+            const std::int32_t related =
+                object && object->Kind == shortObj ? vek::Element(*object).Subject() : NoObject;
             const TRelatedPageItems items =
-                object ? RelatedPageItems(controlKind(control), object->Kind, object->Subtype(),
-                                          vek::Element(object->Record).Subject())
+                object ? RelatedPageItems(controlKind(control), object->Kind, object->Subtype(), related)
                        : TRelatedPageItems{};
             // Like every item that changes the document's pages, they are offered in edit mode only.
             RelatedSimpleItem->setVisible(items.simpleShown && form_.EditMode());

@@ -213,7 +213,7 @@ void TEditingUi::UpdateImageControls()
     EnableClipboardCommands(true);
     setPanel(spSelection, "Image ");
     if (picture && picture->Obj()) {
-        const vek::PlacedPicture placed(picture->Obj()->Record);
+        const vek::PlacedPicture placed(*picture->Obj());
         const QSize shown = picture->DisplayedSize();
         setPanel(spPosition, PictureSizePanel(shown.width(), shown.height(), placed.PictureWidth(),
                                               placed.PictureHeight(), placed.Percent()));
@@ -230,7 +230,7 @@ void TEditingUi::UpdateFloatingControls()
     EnableClipboardCommands(true);
     TVekoggetto *o = floating ? floating->Obj() : nullptr;
     if (o) {
-        const vek::Field field(o->Record);
+        const vek::Field field(*o);
         setPanel(spPosition, FloatingSizePanel(field.FloatingWidth(), field.FloatingHeight(), field.FloatingPercent()));
         TVekoggetto *shown = document().Objects().ObjectById(field.FloatingPage());
         setPanel(spSelection,

@@ -216,7 +216,8 @@ void TFdemo::PreviewDoLink(QObject *control, TVekoggetto *link)
     case shortObj:
         if (auto *view = qobject_cast<TVekpage *>(control)) {
             TVektesto *page = view->WorkingPageText();
-            if (TVekoggetto *own = page ? page->ObjectById(vek::Element(link->Record).Subject()) : nullptr)
+            if (TVekoggetto *own = page ? page->ObjectById(vek::Element(*link).Subject()) : nullptr;
+                own && own->Kind == speclink)
                 FollowDemoSpecialLink(own, control);
         }
         break;
@@ -252,7 +253,7 @@ void TFdemo::FollowDemoLink(TVekoggetto *link, int anchor, QObject *control)
 void TFdemo::FollowDemoSpecialLink(TVekoggetto *link, QObject *control)
 {
     TVekbox *box = LinkBoxOf(control);
-    const vek::SpecialLink special(link->Record);
+    const vek::SpecialLink special(*link);
     const ObjectId targetId = special.Target();
     TVekoggetto *target = link->Page ? link->Page->ObjectById(targetId) : Vekset1->Objects().ObjectById(targetId);
     const int mode = static_cast<int>(special.Mode());

@@ -50,7 +50,8 @@ void TLinkFollower::DoLink(QObject *control, TVekoggetto *link)
     case LinkAction::SpecialLink: FollowSpecialLink(link, control); break;
     case LinkAction::PageOwnSpecialLink: {
         TVektesto *page = static_cast<TVekpage *>(control)->WorkingPageText();
-        if (TVekoggetto *own = page ? page->ObjectById(vek::Element(link->Record).Subject()) : nullptr)
+        if (TVekoggetto *own = page ? page->ObjectById(vek::Element(*link).Subject()) : nullptr;
+            own && own->Kind == speclink)
             FollowSpecialLink(own, control);
         break;
     }
@@ -88,7 +89,7 @@ void TLinkFollower::FollowSpecialLink(TVekoggetto *link, QObject *control)
 {
     TVekCustomFrameSet *editor = main_.Editor();
     TVekbox *box = LinkBoxOf(control);
-    const vek::SpecialLink special(link->Record);
+    const vek::SpecialLink special(*link);
     const ObjectId targetId = special.Target();
     TVekoggetto *target =
         link->Page ? link->Page->ObjectById(targetId) : main_.mainVekset()->Objects().ObjectById(targetId);

@@ -494,7 +494,8 @@ void TFseparato::PreviewDoLink(QObject *control, TVekoggetto *link)
         case shortObj:
             if (auto *view = qobject_cast<TVekpage *>(control)) {
                 TVektesto *page = view->WorkingPageText();
-                if (TVekoggetto *own = page ? page->ObjectById(vek::Element(link->Record).Subject()) : nullptr)
+                if (TVekoggetto *own = page ? page->ObjectById(vek::Element(*link).Subject()) : nullptr;
+                    own && own->Kind == speclink)
                     specialLinkStep(control, own);
             }
             break;
@@ -540,7 +541,7 @@ void TFseparato::objectLinkStep(QObject *control, TVekoggetto *link, int anchor)
 void TFseparato::specialLinkStep(QObject *control, TVekoggetto *link)
 {
     TVekbox *box = LinkBoxOf(control);
-    const vek::SpecialLink special(link->Record);
+    const vek::SpecialLink special(*link);
     const ObjectId targetId = special.Target();
     TVekoggetto *target = nullptr;
     if (link->Page)

@@ -108,7 +108,8 @@ TEST_F(ObjectCommandsTest, EachKindOfObjectGetsItsOwnPropertiesDialog)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.subtype));
         TVekoggetto *object = b.make(c.kind, c.subtype);
-        vek::ElementEdit(*object).SetSubject(3);
+        if (c.kind == shortObj)
+            vek::ElementEdit(*object).SetSubject(3);
         calls.clear();
         if (!c.message.empty())
             prompts.expectMessage(c.message);

@@ -143,15 +143,15 @@ TEST_F(Multimedia, OkStoresTheSoundAndItsLoops)
         m.ActionKind = 1;
         ASSERT_TRUE(m.Ok());
         ASSERT_TRUE(m.Created);
-        const TVekRecord &r = m.Created->Record;
+        const TVekoggetto &o = *m.Created;
         EXPECT_EQ(m.Created->Kind, multiMedia);
         EXPECT_FALSE(m.Created->Registered);
         EXPECT_EQ(vek::Media(*m.Created).Subtype(), vek::MediaType::Sound);
-        EXPECT_EQ(vek::Media(r).Loops(), c.stored);
-        EXPECT_EQ(vek::Media(r).Autostart(), 1);
-        EXPECT_EQ(vek::Media(r).Played(), chosen->Id());
-        EXPECT_EQ(vek::Media(r).Picture(), -1);
-        EXPECT_EQ(vek::Media(r).Width(), 100);
+        EXPECT_EQ(vek::Media(o).Loops(), c.stored);
+        EXPECT_EQ(vek::Media(o).Autostart(), 1);
+        EXPECT_EQ(vek::Media(o).Played(), chosen->Id());
+        EXPECT_EQ(vek::Media(o).Picture(), -1);
+        EXPECT_EQ(vek::Media(o).Width(), 100);
     }
 }
 

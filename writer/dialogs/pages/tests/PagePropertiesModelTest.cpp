@@ -166,19 +166,20 @@ TEST_F(PagePropsFixture, GoldenRecordAfterOk)
     model.WriteHeadHtml = [&](TVekoggetto &p) { headWritten = &p == page; };
     TVekRecord expected = page->Record;
     model.Ok();
-    vek::PageEdit(expected).SetTitle("Welcome");
-    vek::PageEdit(expected).MarkTitle(vek::TitleGiver::Author); // the author's title stays on a protected page
-    vek::PageEdit(expected).SetExportName("welcome.html");
-    vek::PageEdit(expected).SetBackColor(0x123456);
-    vek::PageEdit(expected).SetTextColor(1);
-    vek::PageEdit(expected).SetLinkColor(0xFF);
-    vek::PageEdit(expected).SetVisitedColor(0x800080);
-    vek::PageEdit(expected).SetBackPicture(picture->Number);
-    vek::PageEdit(expected).SetFixedBackground(true);
-    vek::PageEdit(expected).SetNoSingleFrame(true);
-    vek::PageEdit(expected).SetGroup(3);
-    vek::PageEdit(expected).SetOutOfSequence(true);
-    vek::PageEdit(expected).SetFooterPage(foot->Id());
+    vek::PageEdit(expected, testoHtml).SetTitle("Welcome");
+    vek::PageEdit(expected, testoHtml)
+        .MarkTitle(vek::TitleGiver::Author); // the author's title stays on a protected page
+    vek::PageEdit(expected, testoHtml).SetExportName("welcome.html");
+    vek::PageEdit(expected, testoHtml).SetBackColor(0x123456);
+    vek::PageEdit(expected, testoHtml).SetTextColor(1);
+    vek::PageEdit(expected, testoHtml).SetLinkColor(0xFF);
+    vek::PageEdit(expected, testoHtml).SetVisitedColor(0x800080);
+    vek::PageEdit(expected, testoHtml).SetBackPicture(picture->Number);
+    vek::PageEdit(expected, testoHtml).SetFixedBackground(true);
+    vek::PageEdit(expected, testoHtml).SetNoSingleFrame(true);
+    vek::PageEdit(expected, testoHtml).SetGroup(3);
+    vek::PageEdit(expected, testoHtml).SetOutOfSequence(true);
+    vek::PageEdit(expected, testoHtml).SetFooterPage(foot->Id());
     EXPECT_TRUE(page->Record == expected);
     EXPECT_TRUE(headWritten);
 

@@ -44,10 +44,10 @@ TEST_F(ImagePropertiesModel, PercentOfTheNaturalSizeIsStoredInPixels)
     m.EditY = 50;
     ASSERT_TRUE(m.Ok());
     ASSERT_NE(m.NewPicture, nullptr);
-    const TVekRecord &r = m.NewPicture->Record;
-    EXPECT_EQ(vek::PlacedPicture(r).Width(), 100);
-    EXPECT_EQ(vek::PlacedPicture(r).Height(), 50);
-    EXPECT_EQ(vek::PlacedPicture(r).Percent(), 1);
+    const TVekoggetto &o = *m.NewPicture;
+    EXPECT_EQ(vek::PlacedPicture(o).Width(), 100);
+    EXPECT_EQ(vek::PlacedPicture(o).Height(), 50);
+    EXPECT_EQ(vek::PlacedPicture(o).Percent(), 1);
     // And back: percent off shows the pixels again.
     TFPropImmModel again(doc);
     again.PictureObject = m.NewPicture.get();
@@ -121,12 +121,12 @@ TEST_F(ImagePropertiesModel, ReplacingARegisteredPictureChangesEveryUser)
 TEST_F(ImagePropertiesModel, PictureWithoutSizeOfItsOwnKeepsTheStoredSize)
 {
     TVekoggetto *placed = placedOn(registeredPicture(doc, folder, "p", 10, 10));
-    TVekRecord &r = placed->Record;
-    vek::PlacedPictureEdit(r).SetPictureWidth(0);
-    vek::PlacedPictureEdit(r).SetPictureHeight(0);
-    vek::PlacedPictureEdit(r).SetWidth(77);
-    vek::PlacedPictureEdit(r).SetHeight(33);
-    vek::PlacedPictureEdit(r).SetPercent(true);
+    TVekoggetto &o = *placed;
+    vek::PlacedPictureEdit(o).SetPictureWidth(0);
+    vek::PlacedPictureEdit(o).SetPictureHeight(0);
+    vek::PlacedPictureEdit(o).SetWidth(77);
+    vek::PlacedPictureEdit(o).SetHeight(33);
+    vek::PlacedPictureEdit(o).SetPercent(true);
     TFPropImmModel m(doc);
     m.PictureObject = placed;
     ASSERT_TRUE(m.Show());
@@ -136,8 +136,8 @@ TEST_F(ImagePropertiesModel, PictureWithoutSizeOfItsOwnKeepsTheStoredSize)
     m.SetPercent(true); // nothing to take a percentage of
     EXPECT_EQ(std::pair(m.EditX, m.EditY), std::pair(77, 33));
     ASSERT_TRUE(m.Ok());
-    EXPECT_EQ(vek::PlacedPicture(r).Width(), 77);
-    EXPECT_EQ(vek::PlacedPicture(r).Height(), 33);
+    EXPECT_EQ(vek::PlacedPicture(o).Width(), 77);
+    EXPECT_EQ(vek::PlacedPicture(o).Height(), 33);
 }
 
 TEST_F(ImagePropertiesModel, NewPictureRecordAndCancelledOnes)
@@ -153,22 +153,23 @@ TEST_F(ImagePropertiesModel, NewPictureRecordAndCancelledOnes)
     m.Border = true;
     ASSERT_TRUE(m.Ok());
     const TVekRecord &r = m.NewPicture->Record;
+    const TVekoggetto &o = *m.NewPicture;
     EXPECT_EQ(m.NewPicture->Kind, immagineNew);
     EXPECT_FALSE(m.NewPicture->Registered);
-    EXPECT_EQ(vek::PlacedPicture(r).Subtype(), vek::PlacedState::Live);
-    EXPECT_EQ(vek::PlacedPicture(r).Picture(), picture->Number);
-    EXPECT_EQ(vek::PlacedPicture(r).SecondPicture(), -1);
-    EXPECT_EQ(vek::PlacedPicture(r).MouseOverPicture(), -1);
-    EXPECT_EQ(static_cast<int>(vek::PlacedPicture(r).Align()), 5);
-    EXPECT_EQ(vek::PlacedPicture(r).Border(), 1);
-    EXPECT_EQ(vek::PlacedPicture(r).Width(), 48);
-    EXPECT_EQ(vek::PlacedPicture(r).Height(), 16);
-    EXPECT_EQ(vek::PlacedPicture(r).PictureWidth(), 48);
-    EXPECT_EQ(vek::PlacedPicture(r).PictureHeight(), 16);
-    EXPECT_EQ(vek::PlacedPicture(r).Percent(), 0);
+    EXPECT_EQ(vek::PlacedPicture(o).Subtype(), vek::PlacedState::Live);
+    EXPECT_EQ(vek::PlacedPicture(o).Picture(), picture->Number);
+    EXPECT_EQ(vek::PlacedPicture(o).SecondPicture(), -1);
+    EXPECT_EQ(vek::PlacedPicture(o).MouseOverPicture(), -1);
+    EXPECT_EQ(static_cast<int>(vek::PlacedPicture(o).Align()), 5);
+    EXPECT_EQ(vek::PlacedPicture(o).Border(), 1);
+    EXPECT_EQ(vek::PlacedPicture(o).Width(), 48);
+    EXPECT_EQ(vek::PlacedPicture(o).Height(), 16);
+    EXPECT_EQ(vek::PlacedPicture(o).PictureWidth(), 48);
+    EXPECT_EQ(vek::PlacedPicture(o).PictureHeight(), 16);
+    EXPECT_EQ(vek::PlacedPicture(o).Percent(), 0);
     EXPECT_EQ(recordbytes::Byte(r, 28), 32) << "the alternative text's length byte keeps what fits";
-    EXPECT_EQ(vek::PlacedPicture(r).Name(), std::string(32, 'a'));
-    EXPECT_EQ(vek::PlacedPicture(r).ZoneBytes(), vek::Picture(*picture).ZoneBytes());
+    EXPECT_EQ(vek::PlacedPicture(o).Name(), std::string(32, 'a'));
+    EXPECT_EQ(vek::PlacedPicture(o).ZoneBytes(), vek::Picture(*picture).ZoneBytes());
 
     // A new picture that is dropped leaves the album as it was; one kept is registered on OK.
     const std::string file = writeGif(folder + "/clip.gif", 9, 9);

@@ -87,7 +87,7 @@ TEST(StyleDialogsView, LinkSizeApplyFollowsTheFontSize)
     dialog.Model.Mode = TFstiliModel::Modify;
     dialog.Model.StyleToEdit = quote;
     ASSERT_TRUE(dialog.Prepare());
-    const TVekRecord &working = dialog.Model.Working().Record;
+    const TVekoggetto &working = dialog.Model.Working();
     EXPECT_FALSE(dialog.cbLkSiz->isChecked());
     EXPECT_FALSE(dialog.ELinkSize->isEnabled());
     dialog.FontSize->setValue(14);
@@ -115,7 +115,7 @@ TEST(StyleDialogsView, ColourAndFontBoxesEditTheWorkingCopy)
     dialog.Model.Mode = TFstiliModel::Modify;
     dialog.Model.StyleToEdit = quote;
     ASSERT_TRUE(dialog.Prepare());
-    const TVekRecord &working = dialog.Model.Working().Record;
+    const TVekoggetto &working = dialog.Model.Working();
     EXPECT_EQ(dialog.FontColor->ColorValue(), 0) << "the style's black shown";
     EXPECT_EQ(dialog.LinkColor->ColorValue(), 0xFF0000);
     EXPECT_EQ(dialog.FontName->FontName(), "Arial");

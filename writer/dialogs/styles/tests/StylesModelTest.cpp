@@ -205,23 +205,23 @@ TEST_F(Styles, GoldenCreatedStyle)
     m.SetUnit(5);
     m.SetLengths({4, 5, 6, 7, 0, -8});
     m.Ok();
-    const TVekRecord &r = m.StyleToEdit->Record;
-    EXPECT_EQ(vek::Style(r).Name(), "Note");
-    EXPECT_EQ(vek::Style(r).FontName(), "Courier New");
-    EXPECT_EQ(vek::Style(r).Size(), 10);
-    EXPECT_EQ(vek::Style(r).Color(), 0x00336699);
-    EXPECT_EQ(vek::Style(r).FontStyle(), kItalic | kUnderline);
-    EXPECT_EQ(vek::Style(r).LinkSize(), 11);
-    EXPECT_EQ(vek::Style(r).LinkColor(), 0x00FF0000);
-    EXPECT_EQ(vek::Style(r).LinkStyle(), kBold);
+    const TVekoggetto &o = *m.StyleToEdit;
+    EXPECT_EQ(vek::Style(o).Name(), "Note");
+    EXPECT_EQ(vek::Style(o).FontName(), "Courier New");
+    EXPECT_EQ(vek::Style(o).Size(), 10);
+    EXPECT_EQ(vek::Style(o).Color(), 0x00336699);
+    EXPECT_EQ(vek::Style(o).FontStyle(), kItalic | kUnderline);
+    EXPECT_EQ(vek::Style(o).LinkSize(), 11);
+    EXPECT_EQ(vek::Style(o).LinkColor(), 0x00FF0000);
+    EXPECT_EQ(vek::Style(o).LinkStyle(), kBold);
     const std::int16_t lengths[] = {4, 5, 6, 7};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(vek::Style(r).Length(StoredLength(i)), lengths[i]);
-    EXPECT_EQ(vek::Style(r).Length(vek::StyleLength::FirstIndent), -8);
-    EXPECT_EQ(vek::Style(r).MeasureUnit(), 5);
-    EXPECT_EQ(vek::Style(r).Alignment(), 3);
-    EXPECT_EQ(vek::Style(r).Numbering(), 10);
-    EXPECT_EQ(vek::Style(r).Subtype(), vek::StyleState::Live);
+        EXPECT_EQ(vek::Style(o).Length(StoredLength(i)), lengths[i]);
+    EXPECT_EQ(vek::Style(o).Length(vek::StyleLength::FirstIndent), -8);
+    EXPECT_EQ(vek::Style(o).MeasureUnit(), 5);
+    EXPECT_EQ(vek::Style(o).Alignment(), 3);
+    EXPECT_EQ(vek::Style(o).Numbering(), 10);
+    EXPECT_EQ(vek::Style(o).Subtype(), vek::StyleState::Live);
     EXPECT_EQ(quote->DisplayName(), "Quote") << "the prototype itself is left alone";
 }
 
