@@ -15,10 +15,20 @@ namespace testing_support {
 
 namespace {
 
-std::mutex logMutex;
-std::unique_ptr<std::vector<FileCall>> activeLog;
-std::vector<std::string> openedNames; // through fopen, while a log is active
-bool diskRefuses = false; // links refused and no space left, while a log asks for it
+// What the interposed calls record, made on first use: the calls may come before any global of this file is
+// constructed (another library's start-up opening a file).
+struct LogState {
+    std::mutex mutex;
+    std::unique_ptr<std::vector<FileCall>> active;
+    std::vector<std::string> openedNames; // through fopen, while a log is active
+    bool diskRefuses = false;             // links refused and no space left, while a log asks for it
+};
+
+LogState &state()
+{
+    static LogState s;
+    return s;
+}
 
 template <class F> F next(const char *name)
 {
@@ -34,21 +44,21 @@ std::string descriptorName(int fd)
 
 void record(FileCall call)
 {
-    std::lock_guard lock(logMutex);
-    if (activeLog)
-        activeLog->push_back(std::move(call));
+    std::lock_guard lock(state().mutex);
+    if (state().active)
+        state().active->push_back(std::move(call));
 }
 
 bool logging()
 {
-    std::lock_guard lock(logMutex);
-    return activeLog != nullptr;
+    std::lock_guard lock(state().mutex);
+    return state().active != nullptr;
 }
 
 bool refusing()
 {
-    std::lock_guard lock(logMutex);
-    return activeLog != nullptr && diskRefuses;
+    std::lock_guard lock(state().mutex);
+    return state().active != nullptr && state().diskRefuses;
 }
 
 } // namespace
@@ -62,43 +72,43 @@ std::string loggedName(const std::string &path)
 
 FileCallLog::FileCallLog()
 {
-    std::lock_guard lock(logMutex);
-    activeLog = std::make_unique<std::vector<FileCall>>();
+    std::lock_guard lock(state().mutex);
+    state().active = std::make_unique<std::vector<FileCall>>();
 }
 
 FileCallLog::~FileCallLog()
 {
-    std::lock_guard lock(logMutex);
-    activeLog.reset();
-    openedNames.clear();
-    diskRefuses = false;
+    std::lock_guard lock(state().mutex);
+    state().active.reset();
+    state().openedNames.clear();
+    state().diskRefuses = false;
 }
 
 void FileCallLog::refuseLinksAndSpace()
 {
-    std::lock_guard lock(logMutex);
-    diskRefuses = true;
+    std::lock_guard lock(state().mutex);
+    state().diskRefuses = true;
 }
 
 std::vector<FileCall> FileCallLog::calls() const
 {
-    std::lock_guard lock(logMutex);
-    return *activeLog;
+    std::lock_guard lock(state().mutex);
+    return *state().active;
 }
 
 int FileCallLog::opens(const std::string &path) const
 {
-    std::lock_guard lock(logMutex);
-    return static_cast<int>(std::count(openedNames.begin(), openedNames.end(), path));
+    std::lock_guard lock(state().mutex);
+    return static_cast<int>(std::count(state().openedNames.begin(), state().openedNames.end(), path));
 }
 
 namespace {
 
 void noteOpened(const char *path)
 {
-    std::lock_guard lock(logMutex);
-    if (activeLog && path)
-        openedNames.emplace_back(path);
+    std::lock_guard lock(state().mutex);
+    if (state().active && path)
+        state().openedNames.emplace_back(path);
 }
 
 } // namespace
