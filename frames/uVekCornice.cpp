@@ -497,8 +497,9 @@ void TVekCustomFrameSet::DoRulerPosChanged(QObject *object)
 namespace {
 
 // The frame set of a floating frame: read-only, never saving, reading its host's document with the host's menus
-// for floating frames, and handing every link followed in it to the host.
-class TNestedFrameSet : public TVekframeSet, public TVekNestedFrameSet {
+// for floating frames, and handing every link followed in it to the host. The page the floating frame sits in asks
+// it for its frames when a link names one.
+class TNestedFrameSet : public TVekframeSet, public TVekNestedFrameSet, public TVekFramePanels {
 public:
     TNestedFrameSet(TVekCustomFrameSet &host, QWidget *parent) : TVekframeSet(parent), host_(&host)
     {
@@ -511,6 +512,10 @@ public:
             Menus.SetPopup(kind, host.Menus.Popup(TFramePopup::Floating));
     }
     QObject *FrameSetObject() override { return this; }
+    QObject *FindFramePanel(const std::string &name) override
+    {
+        return TVekFrameSetNavigator::FindFrameByName(this, name);
+    }
     void SetAutoJump(bool value) override { TVekCustomFrameSet::SetAutoJump(value); }
     void SetShowNested(bool value) override { ShowNested = value; }
     void SetFloatingName(const std::string &name) override { FloatingName = name; }

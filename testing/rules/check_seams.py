@@ -51,9 +51,6 @@ ALLOWED = [
                                         'taken and does nothing'),
     ('TOxDirTree::OnAddDir', 'unset, every folder is added'),
     ('TVekstyleView::OnStyleChange', 'the style view redraws itself; the event only tells an onlooker'),
-    # Interfaces.
-    ('TVekFramePanels', 'a FAULT left open: a frame set a floating frame nests in a page is not asked for its named '
-                        'frames, so a link to a frame inside one finds none (TVekpage::FindFramePanel)'),
 ]
 
 CLASS_HEAD = re.compile(r'(?<!enum )\b(?:class|struct)\s+(?:\w+\s+)*?(\w+)\s*(?:final\s*)?(?::[^;{()]*)?\{')
