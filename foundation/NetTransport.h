@@ -16,8 +16,9 @@ namespace net {
 
 // What a TLS connection trusts besides the system's authorities.
 struct TlsTrust {
-    // A PEM file of authorities that vouch for the server (a home network's own); its UTF-8 path, "" for none.
-    std::string caFile;
+    // The PEM certificate blocks of the authorities that vouch for the server (a home network's own), read by the
+    // caller within its bound (net::ReadCaCertificatesFile); "" for none.
+    std::string caCertificates;
     // The one certificate trusted by its SHA-256 fingerprint ("AB:CD:...", letter case aside); "" for none.
     std::string fingerprint;
 };

@@ -1,6 +1,7 @@
 // The network module (net.so): the transport of NetTransport.h over Qt Network. It links no code of ours.
 #include "foundation/NetTransport.h"
 
+#include <QByteArray>
 #include <QCryptographicHash>
 #include <QEventLoop>
 #include <QHostAddress>
@@ -47,11 +48,11 @@ public:
     std::string StartClientEncryption(const std::string &peerName, const net::TlsTrust &trust) override
     {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        if (!trust.caFile.empty()) {
-            const QList<QSslCertificate> authorities = QSslCertificate::fromPath(
-                QString::fromStdString(trust.caFile), QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+        if (!trust.caCertificates.empty()) {
+            const QList<QSslCertificate> authorities =
+                QSslCertificate::fromData(QByteArray::fromStdString(trust.caCertificates), QSsl::Pem);
             if (authorities.isEmpty())
-                return "the CA certificates file \"" + trust.caFile + "\" holds no certificate that can be read";
+                return "the CA certificates file holds no certificate that can be read";
             tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + authorities);
         }
         socket_.setSslConfiguration(tls);

@@ -1,6 +1,7 @@
 #include "SmtpClient.h"
 
 #include "NetTransport.h"
+#include "foundation/CaCertificatesFile.h"
 #include "platform/Win1252.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 
 namespace net {
 
@@ -280,9 +282,19 @@ public:
         return write(line + "\r\n") && expect(expected, reply);
     }
 
-    // The TLS handshake after the server agreed to STARTTLS; the certificate must name `host`.
-    bool encrypt(const std::string &host, const TlsTrust &trust, std::string &refused)
+    // The TLS handshake after the server agreed to STARTTLS; the certificate must name `host`. The authorities file
+    // is read within its bound here: the network module reads no file.
+    bool encrypt(const std::string &host, const std::string &caFile, const std::string &fingerprint,
+                 std::string &refused)
     {
+        TlsTrust trust{{}, fingerprint};
+        if (!caFile.empty()) {
+            std::string why;
+            std::optional<std::string> pem = ReadCaCertificatesFile(caFile, why);
+            if (!pem)
+                return fail(why);
+            trust.caCertificates = std::move(*pem);
+        }
         if (std::string why = socket_->StartClientEncryption(host, trust); !why.empty())
             return fail(why);
         QDeadlineTimer deadline(timeout_);
@@ -413,7 +425,7 @@ bool SmtpClient::Send(const SmtpMail &mail, const std::string &server, std::stri
     }
     // Encrypted whenever the server offers it; the greeting starts again on the encrypted connection.
     if (SmtpExtension(hello, "STARTTLS")) {
-        if (!c.command("STARTTLS", '2') || !c.encrypt(where->host, {CaFile, TrustedCertificate}, refused_) ||
+        if (!c.command("STARTTLS", '2') || !c.encrypt(where->host, CaFile, TrustedCertificate, refused_) ||
             !c.command("EHLO " + name, '2', hello))
             return false;
     }
