@@ -7,9 +7,8 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>  // environ (glibc declares it)
 #include <vector>
-
-extern char **environ;
 
 namespace bench_support {
 

@@ -14,9 +14,6 @@ namespace {
 
 const QString SecretsName = QStringLiteral("org.freedesktop.secrets");
 
-KeyringDaemon *suiteDaemon = nullptr;
-std::string suiteStartError;
-
 } // namespace
 
 KeyringDaemon::~KeyringDaemon()
@@ -83,21 +80,26 @@ void KeyringDaemon::Stop()
     }
 }
 
+KeyringSuite::SuiteState &KeyringSuite::Suite()
+{
+    static SuiteState state;
+    return state;
+}
+
 void KeyringSuite::SetUpTestSuite()
 {
-    suiteDaemon = new KeyringDaemon;
-    suiteStartError = suiteDaemon->Start();
+    Suite().daemon = std::make_unique<KeyringDaemon>();
+    Suite().startError = Suite().daemon->Start();
 }
 
 void KeyringSuite::TearDownTestSuite()
 {
-    delete suiteDaemon;
-    suiteDaemon = nullptr;
+    Suite().daemon.reset();
 }
 
 void KeyringSuite::SetUp()
 {
-    ASSERT_EQ(suiteStartError, "");
+    ASSERT_EQ(Suite().startError, "");
 }
 
 } // namespace testing_support

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace testing_support {
@@ -37,6 +38,14 @@ protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     void SetUp() override;
+
+private:
+    // The daemon lives from the suite's first test to its last; gtest's suite hooks are static.
+    struct SuiteState {
+        std::unique_ptr<KeyringDaemon> daemon;
+        std::string startError;
+    };
+    static SuiteState &Suite();
 };
 
 } // namespace testing_support

@@ -17,9 +17,7 @@
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
+#include <unistd.h>  // environ (glibc declares it)
 
 namespace writerapp {
 
