@@ -6,6 +6,7 @@
 #include <QList>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cctype>
 #include <charconv>
 #include <unordered_map>
@@ -238,7 +239,10 @@ unsigned char lowerChar(unsigned char c, int codePage)
 
 void lowerCaseInPlace(char *text, std::size_t n, int codePage)
 {
-    const auto &lower = letterTableOf(codePage).lower;
+    // A copy the text cannot alias: through the shared table, every store into the text could change the table
+    // for the compiler, so each look-up waited for the store before it (a third of a search's time).
+    std::array<unsigned char, 256> lower;
+    std::memcpy(lower.data(), letterTableOf(codePage).lower.data(), lower.size());
     auto *p = reinterpret_cast<unsigned char *>(text);
     for (std::size_t i = 0; i < n; ++i)
         p[i] = lower[p[i]];
