@@ -8,24 +8,23 @@
 #include "frames/uVekCornice.h"
 #include "platform/CommandMenus.h"
 #include "platform/Timer.h"
-#include "writer/app/u3MainForm.h"
-#include "writer/app/EditingCommands.h"
 
 #include <QAction>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QMenu>
 
-TContentsTree::TContentsTree(TMainForm &form) : QObject(&form), Tree(&form.Document()), form_(form)
+TContentsTree::TContentsTree(TDocumentWindow &window, TWindowFrame &frame)
+    : QObject(&frame.Widget()), Tree(&window.Document()), window_(window)
 {
-    TocSplit = new QDockWidget("Contents", &form);
+    TocSplit = new QDockWidget("Contents", &frame.Widget());
     TocSplit->setObjectName("TocSplit");
     TocSplit->setFeatures(QDockWidget::NoDockWidgetFeatures);
     TocTree = new TVekorderedTreeView(Tree, TocSplit);
     TocTree->setObjectName("TocTree");
     TocTree->setHeaderHidden(true);
     TocSplit->setWidget(TocTree);
-    form.addDockWidget(Qt::LeftDockWidgetArea, TocSplit);
+    frame.Widget().addDockWidget(Qt::LeftDockWidgetArea, TocSplit);
     TocSplit->hide();
     connect(TocTree, &QTreeWidget::itemClicked, this, [this] { TreeClicked(); });
     TocTree->installEventFilter(this);
@@ -38,19 +37,19 @@ TContentsTree::TContentsTree(TMainForm &form) : QObject(&form), Tree(&form.Docum
         showSelectedPage();
     });
 
-    Seetree1 = form.Menus->Action("hypertext.see-toc-tree");
+    Seetree1 = frame.CommandMenus().Action("hypertext.see-toc-tree");
     Seetree1->setCheckable(true);
-    form.Menus->Handle("hypertext.see-toc-tree", [this] {
+    frame.CommandMenus().Handle("hypertext.see-toc-tree", [this] {
         // Qt turned the check over already; the handler turns it itself.
         Seetree1->setChecked(!Seetree1->isChecked());
         Seetree1Click();
     });
 
-    Skin1 = form.Menus->Action("tools.skin");
+    Skin1 = frame.CommandMenus().Action("tools.skin");
     Skin1->setCheckable(true);
     Skin1->setChecked(true);
     Skin1->setVisible(false);
-    form.Menus->Handle("tools.skin", [this] {
+    frame.CommandMenus().Handle("tools.skin", [this] {
         Skin1->setChecked(!Skin1->isChecked());
         Skin1Click();
     });
@@ -61,7 +60,7 @@ void TContentsTree::Seetree1Click()
     Seetree1->setChecked(!Seetree1->isChecked());
     const bool shown = Seetree1->isChecked();
     // The document may have changed since it was last shown.
-    Tree.SetLinkedVekset(&form_.Document());
+    Tree.SetLinkedVekset(&window_.Document());
     TocTree->Reload();
     TocTree->expandAll();
     if (QTreeWidgetItem *first = TocTree->topLevelItem(0))
@@ -93,7 +92,7 @@ void TContentsTree::showSelectedPage()
 {
     QTreeWidgetItem *item = TocTree->currentItem();
     TVekoggetto *page = item ? Tree.ObjectOf(TVekorderedTreeView::NodeOf(item)) : nullptr;
-    TInsiemeCornici *host = form_.EditorHost();
+    TInsiemeCornici *host = window_.EditorHost();
     if (page && page->Kind == testoHtml && host)
         host->SetMainPageNumber(page->Number);
 }

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "document/uVekorderedTree.h"
+#include "writer/app/WindowPorts.h"
 
 #include <QObject>
 
 class QAction;
 class QDockWidget;
 class QTreeWidgetItem;
-class TMainForm;
 class TVekorderedTreeView;
 namespace plat {
 class Timer;
@@ -19,7 +19,7 @@ class Timer;
 class TContentsTree : public QObject {
     Q_OBJECT
 public:
-    explicit TContentsTree(TMainForm &form);
+    TContentsTree(TDocumentWindow &window, TWindowFrame &frame);
 
     // How long after a click or key the page follows.
     static constexpr int FollowDelay = 300;
@@ -42,6 +42,6 @@ protected:
 private:
     void showSelectedPage();
 
-    TMainForm &form_;
+    TDocumentWindow &window_;
     plat::Timer *timer_ = nullptr;
 };

@@ -23,7 +23,6 @@
 #include "write/StyleTableEditor.h"
 #include "write/UndoEditor.h"
 #include "write/VeksetEditor.h"
-#include "writer/app/u3MainForm.h"
 #include "writer/app/WindowConverters.h"
 #include "writer/dialogs/pages/PageDialogs.h"
 #include "writer/dialogs/search/SearchWindowView.h"
@@ -40,7 +39,8 @@
 
 using namespace writerapp;
 
-TEditingUi::TEditingUi(TMainForm &form) : QObject(&form), form_(form)
+TEditingUi::TEditingUi(TDocumentWindow &window, TWindowFrame &frame, TWindowParts &parts)
+    : QObject(&frame.Widget()), window_(window), frame_(frame), parts_(parts)
 {
     buildEditCommands();
     buildBrowsing();
@@ -61,11 +61,11 @@ TEditingUi::TEditingUi(TMainForm &form) : QObject(&form), form_(form)
     // A changed frame layout, or a click on a frame of an editable page, counts as a change of the document.
     h.OnFrameSetChanged = [this](QObject *) {
         if (!helpMode())
-            form_.SetModified(host().Modified || document().Modified);
+            window_.SetModified(host().Modified || document().Modified);
     };
     h.OnClickFrame = [this](QObject *) {
         if (!host().ReadOnly())
-            form_.SetModified(true);
+            window_.SetModified(true);
     };
     // The window previews key presses: the shortcuts below act before the focused control sees them.
     qApp->installEventFilter(this);
@@ -78,22 +78,22 @@ TEditingUi::~TEditingUi()
 
 TInsiemeCornici &TEditingUi::host() const
 {
-    return *form_.EditorHost();
+    return *window_.EditorHost();
 }
 
 TVekset &TEditingUi::document() const
 {
-    return form_.Document();
+    return window_.Document();
 }
 
 bool TEditingUi::helpMode() const
 {
-    return form_.HelpMode();
+    return window_.HelpMode();
 }
 
 void TEditingUi::command(const std::function<void()> &body)
 {
-    form_.Command(body);
+    window_.Command(body);
 }
 
 void TEditingUi::focusBack()
@@ -123,10 +123,10 @@ void TEditingUi::buildModeItems()
 QObject *TEditingUi::ModeItem(const std::string &name) const
 {
     const QString wanted = QString::fromStdString(name);
-    for (QToolBar *bar : form_.findChildren<QToolBar *>())
+    for (QToolBar *bar : frame_.Widget().findChildren<QToolBar *>())
         if (bar->objectName() == wanted)
             return bar;
-    for (QAction *action : form_.findChildren<QAction *>())
+    for (QAction *action : frame_.Widget().findChildren<QAction *>())
         if (action->text() == wanted)
             return action;
     return nullptr;
@@ -150,11 +150,11 @@ void TEditingUi::applyModeItems(bool editMode)
     QHash<QString, TModeRule> rules;
     for (const TModeItem &item : EditModeItems())
         rules.insert(QString::fromUtf8(item.name), item.rule);
-    for (QAction *action : form_.findChildren<QAction *>())
+    for (QAction *action : frame_.Widget().findChildren<QAction *>())
         if (const auto rule = rules.constFind(action->text()); rule != rules.cend())
             action->setVisible(VisibleInMode(*rule, editMode));
     // A bar is disabled where it does not apply; its visibility mode decides whether it stays in sight.
-    for (TOxToolBar97 *bar : form_.findChildren<TOxToolBar97 *>())
+    for (TOxToolBar97 *bar : frame_.Widget().findChildren<TOxToolBar97 *>())
         if (const auto rule = rules.constFind(bar->objectName()); rule != rules.cend())
             bar->SetDisabled(!VisibleInMode(*rule, editMode));
     // Redo is never offered, nor Cut of a floating frame.
@@ -181,10 +181,10 @@ void TEditingUi::EditButtonClick()
             return;
         }
         host().Unselect();
-        form_.SetEditMode(wantEdit);
+        window_.SetEditMode(wantEdit);
         // The rest follows the mode the window applied (help mode stays in preview).
-        ModeApplied(form_.EditMode());
-        const bool edit = form_.EditMode();
+        ModeApplied(window_.EditMode());
+        const bool edit = window_.EditMode();
         if (!edit) {
             host().SwitchingToPreview = true;
             ScheduleSpellCheck(host());
@@ -293,7 +293,7 @@ void TEditingUi::EditorEditStart(QObject *control)
     showObjectMenu(row.menu);
     if (auto *box = qobject_cast<TVekbox *>(control); box)
         if (TVekpage *view = PageViewOfBox(box); view && view->WorkingCopy())
-            KeywordsFollowPage(form_, *view->WorkingCopy());
+            KeywordsFollowPage(frame_.Widget(), *view->WorkingCopy());
     switch (row.refresh) {
     case TRefresh::Image: UpdateImageControls(); break;
     case TRefresh::Text: UpdateTextControls(); break;
@@ -306,14 +306,14 @@ void TEditingUi::EditorEditStart(QObject *control)
 
 void TEditingUi::buildEditCommands()
 {
-    EditMenu = form_.Menus->Menu("&Edit");
+    EditMenu = frame_.CommandMenus().Menu("&Edit");
     const auto wrapped = [this](const char *id, plat::Handler run) {
         run.Run = [this, guarded = std::move(run.Run)] { command(guarded); };
         return item(id, std::move(run));
     };
     // Undo is enabled once there is a step to undo; redo steps are not recorded (the items have no handler).
     UndoItem = wrapped("edit.undo", PM_CALLS(UndoButtonClick));
-    RedoItem = form_.Menus->Action("edit.redo");
+    RedoItem = frame_.CommandMenus().Action("edit.redo");
     EditCutItem = wrapped("edit.cut", PM_CALLS(EditCut));
     EditCopyItem = wrapped("edit.copy", PM_CALLS(EditCopy));
     EditPasteItem = wrapped("edit.paste", PM_CALLS(EditPaste));
@@ -329,13 +329,13 @@ void TEditingUi::buildEditCommands()
         wrapped((id + ".copy").c_str(), PM_CALLS(EditCopy));
         wrapped((id + ".paste").c_str(), PM_CALLS(EditPaste));
     }
-    FloatingCutItem = form_.Menus->Action("popup-floating.cut");
+    FloatingCutItem = frame_.CommandMenus().Action("popup-floating.cut");
     CutButton = wrapped("toolbar-main.cut", PM_CALLS(EditCut));
     CopyButton = wrapped("toolbar-main.copy", PM_CALLS(EditCopy));
     PasteButton = wrapped("toolbar-main.paste", PM_CALLS(EditPaste));
     UndoButton = wrapped("toolbar-main.undo", PM_CALLS(UndoButtonClick));
     UndoDropButton = wrapped("toolbar-main.undo-list", PM_CALLS(UndoDropClick));
-    RedoButton = form_.Menus->Action("toolbar-main.redo");
+    RedoButton = frame_.CommandMenus().Action("toolbar-main.redo");
     for (QAction *a : {UndoItem, UndoButton, UndoDropButton})
         a->setEnabled(false);
 
@@ -348,8 +348,8 @@ void TEditingUi::buildEditCommands()
 
 QAction *TEditingUi::item(const char *id, plat::Handler run, std::function<plat::CommandState()> status)
 {
-    form_.Menus->Handle(id, std::move(run), std::move(status));
-    return form_.Menus->Action(id);
+    frame_.CommandMenus().Handle(id, std::move(run), std::move(status));
+    return frame_.CommandMenus().Action(id);
 }
 
 void TEditingUi::EditCut()
@@ -392,7 +392,7 @@ void TEditingUi::runUndo(const std::function<QObject *()> &step)
 {
     if (helpMode())
         return;
-    const TUndoOutcome outcome = RunUndoStep(host(), step, form_);
+    const TUndoOutcome outcome = RunUndoStep(host(), step, frame_.Widget());
     AfterUndo(outcome.Touched, outcome.Remembered);
 }
 
@@ -411,7 +411,7 @@ void TEditingUi::Simbolo1Click()
     TVekbox *box = currentTextBox();
     if (!box)
         return;
-    if (const std::optional<unsigned char> ch = OpenDialog<SymbolDialog>(*form_.DialogHost, FontName->FontName())) {
+    if (const std::optional<unsigned char> ch = OpenDialog<SymbolDialog>(window_.Dialogs(), FontName->FontName())) {
         // Inserting as typing does leaves the caret after the character.
         TVekTextEditor(box->Model()).InsertChar(*ch);
     }
@@ -424,7 +424,7 @@ void TEditingUi::Importa1Click()
     if (helpMode() || CheckLowResources(true))
         return;
     const std::size_t before = TVekStyleTableEditor(document().Styles()).StyleNames().size();
-    writerapp::RunImport(form_, {});
+    writerapp::RunImport(window_, parts_, {});
     if (TVekStyleTableEditor(document().Styles()).StyleNames().size() != before)
         RefillStyleCombo();
     UpdateTextControls();
@@ -438,22 +438,23 @@ namespace {
 // The window's search dialog for the "search again" rules.
 class SearchDialogAdapter : public TSearchAgainPort {
 public:
-    explicit SearchDialogAdapter(TMainForm &form) : form_(form) {}
-    bool DialogOpen() const override { return form_.SearchDialog() && form_.SearchDialog()->isVisible(); }
-    bool OnReplacePage() const override { return form_.SearchDialog()->ActiveTab() == TFcercaModel::Tab::Replace; }
-    bool StaysOnTop() const override { return form_.SearchDialog()->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
-    void OpenOnWordPage() override { form_.ShowSearchDialog(TFcercaModel::Tab::Word, form_.isMaximized()); }
-    void SearchAgainInPage() override { form_.SearchDialog()->BCNellaPaginaClick(); }
-    void ReplaceAgain() override { form_.SearchDialog()->BsostClick(); }
-    void ContinueInDocument() override { form_.SearchDialog()->BContinuaNellIpertestoClick(); }
+    SearchDialogAdapter(TWindowFrame &frame, TWindowParts &parts) : frame_(frame), parts_(parts) {}
+    bool DialogOpen() const override { return parts_.SearchDialog() && parts_.SearchDialog()->isVisible(); }
+    bool OnReplacePage() const override { return parts_.SearchDialog()->ActiveTab() == TFcercaModel::Tab::Replace; }
+    bool StaysOnTop() const override { return parts_.SearchDialog()->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+    void OpenOnWordPage() override { parts_.ShowSearchDialog(TFcercaModel::Tab::Word, frame_.Widget().isMaximized()); }
+    void SearchAgainInPage() override { parts_.SearchDialog()->BCNellaPaginaClick(); }
+    void ReplaceAgain() override { parts_.SearchDialog()->BsostClick(); }
+    void ContinueInDocument() override { parts_.SearchDialog()->BContinuaNellIpertestoClick(); }
     void RestoreMainWindow() override
     {
-        if (form_.isMaximized())
-            form_.showNormal();
+        if (frame_.Widget().isMaximized())
+            frame_.Widget().showNormal();
     }
 
 private:
-    TMainForm &form_;
+    TWindowFrame &frame_;
+    TWindowParts &parts_;
 };
 
 } // namespace
@@ -462,21 +463,21 @@ void TEditingUi::SearchOnWordPage(bool followMaximised)
 {
     if (CheckLowResources(true))
         return;
-    form_.ShowSearchDialog(TFcercaModel::Tab::Word, followMaximised && form_.isMaximized());
+    parts_.ShowSearchDialog(TFcercaModel::Tab::Word, followMaximised && frame_.Widget().isMaximized());
 }
 
 void TEditingUi::SearchOnReplacePage()
 {
     if (CheckLowResources(true))
         return;
-    form_.ShowSearchDialog(TFcercaModel::Tab::Replace, false);
+    parts_.ShowSearchDialog(TFcercaModel::Tab::Replace, false);
 }
 
 void TEditingUi::Ripetiultimaricerca1Click()
 {
     if (CheckLowResources(true))
         return;
-    SearchDialogAdapter dialog(form_);
+    SearchDialogAdapter dialog(frame_, parts_);
     SearchAgainInPage(dialog, host().ReadOnly());
 }
 
@@ -484,8 +485,8 @@ void TEditingUi::Ripetinellipertesto1Click()
 {
     if (CheckLowResources(true))
         return;
-    SearchDialogAdapter dialog(form_);
-    SearchAgainInDocument(dialog, form_.EditMode());
+    SearchDialogAdapter dialog(frame_, parts_);
+    SearchAgainInDocument(dialog, window_.EditMode());
 }
 
 // ---- keys ------------------------------------------------------------------------------------------------------
@@ -514,7 +515,7 @@ bool TEditingUi::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->window() != &form_)
+    if (!widget || widget->window() != &frame_.Widget())
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;

@@ -8,6 +8,7 @@
 #include "platform/CommandTable.h"
 #include "writer/app/EditCommandRules.h"
 #include "writer/app/FormatCommandRules.h"
+#include "writer/app/WindowPorts.h"
 
 #include <QAction>
 #include <QObject>
@@ -30,7 +31,6 @@ class TVekconv;
 struct TConvertHost;
 class TFFontComboBox;
 class TInsiemeCornici;
-class TMainForm;
 struct TMyFont;
 class TOxRuler;
 class TOxSpinEdit;
@@ -45,7 +45,7 @@ class Timer;
 class TEditingUi : public QObject {
     Q_OBJECT
 public:
-    explicit TEditingUi(TMainForm &form);
+    TEditingUi(TDocumentWindow &window, TWindowFrame &frame, TWindowParts &parts);
     ~TEditingUi() override;
 
     // ---- edit and preview mode
@@ -232,7 +232,9 @@ private:
     void addRecentEntry(QMenu *menu, QAction *separator, int page, const std::function<void(int)> &onClick);
     void buildQuickLinkMenus();
 
-    TMainForm &form_;
+    TDocumentWindow &window_;
+    TWindowFrame &frame_;
+    TWindowParts &parts_;
     bool updatingControls_ = false;
     QPointer<QObject> popupControl_;
     writerapp::TFontNameReturn fontNameReturn_;

@@ -24,8 +24,8 @@
 #include "write/StyleTableEditor.h"
 #include "write/UndoEditor.h"
 #include "write/VeksetEditor.h"
-#include "writer/app/u3MainForm.h"
 #include "writer/app/LinkCommands.h"
+#include "writer/dialogs/parts/DialogFactory.h"
 #include "writer/dialogs/styles/StyleDialogs.h"
 
 #include <QAction>
@@ -70,7 +70,7 @@ private:
 
 void TEditingUi::buildFormatting()
 {
-    plat::CommandMenus &menus = *form_.Menus;
+    plat::CommandMenus &menus = frame_.CommandMenus();
     InsertMenu = menus.Menu("&Insert");
     FormatMenu = menus.Menu("Fo&rmat");
     ToolsMenu = menus.Menu("&Tools");
@@ -95,7 +95,7 @@ void TEditingUi::buildFormatting()
     // ---- characters
     FontItem = item("format.font", PM_CALLS(SelectFont));
     FontButton = item("toolbar-format.font", PM_CALLS(SelectFont));
-    FontName = new TFFontComboBox(ToolbarFormato, form_); // its list loaded once the window is on screen
+    FontName = new TFFontComboBox(ToolbarFormato, frame_.Widget()); // its list loaded once the window is on screen
     FontName->setObjectName("FontName");
     FontName->setToolTip("Changes font");
     // Only fonts that scale to every size the size box offers.
@@ -162,7 +162,7 @@ void TEditingUi::buildFormatting()
     ParStyle->setMinimumWidth(140);
     ParStyle->setEditText("[no style...]");
     connect(ParStyle, &QComboBox::activated, this, [this] {
-        if (!form_.UpdatingControls())
+        if (!frame_.UpdatingControls())
             command([this] { ChooseComboStyle(); });
     });
     connect(ParStyle->lineEdit(), &QLineEdit::returnPressed, this, [this] { ParStyleReturn(); });
@@ -184,8 +184,8 @@ void TEditingUi::buildFormatting()
     LinkImmagine = item("toolbar-image.link-for-image", [this] {
         // The button shows whether the picture has a link: the command decides whether that changes.
         LinkImmagine->setChecked(!LinkImmagine->isChecked());
-        if (form_.Links)
-            form_.Links->LinkImmagineClick();
+        if (parts_.LinkPart())
+            parts_.LinkPart()->LinkImmagineClick();
     });
     LinkImmagine->setObjectName("LinkImmagine");
     LinkImmagine->setCheckable(true);
@@ -199,7 +199,7 @@ void TEditingUi::buildFormatting()
     CancRigaPopup = menus.Action("popup-table.delete-row");
 
     // ---- the ruler over the page host
-    QToolBar *rulerBar = form_.addToolBar("Ruler");
+    QToolBar *rulerBar = frame_.Widget().addToolBar("Ruler");
     rulerBar->setObjectName("ToolbarRuler");
     Ruler = new TOxRuler(rulerBar);
     Ruler->setObjectName("Ruler");
@@ -231,7 +231,7 @@ void TEditingUi::buildFormatting()
 void TEditingUi::onTextBox(bool inHelpMode, const std::function<void(TVekbox &box)> &change)
 {
     // While the window sets its own controls their change events are no commands.
-    if ((helpMode() && !inHelpMode) || form_.UpdatingControls())
+    if ((helpMode() && !inHelpMode) || frame_.UpdatingControls())
         return;
     command([&] {
         TVekbox *box = currentTextBox();
@@ -251,7 +251,7 @@ void TEditingUi::SelectFont()
         TVekTextEditor editor(box.Model());
         TMyFont start;
         editor.AssignTo(start);
-        const std::optional<TMyFont> chosen = OpenDialog<FontDialog>(*form_.DialogHost, start);
+        const std::optional<TMyFont> chosen = OpenDialog<FontDialog>(window_.Dialogs(), start);
         if (!chosen)
             return;
         const TMyFont &font = *chosen;
@@ -386,7 +386,7 @@ void TEditingUi::RulerMoveStop()
 
 void TEditingUi::RefillStyleCombo()
 {
-    TUpdatingGuard guard(form_.UpdatingControls());
+    TUpdatingGuard guard(frame_.UpdatingControls());
     const QString text = ParStyle->currentText();
     ParStyle->clear();
     TVekStyleTableEditor(document().Styles()).MakeStyleNamesUnique();
@@ -437,12 +437,12 @@ void TEditingUi::ChooseComboStyle()
         focusBack();
         return;
     }
-    const int choice = OpenDialog<StyleChoiceDialog>(*form_.DialogHost, "Style \"" + name + "\"");
+    const int choice = OpenDialog<StyleChoiceDialog>(window_.Dialogs(), "Style \"" + name + "\"");
     if (choice == 1) {
         std::unique_ptr<TVekoggetto> prototype = TVekParaEditor(box->Model()).MakeStyleObject();
         TVekTextEditor(box->Model()).CopyToStyleObject(*prototype);
         TVekoggetto *style = TVekStyleTableEditor(document().Styles()).StyleByName(name);
-        if (runStyles(*form_.DialogHost, 1, style, prototype.get()).Ok) {
+        if (runStyles(window_.Dialogs(), 1, style, prototype.get()).Ok) {
             host().ReformatFramePages();
             focusBack();
             UpdateTextControls();
@@ -460,7 +460,7 @@ void TEditingUi::ParStyleReturn()
         return;
     command([this] {
         {
-            TUpdatingGuard guard(form_.UpdatingControls());
+            TUpdatingGuard guard(frame_.UpdatingControls());
             const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString());
             if (TVekStyleTableEditor(document().Styles()).StyleByName(name))
                 ChooseComboStyle();
@@ -494,7 +494,7 @@ void TEditingUi::NewStyleDialog(const std::string &name, bool apply)
         prototype->InitNew();
     }
     prototype->SetName(name);
-    const StylesAnswer answer = runStyles(*form_.DialogHost, 2, nullptr, prototype.get());
+    const StylesAnswer answer = runStyles(window_.Dialogs(), 2, nullptr, prototype.get());
     if (!answer.Ok)
         return;
     showEditedStyle(answer.EditedName);
@@ -511,7 +511,7 @@ void TEditingUi::StyleParButtonClick()
         TVekoggetto *style =
             box ? TVekStyleTableEditor(document().Styles()).StyleByName(TVekParaEditor(box->Model()).GetStyleName())
                 : nullptr;
-        if (runStyles(*form_.DialogHost, 0, style, nullptr).Ok) {
+        if (runStyles(window_.Dialogs(), 0, style, nullptr).Ok) {
             RefillStyleCombo();
             UpdateTextControls();
         }
@@ -528,7 +528,7 @@ void TEditingUi::Stileparagrafo1Click()
         if (box) {
             TVekoggetto *style =
                 TVekStyleTableEditor(document().Styles()).StyleByName(TVekParaEditor(box->Model()).GetStyleName());
-            if (const StylesAnswer answer = runStyles(*form_.DialogHost, 1, style, nullptr); answer.Ok) {
+            if (const StylesAnswer answer = runStyles(window_.Dialogs(), 1, style, nullptr); answer.Ok) {
                 showEditedStyle(answer.EditedName);
                 ReapplyStyles(*box);
                 UpdateTextControls();

@@ -12,16 +12,17 @@
 #include "platform/Shell.h"
 #include "write/ObjectEditor.h"
 #include "writer/app/DemoDialogs.h"
-#include "writer/app/u3MainForm.h"
-#include "writer/app/u3demo.h"
 #include "writer/app/HelpCommandRules.h"
+#include "writer/app/WriterWindowModel.h"
+#include "writer/app/u3demo.h"
+#include "writer/dialogs/parts/DialogFactory.h"
 #include "writer/sfx/u3err.h"
 #include "writer/sfx/uSfxPackage.h"
-#include "writer/shared/u3FormTips.h"
 #include "writer/shared/AboutAndMailDialogs.h"
 #include "writer/shared/HelpWindow.h"
-#include "writer/shared/SharedMainWindowModel.h"
 #include "writer/shared/SeparateWindow.h"
+#include "writer/shared/SharedMainWindowModel.h"
+#include "writer/shared/u3FormTips.h"
 #include "writer/startup/StartupWindows.h"
 
 #include <QAction>
@@ -55,35 +56,30 @@ std::string FormClassName(const QWidget &widget)
     return text;
 }
 
-void runModal(TMainForm &form, QDialog &dialog)
-{
-    if (form.RunModal)
-        form.RunModal(dialog);
-    else
-        dialog.exec();
-}
-
 } // namespace
 
-TMainFormTools::TMainFormTools(TMainForm &form) : QObject(&form), form_(form)
+TMainFormTools::TMainFormTools(TDocumentWindow &window, TWindowFrame &frame, TWindowParts &parts,
+                               const TProgramSettings &settings)
+    : QObject(&frame.Widget()), window_(window), frame_(frame), parts_(parts)
 {
-    ToolWindows.FormLim = form.FormLim();
+    ToolWindows.FormLim = settings.FormLim();
     ToolWindows.IsModal = [](QObject *window) {
         // A dialog inside its own exec() is modal and visible until exec() returns.
         auto *widget = qobject_cast<QWidget *>(window);
         return widget && widget->isModal() && widget->isVisible();
     };
-    BEbook = form.Item("file.save-sfx-exe-ebook", PM_CALLS(SaveSFXebook1Click));
+    BEbook = frame.Item("file.save-sfx-exe-ebook", PM_CALLS(SaveSFXebook1Click));
     BEbook->setToolTip("Save as SFX EXE");
-    HelpMenu = form.Menus->Menu("&Help");
-    Help1 = form.Item("help.help", PM_CALLS(Help1Click));
-    form.Item("help.support", PM_CALLS(Help1Click));
-    Esempi1 = form.Item("help.help-examples", PM_CALLS(Esempi1Click));
-    Esempiineditor1 = form.Item("help.examples-in-editor", PM_CALLS(Esempiineditor1Click));
-    Mostrademo1 = form.Item("help.show-demo", PM_CALLS(ShowDemo));
-    Contactus1 = form.Item("help.contact-us-online", PM_CALLS(Contactus1Click));
-    LealtreversionidiPellio1 = form.Item("help.other-corvane-programs-online", PM_CALLS(LealtreversionidiPellio1Click));
-    HelpAbout1 = form.Item("help.info", PM_CALLS(HelpAbout));
+    HelpMenu = frame.CommandMenus().Menu("&Help");
+    Help1 = frame.Item("help.help", PM_CALLS(Help1Click));
+    frame.Item("help.support", PM_CALLS(Help1Click));
+    Esempi1 = frame.Item("help.help-examples", PM_CALLS(Esempi1Click));
+    Esempiineditor1 = frame.Item("help.examples-in-editor", PM_CALLS(Esempiineditor1Click));
+    Mostrademo1 = frame.Item("help.show-demo", PM_CALLS(ShowDemo));
+    Contactus1 = frame.Item("help.contact-us-online", PM_CALLS(Contactus1Click));
+    LealtreversionidiPellio1 =
+        frame.Item("help.other-corvane-programs-online", PM_CALLS(LealtreversionidiPellio1Click));
+    HelpAbout1 = frame.Item("help.info", PM_CALLS(HelpAbout));
     qApp->installEventFilter(this);
 }
 
@@ -104,12 +100,12 @@ std::string TMainFormTools::programFolder() const
 
 void TMainFormTools::guarded(const std::function<void()> &body)
 {
-    const bool wasEnabled = form_.isEnabled(), wasReady = form_.Ready();
-    form_.setEnabled(false);
-    form_.SetReady(false);
+    const bool wasEnabled = frame_.Widget().isEnabled(), wasReady = window_.Ready();
+    frame_.Widget().setEnabled(false);
+    window_.SetReady(false);
     body();
-    form_.setEnabled(wasEnabled);
-    form_.SetReady(wasReady);
+    frame_.Widget().setEnabled(wasEnabled);
+    window_.SetReady(wasReady);
 }
 
 std::string TMainFormTools::examplesBase() const
@@ -120,26 +116,26 @@ std::string TMainFormTools::examplesBase() const
 void TMainFormTools::ShowDialogHelp()
 {
     // The dialog F1 was pressed in (a dialog opened from another one has its own page); else the modal one.
-    QWidget *dialog = f1Window_ && f1Window_ != &form_ ? f1Window_.data() : QApplication::activeModalWidget();
+    QWidget *dialog = f1Window_ && f1Window_ != &frame_.Widget() ? f1Window_.data() : QApplication::activeModalWidget();
     f1Window_ = nullptr;
-    appshared::ShowHelp(form_, Identity().program, dialog ? writerapp::DialogHelpPage(FormClassName(*dialog)) : "",
-                        dialog);
+    appshared::ShowHelp(window_.Shared(), Identity().program,
+                        dialog ? writerapp::DialogHelpPage(FormClassName(*dialog)) : "", dialog);
 }
 
 void TMainFormTools::Help1Click()
 {
     f1Window_ = nullptr;
-    appshared::ShowHelp(form_, Identity().program);
+    appshared::ShowHelp(window_.Shared(), Identity().program);
 }
 
 void TMainFormTools::Esempi1Click()
 {
-    if (form_.HelpMode())
+    if (window_.HelpMode())
         return;
     const auto index = writerapp::ExamplesIndex(examplesBase());
     if (!index)
         return;
-    TFseparato *window = form_.FindOrCreateSeparateWindow(ExamplesWindowName);
+    TFseparato *window = window_.Shared().FindOrCreateSeparateWindow(ExamplesWindowName);
     if (!window)
         return;
     window->ApplyWindowData(nullptr, ExamplesWindowName);
@@ -149,18 +145,18 @@ void TMainFormTools::Esempi1Click()
 
 void TMainFormTools::Esempiineditor1Click()
 {
-    if (form_.HelpMode())
+    if (window_.HelpMode())
         return;
     if (const auto index = writerapp::ExamplesIndex(examplesBase()))
-        form_.Files->OpenFileByType(*index, true);
+        parts_.FileCommands().OpenFileByType(*index, true);
 }
 
 void TMainFormTools::HelpAbout()
 {
-    const bool ready = form_.Ready();
-    form_.SetReady(false);
-    OpenDialog<AboutDialog>(*form_.DialogHost, {ProgramFile, false, true});
-    form_.SetReady(ready);
+    const bool ready = window_.Ready();
+    window_.SetReady(false);
+    OpenDialog<AboutDialog>(window_.Dialogs(), {ProgramFile, false, true});
+    window_.SetReady(ready);
 }
 
 void TMainFormTools::Contactus1Click()
@@ -175,33 +171,33 @@ void TMainFormTools::LealtreversionidiPellio1Click()
 
 void TMainFormTools::ShowDemo()
 {
-    const bool ready = form_.Ready();
-    form_.SetReady(false);
+    const bool ready = window_.Ready();
+    window_.SetReady(false);
     const std::string path = writerapp::DemoDocumentPath(examplesBase());
     // The start's tips window stays on top of every window: over the modal demo its buttons would do nothing.
     SplashWindows().Tips.reset();
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec))
-        OpenDialog<DemoDialog>(*form_.DialogHost, {path, &form_});
+        OpenDialog<DemoDialog>(window_.Dialogs(), {path, &window_.Shared()});
     else
         ShowWarningBox("File not found: " + path);
     writerapp::FinishDemoOffer([this] { ShowWelcomeTips(); });
-    form_.SetReady(ready);
+    window_.SetReady(ready);
 }
 
 void TMainFormTools::ShowWelcomeTips()
 {
     // Modal, so that the quick-start box after it waits for it rather than opening behind a window on top.
-    TTipForm tips(&form_);
+    TTipForm tips(&frame_.Widget());
     tips.Header->setText("Welcome to Quillmere!");
     tips.Model.LoadTips(BuiltInTips());
     tips.ShowDialogHelp = [this] { ShowDialogHelp(); };
-    runModal(form_, tips);
+    frame_.RunDialog(tips);
 }
 
 void TMainFormTools::Started(bool playDemo)
 {
-    if (form_.HelpMode())
+    if (window_.HelpMode())
         return;
     std::error_code ec;
     if (!playDemo && (ReadOption("demoShown") == "1" ||
@@ -209,14 +205,14 @@ void TMainFormTools::Started(bool playDemo)
         return;
     // Once the window has been painted, as a command of its own: the demo's modal loop would hold the window's first
     // paint back behind it.
-    plat::AfterFirstPaint(form_, [this] { form_.Command([this] { ShowDemo(); }); });
+    plat::AfterFirstPaint(frame_.Widget(), [this] { window_.Command([this] { ShowDemo(); }); });
 }
 
 bool TMainFormTools::ShowInDemo(const std::string &name, TVekoggetto *target, int anchor, int showFrames)
 {
-    TFdemo *demo = ShownDemo(form_);
+    TFdemo *demo = ShownDemo(frame_.Widget());
     if (!demo && name == TFdemo::TargetName) {
-        demo = new TFdemo(form_, &form_);
+        demo = new TFdemo(window_.Shared(), &frame_.Widget());
         demo->setAttribute(Qt::WA_DeleteOnClose);
     }
     QObject *frame = demo ? demo->FindTarget(name) : nullptr;
@@ -266,16 +262,16 @@ void TMainFormTools::SaveSFXebook1Click()
         ~Enable() { a->setEnabled(true); }
     } enable{BEbook};
 
-    if (!leadsToAnotherPage(form_.Document()))
+    if (!leadsToAnotherPage(window_.Document()))
         ShowInfoBox("WARNING: you placed no links so your users will see the cover page only (page " +
-                    std::to_string(form_.Document().CoverPage()) +
+                    std::to_string(window_.Document().CoverPage()) +
                     "). Please place a link from the first page to the second one and so on in order to set up "
                     "the reading path for the reader (use \"Insert\" menu).");
     // Only a complete native save is packed: a failed or cancelled save would pack a stale file.
-    form_.Files->FileSave();
-    const std::string document = form_.DocumentName();
+    parts_.FileCommands().FileSave();
+    const std::string document = parts_.FileCommands().DocumentName();
     std::error_code ec;
-    if (!form_.Files->SavedOK() || form_.IsModified() || document == writerapp::Untitled ||
+    if (!parts_.FileCommands().SavedOK() || window_.IsModified() || document == writerapp::Untitled ||
         !fs::is_regular_file(document, ec))
         return;
 
@@ -289,12 +285,13 @@ void TMainFormTools::SaveSFXebook1Click()
     if (chosen.empty())
         return;
     // The status bar's own line, over whatever an earlier export left there, and a last word in it at the end.
-    QStatusBar &status = *form_.statusBar();
+    QStatusBar &status = *frame_.Widget().statusBar();
     status.showMessage("Exporting, phase 1: ");
     const std::string utils = programFolder() + sfxpack::kUtilsFolder + "/";
     seedUtilsFolder(utils);
-    if (!EditEbookLicense(&form_, utils, utils + sfxpack::kStubFile, document, chosen.front(), form_.RunModal,
-                          [this] { ShowDialogHelp(); })) {
+    if (!EditEbookLicense(
+            &frame_.Widget(), utils, utils + sfxpack::kStubFile, document, chosen.front(),
+            [this](QDialog &dialog) { return frame_.RunDialog(dialog); }, [this] { ShowDialogHelp(); })) {
         // A failure has been told by the licence step; a stop wrote nothing and needs no word.
         status.clearMessage();
         return;

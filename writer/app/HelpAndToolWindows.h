@@ -4,6 +4,7 @@
 #pragma once
 
 #include "writer/app/ToolWindowSlots.h"
+#include "writer/app/WindowPorts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,13 +16,12 @@ class QAction;
 class QDialog;
 class QMenu;
 class QWidget;
-class TMainForm;
 class TVekoggetto;
 
 class TMainFormTools : public QObject {
     Q_OBJECT
 public:
-    explicit TMainFormTools(TMainForm &form);
+    TMainFormTools(TDocumentWindow &window, TWindowFrame &frame, TWindowParts &parts, const TProgramSettings &settings);
 
     writerapp::TToolWindows ToolWindows;
     // The writer's own program file, which the about box describes (unset: this process's program file).
@@ -74,6 +74,8 @@ private:
     // The folder whose "es_vek" holds the examples and the demo.
     std::string examplesBase() const;
 
-    TMainForm &form_;
+    TDocumentWindow &window_;
+    TWindowFrame &frame_;
+    TWindowParts &parts_;
     QPointer<QWidget> f1Window_;
 };

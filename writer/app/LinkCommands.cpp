@@ -13,7 +13,6 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "write/VeksetEditor.h"
-#include "writer/app/u3MainForm.h"
 #include "writer/app/EditingCommands.h"
 #include "writer/app/LinkCommandRules.h"
 
@@ -33,19 +32,20 @@ void Information(const std::string &text)
 
 } // namespace
 
-TLinkCommands::TLinkCommands(TMainForm &form) : QObject(&form), form_(form)
+TLinkCommands::TLinkCommands(TDocumentWindow &window, TWindowFrame &frame, TWindowParts &parts)
+    : QObject(&frame.Widget()), window_(window), frame_(frame), parts_(parts)
 {
     auto add = [&](const char *id, plat::Handler handler) {
-        form.Menus->Handle(id, std::move(handler));
-        return form.Menus->Action(id);
+        frame.CommandMenus().Handle(id, std::move(handler));
+        return frame.CommandMenus().Action(id);
     };
     Collegamentoautoreferente1 = add("insert.autoreferenced-link", PM_CALLS(Collegamentoautoreferente1Click));
     Linktofollowingpage1 = add("insert.link-to-following-page", PM_CALLS(Linktofollowingpage1Click));
     // The zone items live on the zone pop-up, not in the Insert menu; the anchor link waits for an anchor.
     DefCollSpecZone = add("popup-zone.define-special-link", PM_CALLS(DefCollSpecZoneClick));
-    Definiscicollancora1 = form.Menus->Action("popup-zone.define-link-to-last-inserted-anchor");
-    form.Menus->Handle("popup-zone.define-link-to-last-inserted-anchor", PM_CALLS(Definiscicollancora1Click),
-                       [this] { return plat::CommandState{lastAnchor_ >= 0}; });
+    Definiscicollancora1 = frame.CommandMenus().Action("popup-zone.define-link-to-last-inserted-anchor");
+    frame.CommandMenus().Handle("popup-zone.define-link-to-last-inserted-anchor", PM_CALLS(Definiscicollancora1Click),
+                                [this] { return plat::CommandState{lastAnchor_ >= 0}; });
     buildDialogCommands();
 }
 
@@ -57,24 +57,24 @@ void TLinkCommands::SetLastAnchorNumber(int number)
 
 TMyyZona *TLinkCommands::currentZone() const
 {
-    TInsiemeCornici *host = form_.EditorHost();
+    TInsiemeCornici *host = window_.EditorHost();
     return host ? qobject_cast<TMyyZona *>(host->CurrentControl()) : nullptr;
 }
 
 void TLinkCommands::focusAndRefresh()
 {
-    TInsiemeCornici *host = form_.EditorHost();
+    TInsiemeCornici *host = window_.EditorHost();
     if (host && !host->ReadOnly())
         host->FocusCurrentBox();
-    form_.Editing().UpdateTextControls();
+    parts_.Editing().UpdateTextControls();
 }
 
 void TLinkCommands::Collegamentoautoreferente1Click()
 {
-    if (form_.HelpMode())
+    if (window_.HelpMode())
         return;
-    form_.Command([this] {
-        TInsiemeCornici *host = form_.EditorHost();
+    window_.Command([this] {
+        TInsiemeCornici *host = window_.EditorHost();
         auto *box = host ? qobject_cast<TVekbox *>(host->CurrentControl()) : nullptr;
         if (!box)
             return;
@@ -84,7 +84,7 @@ void TLinkCommands::Collegamentoautoreferente1Click()
             if (address.empty() || !box->Model().SelectionExists)
                 return;
             TVekoggetto *link =
-                form_.Document().Objects().Register(TVeksetEditor(form_.Document()).NewLinkObject(address), -1);
+                window_.Document().Objects().Register(TVeksetEditor(window_.Document()).NewLinkObject(address), -1);
             if (link)
                 TVekTextEditor(box->Model()).SetLink(link);
         } catch (const std::exception &) {
@@ -98,12 +98,12 @@ void TLinkCommands::Linktofollowingpage1Click()
 {
     if (CheckLowResources(true))
         return;
-    form_.Command([this] {
-        TInsiemeCornici *host = form_.EditorHost();
+    window_.Command([this] {
+        TInsiemeCornici *host = window_.EditorHost();
         auto *box = host ? qobject_cast<TVekbox *>(host->CurrentControl()) : nullptr;
         if (!box)
             return;
-        TVekset &document = form_.Document();
+        TVekset &document = window_.Document();
         int page = FollowingPage(host->MainPageNumber(), document.CoverPage(), document.Objects().SlotCount(testoHtml),
                                  [&document](int p) {
                                      TVekoggetto *o = document.Objects().GetObject(testoHtml, p);
@@ -125,7 +125,7 @@ void TLinkCommands::Linktofollowingpage1Click()
 
 TMyyZona *TLinkCommands::zoneOrProblem(const char *problem) const
 {
-    if (form_.HelpMode())
+    if (window_.HelpMode())
         return nullptr;
     TMyyZona *zone = currentZone();
     if (!zone)
@@ -150,7 +150,7 @@ void TLinkCommands::Definiscicollancora1Click()
     TMyyZona *zone = zoneOrProblem(ZoneProblem3Text);
     if (!zone)
         return;
-    TVekset &document = form_.Document();
+    TVekset &document = window_.Document();
     std::unique_ptr<TVekoggetto> link = document.Objects().NewObject(speclink);
     link->InitNew();
     const vek::SpecialLinkEdit jump(*link);
@@ -160,5 +160,5 @@ void TLinkCommands::Definiscicollancora1Click()
     jump.SetTarget(-1);
     if (TVekoggetto *registered = document.Objects().Register(std::move(link), -1))
         zone->SetLinkObject(registered);
-    form_.SetModified(true);
+    window_.SetModified(true);
 }

@@ -5,13 +5,13 @@
 #pragma once
 
 #include "frames/uVekCornice.h"
+#include "writer/app/WindowPorts.h"
 
 #include <QObject>
 
 #include <functional>
 
 class QAction;
-class TMainForm;
 class TMyyImage;
 class TMyyZona;
 class TVekbox;
@@ -20,7 +20,7 @@ class TVekoggetto;
 class TLinkCommands : public QObject {
     Q_OBJECT
 public:
-    explicit TLinkCommands(TMainForm &form);
+    TLinkCommands(TDocumentWindow &window, TWindowFrame &frame, TWindowParts &parts);
 
     QAction *Collegamentoautoreferente1 = nullptr; // "Autore&ferenced link"
     QAction *Linktofollowingpage1 = nullptr;       // "Link to following page..."
@@ -97,6 +97,8 @@ private:
     // Sets a toggling button to State without it counting as a click.
     static void setDown(QAction *button, bool state);
 
-    TMainForm &form_;
+    TDocumentWindow &window_;
+    TWindowFrame &frame_;
+    TWindowParts &parts_;
     int lastAnchor_ = -1;
 };

@@ -17,10 +17,8 @@
 #include "platform/Prompter.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "writer/app/u3MainForm.h"
 #include "writer/app/EditingCommands.h"
 #include "writer/app/LinkCommandRules.h"
-#include "writer/app/ObjectCommands.h"
 #include "writer/dialogs/links/LinkDialogs.h"
 #include "writer/dialogs/pictures/PictureDialogs.h"
 
@@ -45,8 +43,8 @@ void information(const std::string &text)
 
 void TLinkCommands::buildDialogCommands()
 {
-    TEditingUi &ui = form_.Editing();
-    plat::CommandMenus &menus = *form_.Menus;
+    TEditingUi &ui = parts_.Editing();
+    plat::CommandMenus &menus = frame_.CommandMenus();
     auto add = [&](const char *id, plat::Handler handler, std::function<plat::CommandState()> status = {}) {
         menus.Handle(id, std::move(handler), std::move(status));
         return menus.Action(id);
@@ -64,8 +62,8 @@ void TLinkCommands::buildDialogCommands()
     add("image.define-special-link", PM_CALLS(DefCollSpecImageClick));
     add("image.follow-link", PM_CALLS(Segui1Click));
     add("toolbar-image.link-zone", PM_CALLS(LinkZoneClick), [this] {
-        TInsiemeCornici *host = form_.EditorHost();
-        return plat::CommandState{form_.EditMode() && host && qobject_cast<TMyyZona *>(host->CurrentControl())};
+        TInsiemeCornici *host = window_.EditorHost();
+        return plat::CommandState{window_.EditMode() && host && qobject_cast<TMyyZona *>(host->CurrentControl())};
     })->setToolTip("Link for click area / hot spot");
     Collegamentospeciale1 = add("insert.special-link", PM_CALLS(SpecialLinkSelection, false));
     Linktoshoppingcart1 = add("insert.link-to-shopping-cart", PM_CALLS(SpecialLinkSelection, true));
@@ -73,8 +71,8 @@ void TLinkCommands::buildDialogCommands()
     // on the special-link dialog's cart tab.
     Linktoshoppingcart1->setVisible(false);
     const auto linkOnTab = [this](int tab) {
-        if (!form_.HelpMode())
-            form_.Command([this, tab] { LinkSelection(tab); });
+        if (!window_.HelpMode())
+            window_.Command([this, tab] { LinkSelection(tab); });
     };
     Linktoexternalfile1 = add("insert.link-to-external-file", [linkOnTab] { linkOnTab(1); });
     Linktoembeddedfile1 = add("insert.link-to-embedded-file", [linkOnTab] { linkOnTab(2); });
@@ -86,13 +84,13 @@ void TLinkCommands::buildDialogCommands()
 
 bool TLinkCommands::specialLink(int mode, TVekoggetto *link)
 {
-    return OpenDialog<SpecialLinkDialog>(*form_.DialogHost,
+    return OpenDialog<SpecialLinkDialog>(window_.Dialogs(),
                                          {mode, link, [this](TVekoggetto &made) { ApplyLink(&made); }});
 }
 
 TVekbox *TLinkCommands::currentTextBox() const
 {
-    TInsiemeCornici *host = form_.EditorHost();
+    TInsiemeCornici *host = window_.EditorHost();
     return host ? qobject_cast<TVekbox *>(host->CurrentControl()) : nullptr;
 }
 
@@ -111,7 +109,7 @@ bool TLinkCommands::LinkSelection(int tab)
         information(SelectBlockFirstText);
         return false;
     }
-    QAction *button = form_.Editing().LinkButton;
+    QAction *button = parts_.Editing().LinkButton;
     bool result = false;
     if (button && button->isChecked()) {
         ApplyLink(nullptr);
@@ -121,7 +119,7 @@ bool TLinkCommands::LinkSelection(int tab)
         TLinkRequest request;
         request.InitialTab = tab;
         request.OnLink = [this](TVekoggetto *target) { ApplyLink(target); };
-        const TLinkDialogAnswer answer = OpenDialog<LinkDialog>(*form_.DialogHost, request);
+        const TLinkDialogAnswer answer = OpenDialog<LinkDialog>(window_.Dialogs(), request);
         result = answer.Ok;
         // After a jump the new page refreshes every control itself.
         if (answer.Ok && answer.Jump == 0)
@@ -133,54 +131,54 @@ bool TLinkCommands::LinkSelection(int tab)
 
 void TLinkCommands::ApplyLink(TVekoggetto *target)
 {
-    TInsiemeCornici *host = form_.EditorHost();
+    TInsiemeCornici *host = window_.EditorHost();
     QObject *control = host ? host->CurrentControl() : nullptr;
     if (auto *box = qobject_cast<TVekbox *>(control); box && box->Model().SelectionExists) {
         TVekTextEditor(box->Model()).SetLink(target);
-        form_.SetModified(true);
+        window_.SetModified(true);
     } else if (auto *zone = qobject_cast<TMyyZona *>(control)) {
         zone->SetLinkObject(target);
-        form_.SetModified(true);
+        window_.SetModified(true);
     }
     if (target && target->Kind == testoHtml)
-        form_.Editing().AddRecentPageItem(target->Number);
+        parts_.Editing().AddRecentPageItem(target->Number);
     if (host && !host->ReadOnly())
         host->FocusCurrentBox();
 }
 
 void TLinkCommands::LinkButtonClick()
 {
-    if (form_.HelpMode())
+    if (window_.HelpMode())
         return;
-    form_.Command([this] { LinkSelection(0); });
+    window_.Command([this] { LinkSelection(0); });
 }
 
 bool TLinkCommands::SpecialLinkSelection(bool cart)
 {
-    if (form_.HelpMode())
+    if (window_.HelpMode())
         return false;
     bool result = false;
-    form_.setEnabled(false);
-    form_.Command([&] {
+    frame_.Widget().setEnabled(false);
+    window_.Command([&] {
         TVekbox *box = currentTextBox();
         if (!box || !box->Model().SelectionExists) {
-            form_.setEnabled(true);
+            frame_.Widget().setEnabled(true);
             information(SelectBlockFirstText);
             return;
         }
-        QAction *button = form_.Editing().LinkButton;
+        QAction *button = parts_.Editing().LinkButton;
         if (button && button->isChecked()) {
             ApplyLink(nullptr);
             result = true;
         } else if (!CheckLowResources(true)) {
-            form_.setEnabled(true);
+            frame_.Widget().setEnabled(true);
             result = specialLink(cart ? 5 : 0, nullptr);
         }
         // No dialog showed a page meanwhile: the button follows the new state here.
         if (result && button)
             setDown(button, !button->isChecked());
     });
-    form_.setEnabled(true);
+    frame_.Widget().setEnabled(true);
     focusAndRefresh();
     return result;
 }
@@ -194,15 +192,15 @@ TClickedLink TLinkCommands::takeClickedLink()
 
 void TLinkCommands::editSpecialLink(TVekoggetto *link)
 {
-    if (!link || form_.HelpMode() || CheckLowResources(true))
+    if (!link || window_.HelpMode() || CheckLowResources(true))
         return;
-    TInsiemeCornici *host = form_.EditorHost();
-    form_.Command([&] {
+    TInsiemeCornici *host = window_.EditorHost();
+    window_.Command([&] {
         // The dialog writes into the page's copy of the link: the page is stored with it when it is left.
         if (specialLink(2, link)) {
             if (host)
                 host->SetModified();
-            form_.SetModified(true);
+            window_.SetModified(true);
         }
     });
     if (host && !host->ReadOnly())
@@ -224,14 +222,14 @@ void TLinkCommands::Proprietcollegamento2Click()
 
 void TLinkCommands::Seguicollegamentodoppioclic1Click()
 {
-    if (form_.HelpMode() || form_.UpdatingControls())
+    if (window_.HelpMode() || frame_.UpdatingControls())
         return;
     TVekbox *box = currentTextBox();
     TVekoggetto *link = box ? TVekTextEditor(box->Model()).GetLink() : nullptr;
     if (!link)
         return;
     try {
-        form_.EditorDoLink(form_.EditorHost(), box, link);
+        window_.Shared().EditorDoLink(window_.EditorHost(), box, link);
     } catch (const std::exception &) {
         // A link that cannot be followed leaves the page as it is.
     }
@@ -254,18 +252,18 @@ void TLinkCommands::SeguicollegamentoClick()
 void TLinkCommands::EditFileClick()
 {
     const TClickedLink clicked = takeClickedLink();
-    if (form_.HelpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
     // The identifier, not the object: storing the page below replaces the page's copies of its links.
     const ObjectId id = qobject_cast<TVekbox *>(clicked.Box.data()) ? clicked.Id : NoObject;
-    form_.Editing().RefreshCurrentPage();
-    TVekoggetto *start = id != NoObject ? form_.Document().Objects().ObjectById(id) : nullptr;
-    form_.Command([&] { OpenDialog<AlbumDialog>(*form_.DialogHost, {TAlbumRequest::FilesTab, start}); });
+    parts_.Editing().RefreshCurrentPage();
+    TVekoggetto *start = id != NoObject ? window_.Document().Objects().ObjectById(id) : nullptr;
+    window_.Command([&] { OpenDialog<AlbumDialog>(window_.Dialogs(), {TAlbumRequest::FilesTab, start}); });
 }
 
 TMyyImage *TLinkCommands::linkPicture() const
 {
-    TInsiemeCornici *host = form_.EditorHost();
+    TInsiemeCornici *host = window_.EditorHost();
     QObject *control = host ? host->CurrentControl() : nullptr;
     if (auto *zone = qobject_cast<TMyyZona *>(control))
         return zone->Image();
@@ -281,22 +279,22 @@ bool TLinkCommands::selectInBox(QWidget *control) const
     if (!box->SelectControl(control))
         return false;
     // The text that now holds the selection is what the link goes on.
-    if (TInsiemeCornici *host = form_.EditorHost(); host && host->CurrentControl() != box)
+    if (TInsiemeCornici *host = window_.EditorHost(); host && host->CurrentControl() != box)
         host->SetCurrentControl(box);
     return true;
 }
 
 void TLinkCommands::LinkImmagineClick()
 {
-    if (form_.HelpMode() || form_.UpdatingControls())
+    if (window_.HelpMode() || frame_.UpdatingControls())
         return;
     TMyyImage *image = linkPicture();
     if (!image)
         return;
     QPointer<TMyyImage> guard(image);
-    TInsiemeCornici *host = form_.EditorHost();
+    TInsiemeCornici *host = window_.EditorHost();
     const int page = host->MainPageNumber();
-    form_.Command([&] {
+    window_.Command([&] {
         if (!selectInBox(image))
             return;
         if (LinkSelection(0))
@@ -311,13 +309,13 @@ void TLinkCommands::LinkImmagineClick()
 
 void TLinkCommands::DefCollSpecImageClick()
 {
-    if (form_.HelpMode())
+    if (window_.HelpMode())
         return;
     TMyyImage *image = linkPicture();
     if (!image)
         return;
     QPointer<TMyyImage> guard(image);
-    form_.Command([&] {
+    window_.Command([&] {
         TVekoggetto *link = image->UpdateHotLink();
         if (!selectInBox(image))
             return;
@@ -337,8 +335,8 @@ void TLinkCommands::DefCollSpecImageClick()
 
 void TLinkCommands::Segui1Click()
 {
-    auto *image = qobject_cast<TMyyImage *>(form_.Editing().TakePopupControl());
-    if (TInsiemeCornici *host = form_.EditorHost(); !image && host)
+    auto *image = qobject_cast<TMyyImage *>(parts_.Editing().TakePopupControl());
+    if (TInsiemeCornici *host = window_.EditorHost(); !image && host)
         image = qobject_cast<TMyyImage *>(host->CurrentControl());
     if (image)
         image->FollowHotLink();
@@ -347,21 +345,21 @@ void TLinkCommands::Segui1Click()
 void TLinkCommands::LinkZoneClick()
 {
     TMyyZona *zone = currentZone();
-    if (!zone || form_.HelpMode() || CheckLowResources(true))
+    if (!zone || window_.HelpMode() || CheckLowResources(true))
         return;
-    form_.Command([&] {
+    window_.Command([&] {
         TLinkRequest request;
         TVekoggetto *link = zone->LinkObject();
         if (link && link->Kind != speclink)
             request.StartObject = link;
         request.OnLink = [this](TVekoggetto *target) { ApplyLink(target); };
-        OpenDialog<LinkDialog>(*form_.DialogHost, request);
+        OpenDialog<LinkDialog>(window_.Dialogs(), request);
     });
 }
 
 void TLinkCommands::SeguiCollZoneClick()
 {
-    auto *zone = qobject_cast<TMyyZona *>(form_.Editing().TakePopupControl());
+    auto *zone = qobject_cast<TMyyZona *>(parts_.Editing().TakePopupControl());
     if (!zone)
         zone = currentZone();
     if (zone)
@@ -370,13 +368,13 @@ void TLinkCommands::SeguiCollZoneClick()
 
 void TLinkCommands::QuickSpecialLink(int page)
 {
-    TInsiemeCornici *host = form_.EditorHost();
+    TInsiemeCornici *host = window_.EditorHost();
     if (!host || host->PageChanging || !host->CurrentControl())
         return;
-    form_.Command([&] {
+    window_.Command([&] {
         if (auto *visual = qobject_cast<TMyyVisual *>(host->CurrentControl()); visual && !selectInBox(visual))
             return;
-        TVekset &document = form_.Document();
+        TVekset &document = window_.Document();
         TVekoggetto *target = document.Objects().GetObject(testoHtml, page);
         if (!target || target->IsFree())
             return;
@@ -398,5 +396,5 @@ void TLinkCommands::QuickSpecialLink(int page)
 
 void TLinkCommands::Copertina2Click()
 {
-    QuickSpecialLink(form_.Document().CoverPage());
+    QuickSpecialLink(window_.Document().CoverPage());
 }

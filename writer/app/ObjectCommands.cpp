@@ -14,7 +14,6 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "write/VeksetEditor.h"
-#include "writer/app/u3MainForm.h"
 #include "writer/app/EditingCommands.h"
 #include "writer/app/LinkCommands.h"
 #include "writer/dialogs/links/LinkDialogs.h"
@@ -27,7 +26,8 @@
 #include <QMenu>
 #include <QToolBar>
 
-TObjectCommands::TObjectCommands(TMainForm &form) : QObject(&form), form_(form)
+TObjectCommands::TObjectCommands(TDocumentWindow &window, TWindowFrame &frame, TWindowParts &parts)
+    : QObject(&frame.Widget()), window_(window), frame_(frame), parts_(parts)
 {
     buildInsert();
     buildPage();
@@ -38,8 +38,8 @@ TObjectCommands::TObjectCommands(TMainForm &form) : QObject(&form), form_(form)
 
 QAction *TObjectCommands::addItem(const char *id, plat::Handler handler)
 {
-    form_.Menus->Handle(id, std::move(handler));
-    return form_.Menus->Action(id);
+    frame_.CommandMenus().Handle(id, std::move(handler));
+    return frame_.CommandMenus().Action(id);
 }
 
 QAction *TObjectCommands::addItems(std::initializer_list<const char *> ids, const plat::Handler &handler)
@@ -55,14 +55,14 @@ QAction *TObjectCommands::addItems(std::initializer_list<const char *> ids, cons
 
 QAction *TObjectCommands::looseItem(const char *caption, const std::function<void()> &handler)
 {
-    auto *action = new QAction(caption, &form_);
+    auto *action = new QAction(caption, &frame_.Widget());
     connect(action, &QAction::triggered, this, [handler] { handler(); });
     return action;
 }
 
 TInsiemeCornici *TObjectCommands::host() const
 {
-    return form_.EditorHost();
+    return window_.EditorHost();
 }
 
 TVekbox *TObjectCommands::currentTextBox() const
@@ -73,7 +73,7 @@ TVekbox *TObjectCommands::currentTextBox() const
 
 TVekset &TObjectCommands::document() const
 {
-    return form_.Document();
+    return window_.Document();
 }
 
 void TObjectCommands::focusBack()
@@ -91,13 +91,13 @@ TVekbox *TObjectCommands::currentBox() const
 
 void TObjectCommands::inserting(bool needsResources, const std::function<void(TVekbox &box)> &body, bool evenInHelpMode)
 {
-    if ((form_.HelpMode() && !evenInHelpMode) || (needsResources && CheckLowResources(true)))
+    if ((window_.HelpMode() && !evenInHelpMode) || (needsResources && CheckLowResources(true)))
         return;
     TVekbox *box = currentTextBox();
     if (!box)
         return;
     QPointer<TVekbox> guard(box);
-    form_.Command([&] {
+    window_.Command([&] {
         if (guard)
             body(*guard);
     });
@@ -115,7 +115,7 @@ bool TObjectCommands::insertObject(TVekbox &box, std::unique_ptr<TVekoggetto> ob
         TVeksetEditor(document()).DeleteObject(registered->Id());
         return false;
     }
-    form_.SetModified(true);
+    window_.SetModified(true);
     return true;
 }
 
@@ -153,7 +153,7 @@ void TObjectCommands::buildInsert()
 void TObjectCommands::ImageButtonClick()
 {
     inserting(true, [this](TVekbox &box) {
-        for (TVekoggetto *picture : OpenDialog<InsertPicturesDialog>(*form_.DialogHost, {}))
+        for (TVekoggetto *picture : OpenDialog<InsertPicturesDialog>(window_.Dialogs(), {}))
             insertObject(box, TVeksetEditor(document()).AddImmagineNew(picture));
     });
 }
@@ -161,14 +161,14 @@ void TObjectCommands::ImageButtonClick()
 void TObjectCommands::TableButtonClick()
 {
     inserting(true, [this](TVekbox &box) {
-        std::unique_ptr<TVekoggetto> table = OpenDialog<NewTableDialog>(*form_.DialogHost, {});
+        std::unique_ptr<TVekoggetto> table = OpenDialog<NewTableDialog>(window_.Dialogs(), {});
         TVekoggetto *made = table.get();
         if (!insertObject(box, std::move(table)))
             return;
         // The author types into the new table's first cell next.
         if (auto *shown = qobject_cast<TVekbox *>(made->Control()); shown && shown->IsTableBox())
             shown->EnterTable(ceRightIntoTable);
-        form_.Editing().UpdateTextControls();
+        parts_.Editing().UpdateTextControls();
     });
 }
 
@@ -176,7 +176,7 @@ void TObjectCommands::AniButtonClick()
 {
     int result = 0;
     inserting(true, [&](TVekbox &box) {
-        TMultimediaAnswer answer = OpenDialog<MultimediaDialog>(*form_.DialogHost, false);
+        TMultimediaAnswer answer = OpenDialog<MultimediaDialog>(window_.Dialogs(), false);
         result = answer.Result;
         insertObject(box, std::move(answer.Made));
     });
@@ -188,13 +188,13 @@ void TObjectCommands::AniButtonClick()
 void TObjectCommands::Componentepersonalizzato1Click()
 {
     inserting(true,
-              [this](TVekbox &box) { insertObject(box, OpenDialog<MultimediaDialog>(*form_.DialogHost, true).Made); });
+              [this](TVekbox &box) { insertObject(box, OpenDialog<MultimediaDialog>(window_.Dialogs(), true).Made); });
 }
 
 void TObjectCommands::FloatingButtonClick()
 {
     inserting(true,
-              [this](TVekbox &box) { insertObject(box, OpenDialog<FloatingFrameDialog>(*form_.DialogHost, {})); });
+              [this](TVekbox &box) { insertObject(box, OpenDialog<FloatingFrameDialog>(window_.Dialogs(), {})); });
 }
 
 void TObjectCommands::InMezzoAlTestoClick(int tag)
@@ -202,7 +202,7 @@ void TObjectCommands::InMezzoAlTestoClick(int tag)
     if (tag < 0 || tag > 2)
         return;
     inserting(true,
-              [this, tag](TVekbox &box) { insertObject(box, OpenDialog<InsertObjectDialog>(*form_.DialogHost, tag)); });
+              [this, tag](TVekbox &box) { insertObject(box, OpenDialog<InsertObjectDialog>(window_.Dialogs(), tag)); });
 }
 
 void TObjectCommands::Indice1Click()
@@ -211,15 +211,15 @@ void TObjectCommands::Indice1Click()
     inserting(
         true,
         [this](TVekbox &box) {
-            const std::optional<TContentsChoice> chosen = OpenDialog<ContentsDialog>(*form_.DialogHost, {});
+            const std::optional<TContentsChoice> chosen = OpenDialog<ContentsDialog>(window_.Dialogs(), {});
             if (!chosen)
                 return;
             std::vector<TVekTextEditor::LinkLine> lines;
             for (const TVekOutlineLine &line : chosen->Lines)
                 lines.push_back({line.Text, line.Object});
             TVekTextEditor(box.Model()).InsertLinkList(lines, chosen->LinkMode, chosen->FrameName);
-            form_.SetModified(true);
-            form_.Editing().UpdateTextControls();
+            window_.SetModified(true);
+            parts_.Editing().UpdateTextControls();
         },
         true);
 }
@@ -233,39 +233,39 @@ void TObjectCommands::Ancora1Click()
         anchor->InitNew();
         anchor->SetSubtype(static_cast<std::uint8_t>(vek::ElementType::Anchor));
         vek::ElementEdit(*anchor).SetSubject(number);
-        if (insertObject(box, std::move(anchor)) && form_.Links)
-            form_.Links->SetLastAnchorNumber(number);
+        if (insertObject(box, std::move(anchor)) && parts_.LinkPart())
+            parts_.LinkPart()->SetLastAnchorNumber(number);
     });
 }
 
 void TObjectCommands::NuovaPaginaClick()
 {
-    if (form_.HelpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
-    form_.Command([this] {
-        form_.Editing().RefreshCurrentPage();
+    window_.Command([this] {
+        parts_.Editing().RefreshCurrentPage();
         TLinkRequest request;
         request.Mode = 9;
-        OpenDialog<LinkDialog>(*form_.DialogHost, request);
+        OpenDialog<LinkDialog>(window_.Dialogs(), request);
     });
 }
 
 void TObjectCommands::Incollapaginada1Click()
 {
-    if (form_.HelpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
-    form_.Command([this] {
+    window_.Command([this] {
         TLinkRequest request;
         request.Mode = 10;
-        OpenDialog<LinkDialog>(*form_.DialogHost, request);
+        OpenDialog<LinkDialog>(window_.Dialogs(), request);
     });
 }
 
 void TObjectCommands::EditorImageFromClip(QObject * /*control*/, TVekoggetto *&object)
 {
-    if (form_.HelpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
-    TVekoggetto *made = OpenDialog<ClipboardPictureDialog>(*form_.DialogHost, object);
+    TVekoggetto *made = OpenDialog<ClipboardPictureDialog>(window_.Dialogs(), object);
     if (!object && made)
         object = made;
 }

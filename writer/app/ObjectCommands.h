@@ -5,6 +5,7 @@
 
 #include "platform/CommandTable.h"
 #include "writer/app/EditCommandRules.h"
+#include "writer/app/WindowPorts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,7 +17,6 @@
 class QAction;
 class QMenu;
 class TInsiemeCornici;
-class TMainForm;
 class TMyyFloating;
 class TMyyImage;
 class TMyyTable;
@@ -27,7 +27,7 @@ class TVekset;
 class TObjectCommands : public QObject {
     Q_OBJECT
 public:
-    explicit TObjectCommands(TMainForm &form);
+    TObjectCommands(TDocumentWindow &window, TWindowFrame &frame, TWindowParts &parts);
 
     // ---- inserting at the caret
     QAction *ImageButton = nullptr, *TableButton = nullptr, *AniButton = nullptr, *FloatingButton = nullptr,
@@ -136,5 +136,7 @@ private:
     TMyyImage *currentPicture(bool popupToo);
     void tableRows(bool rows, bool insert);
 
-    TMainForm &form_;
+    TDocumentWindow &window_;
+    TWindowFrame &frame_;
+    TWindowParts &parts_;
 };

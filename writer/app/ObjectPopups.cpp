@@ -11,7 +11,6 @@
 #include "pageview/uVekpage.h"
 #include "platform/CommandMenus.h"
 #include "textbox/uVekboxView.h"
-#include "writer/app/u3MainForm.h"
 #include "writer/app/EditingCommands.h"
 #include "writer/app/LinkCommands.h"
 
@@ -35,10 +34,11 @@ TPopupControl controlKind(QObject *control)
 
 } // namespace
 
-TObjectPopups::TObjectPopups(TMainForm &form) : QObject(&form), form_(form)
+TObjectPopups::TObjectPopups(TDocumentWindow &window, TWindowFrame &frame, TWindowParts &parts)
+    : QObject(&frame.Widget()), window_(window), frame_(frame), parts_(parts)
 {
-    TEditingUi &editing = form.Editing();
-    plat::CommandMenus &menus = *form.Menus;
+    TEditingUi &editing = parts.Editing();
+    plat::CommandMenus &menus = frame.CommandMenus();
     // The pop-ups and their items are the command table's; the commands run through their objects.
     make(TPopupMenu::ChildFrame, "ChildFrame", "PopupMenuCorniceFiglia");
     make(TPopupMenu::SingleFrame, "SingleFrame", "PopupMenuCorniceUnica");
@@ -48,7 +48,7 @@ TObjectPopups::TObjectPopups(TMainForm &form) : QObject(&form), form_(form)
     make(TPopupMenu::Floating, "Floating", "PopupMenuFloating");
     make(TPopupMenu::Button, "Button", "PopupMenuButton");
     // The spelling pop-up gets its items (the word's suggestions) as it opens.
-    auto *spell = new QMenu(&form_);
+    auto *spell = new QMenu(&frame_.Widget());
     spell->setObjectName("PopupSpell");
     adopt(TPopupMenu::Spell, spell);
     make(TPopupMenu::Header, "Header", "PopupHeader");
@@ -66,9 +66,11 @@ TObjectPopups::TObjectPopups(TMainForm &form) : QObject(&form), form_(form)
          {std::pair{"popup-header.go-to-header", false}, std::pair{"popup-header.go-to-footer", true}})
         menus.Handle(
             id,
-            [this, footer = footer] { form_.Command([this, footer] { form_.Editing().GoToHeaderOrFooter(footer); }); },
             [this, footer = footer] {
-                return plat::CommandState{form_.Editing().HeaderOrFooterPage(footer) != nullptr};
+                window_.Command([this, footer] { parts_.Editing().GoToHeaderOrFooter(footer); });
+            },
+            [this, footer = footer] {
+                return plat::CommandState{parts_.Editing().HeaderOrFooterPage(footer) != nullptr};
             });
     SpecLinkPropertiesItem = menus.Action("popup-special-link.link-properties");
     SpecLinkFollowItem = menus.Action("popup-special-link.follow-link");
@@ -83,7 +85,7 @@ TObjectPopups::TObjectPopups(TMainForm &form) : QObject(&form), form_(form)
     ZoneAnchorItem = menus.Action("popup-zone.define-link-to-last-inserted-anchor");
     for (QAction *a : {ImageDefineItem, ImageSpecialItem, ZoneDefineItem, ZoneSpecialItem})
         a->setCheckable(true);
-    if (TLinkCommands *links = form.Links) {
+    if (TLinkCommands *links = parts.LinkPart()) {
         menus.Handle("popup-special-link.link-properties", PM_CALLS(links->Proprietcollegamento1Click));
         menus.Handle("popup-special-link.follow-link", PM_CALLS(links->SeguicollegamentoClick));
         menus.Handle("popup-general-link.follow-link", PM_CALLS(links->SeguicollegamentoClick));
@@ -122,14 +124,14 @@ TObjectPopups::TObjectPopups(TMainForm &form) : QObject(&form), form_(form)
         // A right click on a header or footer shown with an editable page, or on a locked object.
         {TFramePopup::Inactive, TPopupMenu::Header},
     };
-    if (TInsiemeCornici *host = form.EditorHost())
+    if (TInsiemeCornici *host = window.EditorHost())
         for (const auto &[kind, menu] : shown)
             host->Menus.SetPopup(kind, Menu(menu));
 }
 
 QMenu *TObjectPopups::make(TPopupMenu which, const char *tableName, const char *name)
 {
-    QMenu *menu = form_.Menus->Popup(tableName);
+    QMenu *menu = frame_.CommandMenus().Popup(tableName);
     menu->setObjectName(name);
     adopt(which, menu);
     return menu;
@@ -150,22 +152,22 @@ TVekoggetto *TObjectPopups::RelatedObject() const
 void TObjectPopups::GoToRelatedPage()
 {
     if (TVekoggetto *target = RelatedObject())
-        form_.EditorDoLink(form_.EditorHost(), relatedControl_.data(), target);
+        window_.Shared().EditorDoLink(window_.EditorHost(), relatedControl_.data(), target);
 }
 
 void TObjectPopups::Prepare(TPopupMenu which, QObject *control)
 {
-    TInsiemeCornici *host = form_.EditorHost();
+    TInsiemeCornici *host = window_.EditorHost();
     if (host && (which == TPopupMenu::SpecialLink || which == TPopupMenu::GeneralLink)) {
         const TClickedLink &clicked = host->Menus.ClickedLink();
         if (clicked.Box)
             control = clicked.Box.data();
-        if (form_.Links)
-            form_.Links->ClickedLink = clicked;
+        if (parts_.LinkPart())
+            parts_.LinkPart()->ClickedLink = clicked;
     }
     if (!control && host)
         control = host->CurrentControl();
-    if (!form_.HelpMode() && (which == TPopupMenu::Image || which == TPopupMenu::Zone))
+    if (!window_.HelpMode() && (which == TPopupMenu::Image || which == TPopupMenu::Zone))
         prepareLinkItems(control, which == TPopupMenu::Zone);
     prepareCommon(which, control);
 }
@@ -176,7 +178,7 @@ void TObjectPopups::prepareLinkItems(QObject *control, bool zone)
     if (zone) {
         if (auto *z = qobject_cast<TMyyZona *>(control))
             link = z->LinkObject();
-        ZoneAnchorItem->setEnabled(form_.Links && form_.Links->LastAnchorNumber() != -1);
+        ZoneAnchorItem->setEnabled(parts_.LinkPart() && parts_.LinkPart()->LastAnchorNumber() != -1);
     } else if (auto *picture = qobject_cast<TMyyImage *>(control)) {
         link = picture->UpdateHotLink();
     } else {
@@ -191,10 +193,10 @@ void TObjectPopups::prepareLinkItems(QObject *control, bool zone)
 
 void TObjectPopups::prepareCommon(TPopupMenu which, QObject *control)
 {
-    if (!form_.HelpMode()) {
+    if (!window_.HelpMode()) {
         // One submenu of quick special links serves the three frame menus: it goes where the menu opens.
         if (const std::optional<int> at = QuickLinkIndex(which)) {
-            QAction *quick = form_.Editing().QuickLinkMenus[4]->menuAction();
+            QAction *quick = parts_.Editing().QuickLinkMenus[4]->menuAction();
             for (TPopupMenu frame : {TPopupMenu::ChildFrame, TPopupMenu::SingleFrame, TPopupMenu::Table})
                 Menu(frame)->removeAction(quick);
             QMenu *menu = Menu(which);
@@ -215,15 +217,15 @@ void TObjectPopups::prepareCommon(TPopupMenu which, QObject *control)
                 object ? RelatedPageItems(controlKind(control), object->Kind, object->Subtype(), related)
                        : TRelatedPageItems{};
             // Like every item that changes the document's pages, they are offered in edit mode only.
-            RelatedSimpleItem->setVisible(items.simpleShown && form_.EditMode());
-            RelatedInputItem->setVisible(items.inputShown && form_.EditMode());
+            RelatedSimpleItem->setVisible(items.simpleShown && window_.EditMode());
+            RelatedInputItem->setVisible(items.inputShown && window_.EditMode());
             relatedControl_ = items.simpleShown ? control : nullptr;
             relatedId_ = items.target;
         }
     }
     if (!control)
         return;
-    form_.Editing().SetPopupControl(control);
+    parts_.Editing().SetPopupControl(control);
     // The menu takes the keyboard: a text box that has the focus stops blinking under it.
     auto *widget = qobject_cast<QWidget *>(control);
     if (auto *box = qobject_cast<TVekbox *>(widget ? widget->window()->focusWidget() : nullptr))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "writer/app/ObjectPopupRules.h"
+#include "writer/app/WindowPorts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,13 +13,12 @@
 
 class QAction;
 class QMenu;
-class TMainForm;
 class TVekoggetto;
 
 class TObjectPopups : public QObject {
     Q_OBJECT
 public:
-    explicit TObjectPopups(TMainForm &form);
+    TObjectPopups(TDocumentWindow &window, TWindowFrame &frame, TWindowParts &parts);
 
     QMenu *Menu(writerapp::TPopupMenu which) const { return menus_[static_cast<std::size_t>(which)]; }
 
@@ -46,7 +46,9 @@ private:
     QMenu *make(writerapp::TPopupMenu which, const char *tableName, const char *name);
     void adopt(writerapp::TPopupMenu which, QMenu *menu);
 
-    TMainForm &form_;
+    TDocumentWindow &window_;
+    TWindowFrame &frame_;
+    TWindowParts &parts_;
     std::array<QMenu *, 14> menus_{};
     QPointer<QObject> relatedControl_;
     std::int32_t relatedId_ = -1;

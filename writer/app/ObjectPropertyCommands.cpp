@@ -18,7 +18,6 @@
 #include "objects/uMyyVisual.h"
 #include "platform/CommandMenus.h"
 #include "textbox/uVekboxView.h"
-#include "writer/app/u3MainForm.h"
 #include "writer/app/EditingCommands.h"
 #include "writer/app/ObjectCommandRules.h"
 #include "writer/dialogs/links/LinkDialogs.h"
@@ -141,7 +140,7 @@ void TObjectCommands::buildObjects()
 
 TVekoggetto *TObjectCommands::PopupObject()
 {
-    QObject *control = form_.Editing().TakePopupControl();
+    QObject *control = parts_.Editing().TakePopupControl();
     if (!control) {
         TInsiemeCornici *h = host();
         auto *visual = h ? qobject_cast<TMyyVisual *>(h->CurrentControl()) : nullptr;
@@ -160,20 +159,20 @@ TVekoggetto *TObjectCommands::PopupObject()
 
 void TObjectCommands::EditObjectProperties(TVekoggetto *object)
 {
-    if (!object || form_.HelpMode() || CheckLowResources(true))
+    if (!object || window_.HelpMode() || CheckLowResources(true))
         return;
-    form_.Command([&] {
+    window_.Command([&] {
         switch (object->Kind) {
         case shortObj: {
             const int subtype = object->Subtype();
             if (subtype >= static_cast<int>(vek::ElementType::TextElement) &&
                 subtype <= static_cast<int>(vek::ElementType::Reference)) {
-                OpenDialog<EditInsertedObjectDialog>(*form_.DialogHost, object);
+                OpenDialog<EditInsertedObjectDialog>(window_.Dialogs(), object);
             } else if (subtype == static_cast<int>(vek::ElementType::Anchor)) {
                 if (std::optional<int> number =
-                        OpenDialog<AnchorDialog>(*form_.DialogHost, vek::Element(*object).Subject())) {
+                        OpenDialog<AnchorDialog>(window_.Dialogs(), vek::Element(*object).Subject())) {
                     vek::ElementEdit(*object).SetSubject(*number);
-                    form_.SetModified(true);
+                    window_.SetModified(true);
                 }
                 if (auto *visual = qobject_cast<TMyyVisual *>(object->Control()))
                     visual->UpdateView();
@@ -186,7 +185,7 @@ void TObjectCommands::EditObjectProperties(TVekoggetto *object)
             if (object->Subtype() == 6)
                 ShowInfoBox(CustomComponentUnsupportedText());
             else
-                OpenDialog<EditMultimediaDialog>(*form_.DialogHost, object);
+                OpenDialog<EditMultimediaDialog>(window_.Dialogs(), object);
             break;
         default: break;
         }
@@ -205,7 +204,7 @@ void TObjectCommands::SeguicollegamentoBtnClick()
 
 TMyyFloating *TObjectCommands::FindFloating()
 {
-    QObject *control = form_.Editing().TakePopupControl();
+    QObject *control = parts_.Editing().TakePopupControl();
     // The frame itself, or a page object or text box shown inside it.
     for (QObject *o = control; o; o = o->parent())
         if (auto *floating = qobject_cast<TMyyFloating *>(o))
@@ -223,17 +222,17 @@ void TObjectCommands::PrecedenteFloatClick()
 
 void TObjectCommands::ProprietaFloatingClick()
 {
-    if (form_.HelpMode())
+    if (window_.HelpMode())
         return;
     TMyyFloating *floating = FindFloating();
     if (!floating || !floating->Obj())
         return;
-    form_.Command([&] { OpenDialog<FloatingPropertiesDialog>(*form_.DialogHost, floating->Obj()); });
+    window_.Command([&] { OpenDialog<FloatingPropertiesDialog>(window_.Dialogs(), floating->Obj()); });
 }
 
 void TObjectCommands::EditaFloatingClick()
 {
-    if (form_.HelpMode())
+    if (window_.HelpMode())
         return;
     TVekCustomFrameSet *inner = innerFrameSet(FindFloating());
     if (inner && host() && inner->MainPageNumber() >= 0)
@@ -247,7 +246,7 @@ TMyyImage *TObjectCommands::currentPicture(bool popupToo)
     TInsiemeCornici *h = host();
     QObject *control = h ? h->CurrentControl() : nullptr;
     if (!control && popupToo) {
-        control = form_.Editing().TakePopupControl();
+        control = parts_.Editing().TakePopupControl();
     }
     if (auto *zone = qobject_cast<TMyyZona *>(control))
         return zone->Image();
@@ -256,29 +255,29 @@ TMyyImage *TObjectCommands::currentPicture(bool popupToo)
 
 void TObjectCommands::ProprietImmag1Click()
 {
-    if (form_.HelpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
     TMyyImage *image = currentPicture(true);
     if (!image || !image->Obj())
         return;
     QPointer<TMyyImage> guard(image);
-    form_.Command([&] {
-        OpenDialog<PicturePropertiesDialog>(*form_.DialogHost, image->Obj());
+    window_.Command([&] {
+        OpenDialog<PicturePropertiesDialog>(window_.Dialogs(), image->Obj());
         if (guard)
             guard->setVisible(true);
     });
-    form_.Editing().EnableClipboardCommands(true);
+    parts_.Editing().EnableClipboardCommands(true);
 }
 
 void TObjectCommands::EditaImgClick()
 {
-    if (form_.HelpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
     TMyyImage *image = currentPicture(true);
     if (!image || !image->Obj())
         return;
-    form_.Command([&] {
-        OpenDialog<EditPictureDialog>(*form_.DialogHost,
+    window_.Command([&] {
+        OpenDialog<EditPictureDialog>(window_.Dialogs(),
                                       {.Placed = image->Obj(), .Picture = image->Obj()->ImageObject()});
     });
 }
@@ -286,18 +285,18 @@ void TObjectCommands::EditaImgClick()
 void TObjectCommands::ImgPercentClick(int percent)
 {
     TInsiemeCornici *h = host();
-    auto *image = h && !form_.HelpMode() ? qobject_cast<TMyyImage *>(h->CurrentControl()) : nullptr;
+    auto *image = h && !window_.HelpMode() ? qobject_cast<TMyyImage *>(h->CurrentControl()) : nullptr;
     if (image)
         ScalePercent(*image, percent);
 }
 
 void TObjectCommands::AddClickZoneClick()
 {
-    TMyyImage *image = form_.HelpMode() ? nullptr : currentPicture(false);
+    TMyyImage *image = window_.HelpMode() ? nullptr : currentPicture(false);
     if (!image)
         return;
     AddZone(*image);
-    form_.Editing().ZoneAdded = true;
+    parts_.Editing().ZoneAdded = true;
 }
 
 namespace {
@@ -311,19 +310,19 @@ TMyyZona *currentZone(TInsiemeCornici *host)
 
 void TObjectCommands::CancelClickZoneClick()
 {
-    if (TMyyZona *zone = form_.HelpMode() ? nullptr : currentZone(host()); zone && zone->Image())
+    if (TMyyZona *zone = window_.HelpMode() ? nullptr : currentZone(host()); zone && zone->Image())
         DeleteSelectedZone(*zone->Image());
 }
 
 void TObjectCommands::PrimoPianoClick()
 {
-    if (TMyyZona *zone = form_.HelpMode() ? nullptr : currentZone(host()))
+    if (TMyyZona *zone = window_.HelpMode() ? nullptr : currentZone(host()))
         MoveToFront(*zone);
 }
 
 void TObjectCommands::SecondoPianoClick()
 {
-    if (TMyyZona *zone = form_.HelpMode() ? nullptr : currentZone(host()))
+    if (TMyyZona *zone = window_.HelpMode() ? nullptr : currentZone(host()))
         MoveToBack(*zone);
 }
 
@@ -336,19 +335,19 @@ bool TObjectCommands::FindTable(TMyyTable *&table, TVekbox *&cell)
     TInsiemeCornici *h = host();
     if (h && tableOf(h->CurrentControl(), table, cell))
         return true;
-    QObject *control = form_.Editing().TakePopupControl();
+    QObject *control = parts_.Editing().TakePopupControl();
     return tableOf(control, table, cell);
 }
 
 void TObjectCommands::ProprietaTabellaClick()
 {
-    if (form_.HelpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
     TMyyTable *table = nullptr;
     TVekbox *cell = nullptr;
     if (!FindTable(table, cell))
         return;
-    form_.Command([&] { OpenDialog<TablePropertiesDialog>(*form_.DialogHost, {table->TableObject, cell}); });
+    window_.Command([&] { OpenDialog<TablePropertiesDialog>(window_.Dialogs(), {table->TableObject, cell}); });
 }
 
 void TObjectCommands::Selezionatabella1Click()
@@ -361,7 +360,7 @@ void TObjectCommands::Selezionatabella1Click()
 
 void TObjectCommands::tableRows(bool rows, bool insert)
 {
-    if (form_.HelpMode())
+    if (window_.HelpMode())
         return;
     TMyyTable *table = nullptr;
     TVekbox *cell = nullptr;
@@ -369,19 +368,19 @@ void TObjectCommands::tableRows(bool rows, bool insert)
     if (!FindTable(table, cell) || !table->CellPosition(cell, row, col))
         return;
     QAction *button =
-        insert ? (rows ? AddRow : AddCol) : (rows ? form_.Editing().CancRiga : form_.Editing().CancColonna);
+        insert ? (rows ? AddRow : AddCol) : (rows ? parts_.Editing().CancRiga : parts_.Editing().CancColonna);
     // A second click while the table rebuilds itself would work on cells about to go.
     const bool wasEnabled = button && button->isEnabled();
     if (button)
         button->setEnabled(false);
-    form_.Command([&] {
+    window_.Command([&] {
         bool done = false;
         if (insert)
             done = rows ? InsertRows(*table, row, 1) : InsertCols(*table, col, 1);
         else
             done = rows ? DeleteRows(*table, row, row) : DeleteCols(*table, col, col);
         if (done)
-            form_.SetModified(true);
+            window_.SetModified(true);
     });
     if (button)
         button->setEnabled(wasEnabled);
@@ -409,16 +408,16 @@ void TObjectCommands::Eliminariga1Click()
 
 void TObjectCommands::Aggiungi1Click()
 {
-    if (form_.HelpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
     TMyyTable *table = nullptr;
     TVekbox *cell = nullptr;
     if (!FindTable(table, cell))
         return;
     QPointer<TMyyTable> guard(table);
-    form_.Command([&] {
+    window_.Command([&] {
         const std::optional<TAddRowsColsAnswer> answer =
-            OpenDialog<AddRowsColsDialog>(*form_.DialogHost, {table->TableObject, cell});
+            OpenDialog<AddRowsColsDialog>(window_.Dialogs(), {table->TableObject, cell});
         int row = 0, col = 0;
         if (!answer || !guard || !guard->CellPosition(cell, row, col))
             return;
@@ -426,6 +425,6 @@ void TObjectCommands::Aggiungi1Click()
         const bool done = answer->Rows ? InsertRows(*guard, AddRowsColsAt(row, answer->Position), count)
                                        : InsertCols(*guard, AddRowsColsAt(col, answer->Position), count);
         if (done)
-            form_.SetModified(true);
+            window_.SetModified(true);
     });
 }

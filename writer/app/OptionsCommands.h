@@ -2,15 +2,16 @@
 // and the document options items of the Hypertext menu.
 #pragma once
 
+#include "writer/app/WindowPorts.h"
 #include "writer/options/OptionsDialogs.h"
-
-class TMainForm;
 
 namespace writerapp {
 
-void InstallOptionsCommands(TMainForm &form);
+void InstallOptionsCommands(TDocumentWindow &window, TWindowFrame &frame, TWindowParts &parts,
+                            TProgramSettings &settings);
 // The program options on Page as the window's commands open them, with the window's speller, tool-window limit
 // and options applied anew after OK.
-TProgramOptionsRequest ProgramOptionsRequest(TMainForm &form, TProgramOptionsRequest::Page page);
+TProgramOptionsRequest ProgramOptionsRequest(TProgramSettings &settings, TWindowParts &parts,
+                                             TProgramOptionsRequest::Page page);
 
 } // namespace writerapp

@@ -13,7 +13,6 @@
 #include "platform/CommandMenus.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekboxView.h"
-#include "writer/app/u3MainForm.h"
 #include "writer/app/LinkCommands.h"
 #include "writer/app/PageBrowsingRules.h"
 #include "writer/dialogs/links/LinkDialogs.h"
@@ -40,7 +39,7 @@ TVektesto *pageObject(TVekset &document, int page)
 
 void TEditingUi::buildBrowsing()
 {
-    plat::CommandMenus &menus = *form_.Menus;
+    plat::CommandMenus &menus = frame_.CommandMenus();
     ToolbarEdit = qobject_cast<TOxToolBar97 *>(menus.ToolBar("Page"));
     ToolbarEdit->setObjectName("ToolbarEdit");
     PageNumber = new TOxSpinEdit(ToolbarEdit);
@@ -63,7 +62,7 @@ void TEditingUi::buildBrowsing()
     };
     ToolbarEdit->insertWidget(ToolbarEdit->actions().value(0), PageNumber);
 
-    QMenu *hyper = form_.HypertextMenu;
+    QMenu *hyper = frame_.CommandMenus().Menu("&Hypertext");
     Pagina11 = menus.Action("hypertext.page-1");
     menus.Handle("hypertext.page-1", PM_CALLS(Pagina11Click, 1));
     Pagina12 = menus.Action("hypertext.page-1-2");
@@ -116,16 +115,16 @@ void TEditingUi::buildQuickLinkMenus()
                                 "Popup Image > &Quick special link to", "Popup Zone > &Quick special link to"};
     const char *tableCovers[] = {"insert.cover", "image.cover", "popup-image.cover", "popup-zone.cover"};
     const auto cover = [this] {
-        if (form_.Links)
-            form_.Links->Copertina2Click();
+        if (parts_.LinkPart())
+            parts_.LinkPart()->Copertina2Click();
     };
     for (std::size_t i = 0; i < QuickLinkMenus.size(); ++i) {
         QMenu *menu = nullptr;
         if (i < std::size(tableMenus)) {
-            menu = form_.Menus->Menu(tableMenus[i]);
-            form_.Menus->Handle(tableCovers[i], cover);
+            menu = frame_.CommandMenus().Menu(tableMenus[i]);
+            frame_.CommandMenus().Handle(tableCovers[i], cover);
         } else {
-            menu = new QMenu("&Quick special link to", &form_);
+            menu = new QMenu("&Quick special link to", &frame_.Widget());
             connect(menu->addAction("Cover"), &QAction::triggered, this, cover);
         }
         menu->setObjectName(QString("Collegamentospecialevelocea%1").arg(i + 1));
@@ -163,7 +162,7 @@ bool TEditingUi::PageNumberRed() const
 
 void TEditingUi::PageChanged(int page)
 {
-    TUpdatingGuard guard(form_.UpdatingControls());
+    TUpdatingGuard guard(frame_.UpdatingControls());
     PageNumber->SetValue(page);
 }
 
@@ -228,8 +227,8 @@ void TEditingUi::AddRecentPageItem(int page)
     addRecentEntry(Vaiapagina1, N37, page, go);
     addRecentEntry(PopupMenuChPag, N39, page, go);
     const auto quick = [this](int p) {
-        if (form_.Links)
-            form_.Links->QuickSpecialLink(p);
+        if (parts_.LinkPart())
+            parts_.LinkPart()->QuickSpecialLink(p);
     };
     for (std::size_t i = 0; i < QuickLinkMenus.size(); ++i)
         addRecentEntry(QuickLinkMenus[i], quickSeparators_[i], page, quick);
@@ -325,8 +324,8 @@ void TEditingUi::ScegliDaAnteprima1Click()
         return;
     command([this] {
         // The link dialog showing pages (its mode 6) on the shown page; the editor follows the page chosen.
-        TVekoggetto *chosen = ChooseWithLink(*form_.DialogHost, 6, 0,
-                                             form_.Document().Objects().GetObject(testoHtml, host().MainPageNumber()));
+        TVekoggetto *chosen = ChooseWithLink(
+            window_.Dialogs(), 6, 0, window_.Document().Objects().GetObject(testoHtml, host().MainPageNumber()));
         if (chosen && chosen->Kind == testoHtml)
             showPage(static_cast<int>(chosen->Number));
         else

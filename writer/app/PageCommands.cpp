@@ -17,7 +17,6 @@
 #include "platform/Prompter.h"
 #include "platform/ReplacingFile.h"
 #include "textbox/uVekboxView.h"
-#include "writer/app/u3MainForm.h"
 #include "writer/app/EditingCommands.h"
 #include "writer/app/ObjectCommandRules.h"
 #include "writer/dialogs/pages/PageDialogs.h"
@@ -96,23 +95,23 @@ void TObjectCommands::buildPage()
 void TObjectCommands::DiPagina1Click(int tag)
 {
     const std::optional<TPagePropsOpening> opening = PagePropertiesOpening(tag);
-    if (!opening || form_.HelpMode() || CheckLowResources(true))
+    if (!opening || window_.HelpMode() || CheckLowResources(true))
         return;
     TVekbox *textBox = currentBox();
     if (!textBox)
         return;
     // A box inside the page (a table cell's) stands for the page it is on.
     TVektesto *page = PageTextOfBox(textBox);
-    form_.Command([&] {
-        OpenDialog<PagePropertiesDialog>(*form_.DialogHost, {opening->Mode, page, frameOfBox(textBox)});
+    window_.Command([&] {
+        OpenDialog<PagePropertiesDialog>(window_.Dialogs(), {opening->Mode, page, frameOfBox(textBox)});
     });
 }
 
 namespace {
 
-void noHeaderOrFooter(TMainForm &form, bool footer)
+void noHeaderOrFooter(TDocumentWindow &window, bool footer)
 {
-    TInsiemeCornici *host = form.EditorHost();
+    TInsiemeCornici *host = window.EditorHost();
     TVektesto *page = host ? PageTextOfBox(host->CurrentBox()) : nullptr;
     if (!page)
         return;
@@ -120,21 +119,21 @@ void noHeaderOrFooter(TMainForm &form, bool footer)
     footer ? edit.SetFooterPage(NoHeaderPage) : edit.SetHeaderPage(NoHeaderPage);
     host->Navigator.PostShowPage(host->MainPageNumber());
     host->SetModified();
-    form.SetModified(true);
+    window.SetModified(true);
 }
 
 } // namespace
 
 void TObjectCommands::Nessunaintestazione1Click()
 {
-    if (!form_.HelpMode())
-        noHeaderOrFooter(form_, false);
+    if (!window_.HelpMode())
+        noHeaderOrFooter(window_, false);
 }
 
 void TObjectCommands::Nessunpidipagina1Click()
 {
-    if (!form_.HelpMode())
-        noHeaderOrFooter(form_, true);
+    if (!window_.HelpMode())
+        noHeaderOrFooter(window_, true);
 }
 
 void TObjectCommands::selectAllIn(TVekbox *box, bool takeFocus)
@@ -145,8 +144,8 @@ void TObjectCommands::selectAllIn(TVekbox *box, bool takeFocus)
         box->setFocus();
     box->Model().SelectAll();
     box->update();
-    if (!form_.HelpMode())
-        form_.Editing().UpdateTextControls();
+    if (!window_.HelpMode())
+        parts_.Editing().UpdateTextControls();
 }
 
 void TObjectCommands::Selezionabrano1Click()
@@ -168,66 +167,66 @@ void TObjectCommands::CopiaSfondoincartellaappuntiClick()
 
 void TObjectCommands::KeyPageButtonClick()
 {
-    if (form_.HelpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
-    OpenDialog<KeywordsDialog>(*form_.DialogHost, PageTextOfBox(currentBox()));
+    OpenDialog<KeywordsDialog>(window_.Dialogs(), PageTextOfBox(currentBox()));
 }
 
 void TObjectCommands::Slides1Click()
 {
-    if (form_.HelpMode() || CheckLowResources(true) || !host())
+    if (window_.HelpMode() || CheckLowResources(true) || !host())
         return;
-    form_.Command([this] {
+    window_.Command([this] {
         TInsiemeCornici &h = *host();
         const int page = h.MainPageNumber();
         h.SetMainPageNumber(-1);
-        OpenDialog<SlidesDialog>(*form_.DialogHost, document().Objects().GetObject(testoHtml, page));
+        OpenDialog<SlidesDialog>(window_.Dialogs(), document().Objects().GetObject(testoHtml, page));
         h.SetMainPageNumber(page);
     });
 }
 
 void TObjectCommands::Cancellapagine1Click()
 {
-    if (form_.HelpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
-    form_.Command([this] {
-        form_.Editing().RefreshCurrentPage();
-        OpenDialog<AlbumDialog>(*form_.DialogHost, {TAlbumRequest::PagesTab});
+    window_.Command([this] {
+        parts_.Editing().RefreshCurrentPage();
+        OpenDialog<AlbumDialog>(window_.Dialogs(), {TAlbumRequest::PagesTab});
     });
 }
 
 void TObjectCommands::Albumimmaginiefiles1Click()
 {
-    if (form_.HelpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
-    form_.Command([this] {
-        form_.Editing().RefreshCurrentPage();
-        OpenDialog<AlbumDialog>(*form_.DialogHost, {});
+    window_.Command([this] {
+        parts_.Editing().RefreshCurrentPage();
+        OpenDialog<AlbumDialog>(window_.Dialogs(), {});
     });
 }
 
 void TObjectCommands::PropCornClick()
 {
-    if (form_.HelpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
-    form_.Command([this] { OpenDialog<FrameSetManagerDialog>(*form_.DialogHost, false); });
+    window_.Command([this] { OpenDialog<FrameSetManagerDialog>(window_.Dialogs(), false); });
 }
 
 void TObjectCommands::CaricadisposizionecorniciClick(bool fromChildFrame)
 {
-    if (form_.HelpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
     if (fromChildFrame && AskYesNo(AreYouSureText) != plat::IdYes)
         return;
-    form_.Command([this] { OpenDialog<FrameSetManagerDialog>(*form_.DialogHost, true); });
+    window_.Command([this] { OpenDialog<FrameSetManagerDialog>(window_.Dialogs(), true); });
 }
 
 void TObjectCommands::SalvaDispCorniciClick()
 {
     TInsiemeCornici *h = host();
-    if (!h || form_.HelpMode())
+    if (!h || window_.HelpMode())
         return;
-    form_.Command([&] {
+    window_.Command([&] {
         plat::FileRequest request;
         request.kind = plat::FileRequest::Kind::Save;
         request.filter = FrameLayoutFilter;
@@ -276,7 +275,7 @@ void TObjectCommands::Mostracornici1Click()
 void TObjectCommands::Editacornicedasola1Click()
 {
     TInsiemeCornici *h = host();
-    TVekbox *box = form_.HelpMode() ? nullptr : currentBox();
+    TVekbox *box = window_.HelpMode() ? nullptr : currentBox();
     TVekpage *view = PageViewOfBox(box);
     if (!view || view->NewText)
         return;
@@ -296,5 +295,5 @@ void TObjectCommands::Stampacorrentecornice1Click()
     TInsiemeCornici *h = host();
     if (!h || CheckLowResources(true))
         return;
-    form_.Command([h] { h->PrintPage(true, nullptr); });
+    window_.Command([h] { h->PrintPage(true, nullptr); });
 }

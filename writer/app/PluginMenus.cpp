@@ -1,6 +1,7 @@
 #include "writer/app/PluginMenus.h"
 
 #include "document/uVekogge.h"
+#include "edit/uVekTextEdit.h"
 #include "foundation/FontStyles.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyImage.h"
@@ -9,8 +10,6 @@
 #include "platform/Win1252.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekTextEdit.h"
-#include "writer/app/u3MainForm.h"
 #include "writer/app/EditingCommands.h"
 #include "writer/dialogs/pictures/PictureDialogs.h"
 
@@ -23,20 +22,21 @@
 
 using namespace writerapp;
 
-TPluginMenus::TPluginMenus(TMainForm &form) : QObject(&form), form_(form)
+TPluginMenus::TPluginMenus(TDocumentWindow &window, TWindowFrame &frame, TWindowParts &parts)
+    : QObject(&frame.Widget()), window_(window)
 {
-    QToolBar *bar = form.Editing().ToolbarImage;
+    QToolBar *bar = parts.Editing().ToolbarImage;
     // Each button opens its menu of plug-ins, by a click as by its command.
     auto makeMenu = [&](QMenu *&menu, QAction *&button, const char *menuName, const char *id, const char *hint) {
-        menu = new QMenu(&form);
+        menu = new QMenu(&frame.Widget());
         menu->setObjectName(menuName);
-        button = form.Menus->Action(id);
+        button = frame.CommandMenus().Action(id);
         button->setToolTip(hint);
         button->setMenu(menu);
         auto *tool = qobject_cast<QToolButton *>(bar->widgetForAction(button));
         if (tool)
             tool->setPopupMode(QToolButton::InstantPopup);
-        form.Menus->Handle(id, [tool] {
+        frame.CommandMenus().Handle(id, [tool] {
             if (tool)
                 tool->showMenu();
         });
@@ -76,26 +76,26 @@ void TPluginMenus::LoadPluginMenus()
 
 void TPluginMenus::run(const TEditPictureRequest &request)
 {
-    const bool ready = form_.Ready();
-    form_.SetReady(false);
+    const bool ready = window_.Ready();
+    window_.SetReady(false);
     try {
-        OpenDialog<EditPictureDialog>(*form_.DialogHost, request);
+        OpenDialog<EditPictureDialog>(window_.Dialogs(), request);
     } catch (...) {
-        form_.SetReady(ready);
+        window_.SetReady(ready);
         throw;
     }
-    form_.SetReady(ready);
+    window_.SetReady(ready);
 }
 
 void TPluginMenus::runWithText(QAction *item, bool object)
 {
-    if (form_.HelpMode() || !item)
+    if (window_.HelpMode() || !item)
         return;
     const std::vector<std::string> &list = object ? ObjectPlugins : TextPlugins;
     const auto tag = static_cast<std::size_t>(item->data().toInt());
     if (2 * tag + 1 >= list.size())
         return;
-    TInsiemeCornici *host = form_.EditorHost();
+    TInsiemeCornici *host = window_.EditorHost();
     auto *box = host ? qobject_cast<TVekbox *>(host->CurrentControl()) : nullptr;
     TPluginText text;
     if (box) {
@@ -140,12 +140,12 @@ void TPluginMenus::RunObjectPlugin(QAction *item)
 
 void TPluginMenus::RunImagePlugin(QAction *item)
 {
-    if (form_.HelpMode() || !item)
+    if (window_.HelpMode() || !item)
         return;
     const auto tag = static_cast<std::size_t>(item->data().toInt());
     if (2 * tag + 1 >= ImagePlugins.size())
         return;
-    TInsiemeCornici *host = form_.EditorHost();
+    TInsiemeCornici *host = window_.EditorHost();
     QObject *control = host ? host->CurrentControl() : nullptr;
     TMyyImage *picture = nullptr;
     if (control) {

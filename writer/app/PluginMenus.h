@@ -4,6 +4,7 @@
 #pragma once
 
 #include "writer/app/PluginEntries.h"
+#include "writer/app/WindowPorts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,14 +14,13 @@
 
 class QAction;
 class QMenu;
-class TMainForm;
 class TVekoggetto;
 struct TEditPictureRequest;
 
 class TPluginMenus : public QObject {
     Q_OBJECT
 public:
-    explicit TPluginMenus(TMainForm &form);
+    TPluginMenus(TDocumentWindow &window, TWindowFrame &frame, TWindowParts &parts);
 
     QMenu *PopupMenuPluginT = nullptr, *PopupMenuPluginI = nullptr, *PopupMenuPluginO = nullptr;
     QAction *BPluginText = nullptr, *BPluginImg = nullptr, *BPluginObj = nullptr;
@@ -39,5 +39,5 @@ private:
     // The image editing dialog in a plug-in's mode, the window not ready meanwhile.
     void run(const TEditPictureRequest &request);
 
-    TMainForm &form_;
+    TDocumentWindow &window_;
 };

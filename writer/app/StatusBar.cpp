@@ -25,7 +25,6 @@
 #include "textbox/uVekParaAttributes.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "writer/app/u3MainForm.h"
 #include "writer/app/StatusBarTexts.h"
 
 #include <QAction>
@@ -55,7 +54,7 @@ TMyyTable *tableOf(QObject *box)
 
 void TEditingUi::buildStatus()
 {
-    QStatusBar *bar = form_.statusBar();
+    QStatusBar *bar = frame_.Widget().statusBar();
     for (int i = 0; i < spCount; ++i) {
         Panels[i] = new QLabel(bar);
         Panels[i]->setObjectName(QString("StatusPanel%1").arg(i));
@@ -86,19 +85,19 @@ void TEditingUi::setPanel(int panel, const std::string &text)
 std::string TEditingUi::PanelText(int panel) const
 {
     if (panel < 0)
-        return plat::utf8ToCp1252(form_.statusBar()->currentMessage().toStdString());
+        return plat::utf8ToCp1252(frame_.Widget().statusBar()->currentMessage().toStdString());
     return plat::utf8ToCp1252(Panels[static_cast<std::size_t>(panel)]->text().toStdString());
 }
 
 void TEditingUi::showSimple(const std::string &text)
 {
-    form_.statusBar()->showMessage(ui(text));
-    form_.statusBar()->repaint();
+    frame_.Widget().statusBar()->showMessage(ui(text));
+    frame_.Widget().statusBar()->repaint();
 }
 
 void TEditingUi::clearSimple()
 {
-    form_.statusBar()->clearMessage();
+    frame_.Widget().statusBar()->clearMessage();
 }
 
 void TEditingUi::EditorSelectionChange(QObject *control)
@@ -118,9 +117,9 @@ void TEditingUi::EditorSelectionChange(QObject *control)
 
 void TEditingUi::UpdateTextControls()
 {
-    if (helpMode() || form_.UpdatingControls())
+    if (helpMode() || frame_.UpdatingControls())
         return;
-    TUpdatingGuard guard(form_.UpdatingControls());
+    TUpdatingGuard guard(frame_.UpdatingControls());
     LinkButton->setToolTip("Link");
     TVekbox *box = currentTextBox();
     if (box) {
@@ -170,13 +169,13 @@ void TEditingUi::UpdateTextControls()
     } else {
         EnableClipboardCommands(false);
     }
-    form_.SetModified(host().Modified || document().Modified);
+    window_.SetModified(host().Modified || document().Modified);
     if (!box)
         return;
     TVekpage *view = PageViewOfBox(box);
     TVektesto *page = view ? view->WorkingCopy() : nullptr;
     const std::string title = page ? page->DisplayName() : std::string();
-    if (form_.EditMode()) {
+    if (window_.EditMode()) {
         TTextPlace place;
         place.pageTitle = title;
         place.newPage = view && view->NewText;
@@ -200,9 +199,9 @@ void TEditingUi::UpdateTextControls()
 
 void TEditingUi::UpdateImageControls()
 {
-    if (form_.UpdatingControls())
+    if (frame_.UpdatingControls())
         return;
-    TUpdatingGuard guard(form_.UpdatingControls());
+    TUpdatingGuard guard(frame_.UpdatingControls());
     QObject *control = host().CurrentControl();
     auto *zone = qobject_cast<TMyyZona *>(control);
     for (QAction *a : {LinkZone, PrimoPiano, SecondoPiano, CancelClickZone})
@@ -218,14 +217,14 @@ void TEditingUi::UpdateImageControls()
         setPanel(spPosition, PictureSizePanel(shown.width(), shown.height(), placed.PictureWidth(),
                                               placed.PictureHeight(), placed.Percent()));
     }
-    form_.SetModified(host().Modified || document().Modified);
+    window_.SetModified(host().Modified || document().Modified);
 }
 
 void TEditingUi::UpdateFloatingControls()
 {
-    if (form_.UpdatingControls())
+    if (frame_.UpdatingControls())
         return;
-    TUpdatingGuard guard(form_.UpdatingControls());
+    TUpdatingGuard guard(frame_.UpdatingControls());
     auto *floating = qobject_cast<TMyyFloating *>(host().CurrentControl());
     EnableClipboardCommands(true);
     TVekoggetto *o = floating ? floating->Obj() : nullptr;
@@ -238,12 +237,12 @@ void TEditingUi::UpdateFloatingControls()
     } else {
         setPanel(spSelection, FloatingPanel(false, false, "", ""));
     }
-    form_.SetModified(host().Modified || document().Modified);
+    window_.SetModified(host().Modified || document().Modified);
 }
 
 void TEditingUi::UpdateObjectControls()
 {
-    if (form_.UpdatingControls())
+    if (frame_.UpdatingControls())
         return;
     EnableClipboardCommands(true);
     auto *visual = qobject_cast<TMyyVisual *>(host().CurrentControl());
@@ -275,7 +274,7 @@ void TEditingUi::collectClipboardItems()
     // items made later are included.
     clipboardItems_.clear();
     linkItems_.clear();
-    for (QAction *a : form_.findChildren<QAction *>())
+    for (QAction *a : frame_.Widget().findChildren<QAction *>())
         if (a->text() == "Cu&t" || a->text() == "&Copy")
             clipboardItems_.emplace_back(a);
     // The Insert menu's link items and the quick special-link submenus of the Insert menu and the frame pop-ups.
@@ -295,9 +294,9 @@ void TEditingUi::collectClipboardItems()
 
 void TEditingUi::ShowModifiedState()
 {
-    if (helpMode() || !form_.EditMode() || host().ReadOnly())
+    if (helpMode() || !window_.EditMode() || host().ReadOnly())
         return;
-    setPanel(spDocModified, DocModifiedPanel(form_.IsModified()));
+    setPanel(spDocModified, DocModifiedPanel(window_.IsModified()));
     setPanel(spPageModified, PageModifiedPanel(host().Modified));
 }
 
@@ -326,13 +325,13 @@ void TEditingUi::EditorRulerPosChanged(QObject *object)
     auto *box = qobject_cast<TVekbox *>(object);
     if (!box)
         return;
-    const QPoint at = form_.mapFromGlobal(box->mapToGlobal(QPoint(box->GetHorzScrollPos(), 0)));
+    const QPoint at = frame_.Widget().mapFromGlobal(box->mapToGlobal(QPoint(box->GetHorzScrollPos(), 0)));
     if (at.x() < 0) {
         // The layout has not settled yet: try again shortly.
         rulerBox_ = box;
         timerRuler_->setEnabled(true);
         return;
     }
-    Ruler->SetWindowStartOfs(Ruler->mapFrom(&form_, at).x());
+    Ruler->SetWindowStartOfs(Ruler->mapFrom(&frame_.Widget(), at).x());
     Ruler->SetWindowSize(box->GetViewWidth());
 }

@@ -12,12 +12,11 @@
 #include "platform/Services.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "writer/app/u3MainForm.h"
 #include "writer/app/EditingCommands.h"
 #include "writer/app/WriterWindowModel.h"
-#include "writer/app/WriterDialogHost.h"
 #include "writer/dialogs/convert/ConvertHost.h"
 #include "writer/dialogs/convert/WordBridge.h"
+#include "writer/dialogs/parts/DialogFactory.h"
 
 #include <utility>
 
@@ -32,7 +31,7 @@ constexpr const char *ConvertersName = "windowConverters";
 // The converters and the word-processor bridge of the window's export and import runs.
 class TWindowConverters : public QObject {
 public:
-    explicit TWindowConverters(TMainForm &form) : QObject(&form), form_(form)
+    explicit TWindowConverters(const TConverterWindow &window) : QObject(&window.Frame.Widget()), window_(window)
     {
         // Made with the window, so the stored export options are read when the window is made.
         ApplyHtmlExportOptions(html_);
@@ -41,26 +40,28 @@ public:
     TConvertHost Host()
     {
         TConvertHost h;
-        h.Document = &form_.Document();
+        h.Document = &window_.Window.Document();
         h.Html = &html_;
         h.Rtf = &rtf_;
         h.Txt = &txt_;
-        h.MainPageNumber = [this] { return form_.Editor() ? form_.Editor()->MainPageNumber() : -1; };
-        h.SetMainPageNumber = [this](int page) {
-            if (form_.Editor())
-                form_.Editor()->SetMainPageNumber(page);
+        h.MainPageNumber = [this] {
+            return window_.Window.EditorHost() ? window_.Window.EditorHost()->MainPageNumber() : -1;
         };
-        if (form_.DetectWordAutomation()) {
+        h.SetMainPageNumber = [this](int page) {
+            if (window_.Window.EditorHost())
+                window_.Window.EditorHost()->SetMainPageNumber(page);
+        };
+        if (window_.Settings.DetectWordAutomation()) {
             if (!word_)
                 word_ = std::make_unique<TWordBridge>();
             h.Word = word_.get();
         }
         h.InsertLinkList = [this](const std::vector<int> &pages) { return insertLinkList(pages); };
         // The status bar shows the export's progress too.
-        form_.Editing().JoinProgress(h);
+        window_.Parts.Editing().JoinProgress(h);
         h.DetectWordAgain = [this] {
             plat::services().Get<WordAutomationService>().Kind = -10;
-            form_.DetectWordAutomation();
+            window_.Settings.DetectWordAutomation();
         };
         return h;
     }
@@ -70,13 +71,13 @@ private:
     // After a split import: a "1." line per page after the caret's paragraph, the caret to the page's start.
     bool insertLinkList(const std::vector<int> &pages)
     {
-        TVekCustomFrameSet *editor = form_.Editor();
+        TVekCustomFrameSet *editor = window_.Window.EditorHost();
         auto *box = editor ? qobject_cast<TVekbox *>(editor->CurrentControl()) : nullptr;
         if (!box)
             return false;
         std::vector<TVekTextEditor::LinkLine> lines;
         for (const int page : pages)
-            if (TVekoggetto *target = form_.Document().Objects().GetObject(testoHtml, page))
+            if (TVekoggetto *target = window_.Window.Document().Objects().GetObject(testoHtml, page))
                 lines.push_back({"1.", target});
         TVekTextEditor(box->Model()).InsertLinkList(lines, 0, "");
         editor->ClearSelection();
@@ -84,7 +85,7 @@ private:
         return !lines.empty();
     }
 
-    TMainForm &form_;
+    TConverterWindow window_;
     TVektoHtml html_;
     TVektortf rtf_;
     TVektoTxt txt_;
@@ -93,44 +94,45 @@ private:
 
 } // namespace
 
-void InstallWindowConverters(TMainForm &form)
+void InstallWindowConverters(const TConverterWindow &window)
 {
-    if (form.findChild<QObject *>(ConvertersName, Qt::FindDirectChildrenOnly))
+    if (window.Frame.Widget().findChild<QObject *>(ConvertersName, Qt::FindDirectChildrenOnly))
         return;
-    auto *made = new TWindowConverters(form);
+    auto *made = new TWindowConverters(window);
     made->setObjectName(ConvertersName);
 }
 
-TConvertHost WindowConverters(TMainForm &form)
+TConvertHost WindowConverters(const TConverterWindow &window)
 {
-    InstallWindowConverters(form);
-    return static_cast<TWindowConverters *>(form.findChild<QObject *>(ConvertersName, Qt::FindDirectChildrenOnly))
+    InstallWindowConverters(window);
+    return static_cast<TWindowConverters *>(
+               window.Frame.Widget().findChild<QObject *>(ConvertersName, Qt::FindDirectChildrenOnly))
         ->Host();
 }
 
-bool RunImport(TMainForm &form, const TImportRequest &request)
+bool RunImport(TDocumentWindow &window, TWindowParts &parts, const TImportRequest &request)
 {
-    const int before = form.Document().Objects().SlotCount(stileParagrafo);
-    const bool imported = OpenDialog<ImportDialog>(*form.DialogHost, request);
-    if (form.Document().Objects().SlotCount(stileParagrafo) != before)
-        form.Editing().RefillStyleCombo();
+    const int before = window.Document().Objects().SlotCount(stileParagrafo);
+    const bool imported = OpenDialog<ImportDialog>(window.Dialogs(), request);
+    if (window.Document().Objects().SlotCount(stileParagrafo) != before)
+        parts.Editing().RefillStyleCombo();
     return imported;
 }
 
-void NewEbookImporting(TMainForm &form)
+void NewEbookImporting(TDocumentWindow &window, TWindowParts &parts)
 {
-    form.Command([&form] {
-        if (!form.Files->AskSaveChanges())
+    window.Command([&window, &parts] {
+        if (!parts.FileCommands().AskSaveChanges())
             return;
-        form.Files->NewBlankDocument();
-        if (form.HelpMode() || CheckLowResources(true))
+        parts.FileCommands().NewBlankDocument();
+        if (window.HelpMode() || CheckLowResources(true))
             return;
         plat::FileRequest r;
         r.title = "New ebook importing";
         r.filter = "Import files (*.rtf;*.doc;*.wri;*.mcw;*.wpd;*.wps)|*.rtf;*.doc;*.wri;*.mcw;*.wpd;*.wps";
         const std::vector<std::string> chosen = plat::prompter().files(r);
         if (!chosen.empty())
-            RunImport(form, {TImportRequest::NewEbook, {chosen.front()}});
+            RunImport(window, parts, {TImportRequest::NewEbook, {chosen.front()}});
     });
 }
 

@@ -1,13 +1,11 @@
 #include "writer/app/WriterCommandHandlers.h"
-#include "writer/app/WriterDialogHost.h"
 
 #include "platform/CommandMenus.h"
-#include "writer/app/u3MainForm.h"
 #include "writer/app/HelpAndToolWindows.h"
 #include "writer/app/WindowConverters.h"
-#include "writer/app/EditingCommands.h"
 #include "writer/dialogs/choosers/ChooserDialogs.h"
 #include "writer/dialogs/links/LinkDialogs.h"
+#include "writer/dialogs/parts/DialogFactory.h"
 
 #include <QAction>
 
@@ -16,35 +14,47 @@
 
 namespace writerapp {
 
-std::optional<std::string> ChooseNewHypertext(TMainForm &form, const std::string &preset)
+namespace {
+
+// "Ne&w from...": the document the new-hypertext dialog chose, after the save question (blank for "").
+void NewFromChosenHypertext(TDocumentWindow &window, TWindowParts &parts)
 {
-    return OpenDialog<NewHypertextDialog>(*form.DialogHost, {preset, [&form] {
-                                                                 if (form.Tools)
-                                                                     form.Tools->Help1Click();
+    if (auto path = ChooseNewHypertext(window, parts, {})) {
+        TDocumentFiles &files = parts.FileCommands();
+        if (!files.AskSaveChanges())
+            return;
+        path->empty() ? files.NewBlankDocument() : files.OpenDocument(*path, true);
+    }
+}
+
+// "Search &file...": the file the search found, opened by its type after the save question.
+void OpenFoundFile(TDocumentWindow &window, TWindowParts &parts)
+{
+    if (auto found = OpenDialog<FileSearchDialog>(window.Dialogs(), {}))
+        if (parts.FileCommands().AskSaveChanges())
+            parts.FileCommands().OpenFileByType(*found, false);
+}
+
+} // namespace
+
+std::optional<std::string> ChooseNewHypertext(TDocumentWindow &window, TWindowParts &parts, const std::string &preset)
+{
+    return OpenDialog<NewHypertextDialog>(window.Dialogs(), {preset, [&parts] {
+                                                                 if (TMainFormTools *tools = parts.ToolPart())
+                                                                     tools->Help1Click();
                                                              }});
 }
 
-void InstallWriterCommandHandlers(TMainForm &form)
+TDialogCommandItems InstallWriterCommandHandlers(TDocumentWindow &window, TWindowFrame &frame, TWindowParts &parts)
 {
-    form.DialogHost = std::make_unique<TWriterDialogHost>(form);
-    InstallWindowConverters(form);
-    const auto notInHelp = [&form] { return plat::CommandState{true, !form.HelpMode()}; };
-
-    form.NewFromAction = form.Item(
+    const auto notInHelp = [&window] { return plat::CommandState{true, !window.HelpMode()}; };
+    TDialogCommandItems items;
+    items.NewFrom = frame.Item(
         "file.new-from",
-        [&form] {
-            if (auto path = ChooseNewHypertext(form, {})) {
-                if (!form.Files->AskSaveChanges())
-                    return;
-                path->empty() ? form.Files->NewBlankDocument() : form.Files->OpenDocument(*path, true);
-            }
-        },
+        plat::Handler([&window, &parts] { NewFromChosenHypertext(window, parts); }, "NewFromChosenHypertext"),
         notInHelp);
-    form.SearchFileAction = form.Item("file.search-file", [&form] {
-        if (auto found = OpenDialog<FileSearchDialog>(*form.DialogHost, {}))
-            if (form.Files->AskSaveChanges())
-                form.Files->OpenFileByType(*found, false);
-    });
+    items.SearchFile = frame.Item("file.search-file",
+                                  plat::Handler([&window, &parts] { OpenFoundFile(window, parts); }, "OpenFoundFile"));
 
     // The export items: the export dialog for the document's name with the extension of the format; the tool bar's
     // button exports under the document's own name.
@@ -53,19 +63,25 @@ void InstallWriterCommandHandlers(TMainForm &form)
                                                              {"file.export-winhelp", ".rtf"},
                                                              {"file.export-html-help", ".hhp"}};
     for (const auto &[id, extension] : exports)
-        form.Item(
-            id,
-            [&form, extension = extension] {
-                form.Files->ExportOther(
-                    std::filesystem::path(form.DocumentName()).replace_extension(extension).string());
-            },
-            notInHelp);
-    form.ExportAction = form.Menus->Action("file.save-other-formats-export-pages");
-    form.ExportButton = form.Item(
-        "toolbar-main.export", [&form] { form.Files->ExportOther({}); }, notInHelp);
+        frame.Item(id,
+                   plat::Handler(
+                       [&parts, extension = extension] {
+                           TDocumentFiles &files = parts.FileCommands();
+                           files.ExportOther(
+                               std::filesystem::path(files.DocumentName()).replace_extension(extension).string());
+                       },
+                       "ExportOther"),
+                   notInHelp);
+    items.Export = frame.CommandMenus().Action("file.save-other-formats-export-pages");
+    items.ExportButton =
+        frame.Item("toolbar-main.export",
+                   plat::Handler([&parts] { parts.FileCommands().ExportOther({}); }, "ExportOther"), notInHelp);
 
-    form.Menus->Action("file.new-ebook-importing-doc-rtf")->setObjectName("Newebookimportingdocrtf1");
-    form.Menus->Handle("file.new-ebook-importing-doc-rtf", [&form] { NewEbookImporting(form); });
+    frame.CommandMenus().Action("file.new-ebook-importing-doc-rtf")->setObjectName("Newebookimportingdocrtf1");
+    frame.CommandMenus().Handle(
+        "file.new-ebook-importing-doc-rtf",
+        plat::Handler([&window, &parts] { NewEbookImporting(window, parts); }, "NewEbookImporting"));
+    return items;
 }
 
 } // namespace writerapp

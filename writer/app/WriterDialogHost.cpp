@@ -2,6 +2,7 @@
 
 #include "document/VekKinds.h"
 #include "edit/uVekTextEdit.h"
+#include "frames/uVekCornice.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyVisual.h"
 #include "textbox/uVekboxView.h"
@@ -12,9 +13,6 @@
 #include "writer/app/OptionsCommands.h"
 #include "writer/app/SpellCheckDialog.h"
 #include "writer/app/WindowConverters.h"
-#include "writer/app/WriterCommandHandlers.h"
-#include "writer/app/WriterFileCommands.h"
-#include "writer/app/u3MainForm.h"
 #include "writer/dialogs/choosers/ChooserDialogs.h"
 #include "writer/dialogs/convert/ConvertDialogs.h"
 #include "writer/dialogs/convert/ConvertHost.h"
@@ -36,43 +34,42 @@ namespace writerapp {
 
 QWidget *TWriterDialogHost::Window()
 {
-    return &form_;
+    return &frame_.Widget();
 }
 
 TRunModal TWriterDialogHost::Modal()
 {
-    TMainForm &form = form_;
-    return [&form, help = DialogHelp()](QDialog &dialog) {
+    return [&frame = frame_, help = DialogHelp()](QDialog &dialog) {
         if (auto *key = dialogbits::TDialogHelpKey::Of(dialog); key && !key->Help)
             key->Help = help;
-        return form.RunModal ? form.RunModal(dialog) : dialog.exec();
+        return frame.RunDialog(dialog);
     };
 }
 
 std::function<void()> TWriterDialogHost::DialogHelp()
 {
-    return [&form = form_] {
-        if (form.Tools)
-            form.Tools->ShowDialogHelp();
+    return [&parts = parts_] {
+        if (parts.ToolPart())
+            parts.ToolPart()->ShowDialogHelp();
     };
 }
 
 TVekset &TWriterDialogHost::Document()
 {
-    return form_.Document();
+    return window_.Document();
 }
 
 TInsiemeCornici *TWriterDialogHost::PageHost()
 {
-    return form_.EditorHost();
+    return window_.EditorHost();
 }
 
 // A page object's box is the box holding it (a click zone's: its picture's box).
 TVekbox *TWriterDialogHost::CurrentBox()
 {
-    QObject *control = form_.Editing().PopupControl();
-    if (!control && form_.EditorHost())
-        control = form_.EditorHost()->CurrentBox();
+    QObject *control = parts_.Editing().PopupControl();
+    if (!control && window_.EditorHost())
+        control = window_.EditorHost()->CurrentBox();
     if (auto *zone = qobject_cast<TMyyZona *>(control))
         control = zone->Image();
     if (auto *visual = qobject_cast<TMyyVisual *>(control))
@@ -82,13 +79,13 @@ TVekbox *TWriterDialogHost::CurrentBox()
 
 void TWriterDialogHost::SetModified()
 {
-    form_.SetModified(true);
+    window_.SetModified(true);
 }
 
 void TWriterDialogHost::ReloadPage()
 {
-    form_.SetModified(true);
-    form_.Editing().ReloadPage();
+    window_.SetModified(true);
+    parts_.Editing().ReloadPage();
 }
 
 std::optional<std::string> TWriterDialogHost::FindFile()
@@ -98,7 +95,7 @@ std::optional<std::string> TWriterDialogHost::FindFile()
 
 std::optional<TVekPictureResult> TWriterDialogHost::PickPicture(TVekoggetto *current)
 {
-    TDialogPicturePicker picker(form_.Document(), &form_);
+    TDialogPicturePicker picker(window_.Document(), &frame_.Widget());
     picker.RunModal = Modal();
     TPicturePicker::Choice choice = picker.Pick(current);
     if (!choice.Ok)
@@ -111,21 +108,21 @@ std::optional<TVekPictureResult> TWriterDialogHost::PickPicture(TVekoggetto *cur
 
 void TWriterDialogHost::PickReference(int kind, std::int32_t &ref)
 {
-    if (form_.HelpMode())
+    if (window_.HelpMode())
         return;
     struct ReadyCleared {
-        TMainForm &form;
+        TDocumentWindow &window;
         bool was;
-        explicit ReadyCleared(TMainForm &f) : form(f), was(f.Ready()) { form.SetReady(false); }
-        ~ReadyCleared() { form.SetReady(was); }
-    } notReady(form_);
+        explicit ReadyCleared(TDocumentWindow &w) : window(w), was(w.Ready()) { window.SetReady(false); }
+        ~ReadyCleared() { window.SetReady(was); }
+    } notReady(window_);
     TVekoggetto *current = ref >= 0 ? Document().Objects().ObjectById(static_cast<ObjectId>(ref)) : nullptr;
     TVekoggetto *chosen = nullptr;
     if (kind == wrapper::RefImage) {
         TFimmaginiModel model(Document());
         model.Mode = TFimmaginiModel::AlbumOnly;
         model.StartImage = current && current->Kind == immagine ? current->Id() : NoObject;
-        if (RunInsertImage(model, &form_, Modal()) != 1 || !model.ResultImage)
+        if (RunInsertImage(model, &frame_.Widget(), Modal()) != 1 || !model.ResultImage)
             return;
         chosen = model.ResultImage.IsRegistered() ? model.ResultImage.get()
                                                   : Document().Objects().Register(model.ResultImage.Take());
@@ -138,7 +135,7 @@ void TWriterDialogHost::PickReference(int kind, std::int32_t &ref)
 
 void TWriterDialogHost::ShowPage(TVekoggetto &page)
 {
-    if (TInsiemeCornici *host = form_.EditorHost())
+    if (TInsiemeCornici *host = window_.EditorHost())
         host->SetMainPageNumber(NumberOfId(page.Id()));
 }
 
@@ -149,22 +146,22 @@ TVekoggetto *TWriterDialogHost::ChooseObject(int mode, int tab, TVekoggetto *sta
 
 void TWriterDialogHost::ShowPasswords()
 {
-    OpenDialog<DocumentOptionsDialog>(*this, {true, form_.SpellChecker()});
+    OpenDialog<DocumentOptionsDialog>(*this, {true, settings_.SpellChecker()});
 }
 
 void TWriterDialogHost::SaveAs()
 {
-    form_.Files->FileSaveAs();
+    parts_.FileCommands().FileSaveAs();
 }
 
 void TWriterDialogHost::AddRecentPage(TVekoggetto &page)
 {
-    form_.Editing().AddRecentPageItem(NumberOfId(page.Id()));
+    parts_.Editing().AddRecentPageItem(NumberOfId(page.Id()));
 }
 
 void TWriterDialogHost::InsertPageCopy(const std::string &text, const std::string &background, bool caretToStart)
 {
-    TInsiemeCornici *host = form_.EditorHost();
+    TInsiemeCornici *host = window_.EditorHost();
     auto *box = host ? qobject_cast<TVekbox *>(host->CurrentBox()) : nullptr;
     if (!box)
         return;
@@ -176,53 +173,53 @@ void TWriterDialogHost::InsertPageCopy(const std::string &text, const std::strin
     // The bars follow the caret and selection the insertion left.
     if (TVekFrameSetLink *frameSet = box->GetFrameSet())
         frameSet->SelectionChanged(box);
-    form_.SetModified(true);
+    window_.SetModified(true);
 }
 
 void TWriterDialogHost::InsertAtCaret(std::unique_ptr<TVekoggetto> object)
 {
-    if (form_.Objects)
-        form_.Objects->InsertAtCaret(std::move(object));
+    if (parts_.ObjectPart())
+        parts_.ObjectPart()->InsertAtCaret(std::move(object));
 }
 
 void TWriterDialogHost::ShowImageEditorOptions()
 {
-    TProgramOptionsRequest request = ProgramOptionsRequest(form_, TProgramOptionsRequest::Page::Extensions);
+    TProgramOptionsRequest request = ProgramOptionsRequest(settings_, parts_, TProgramOptionsRequest::Page::Extensions);
     request.Explanation = "Define extensions for image editor:";
     OpenDialog<ProgramOptionsDialog>(*this, request);
 }
 
 void TWriterDialogHost::FollowLink(TVekoggetto &link)
 {
-    if (form_.Editor())
-        form_.EditorDoLink(form_.Editor(), nullptr, &link);
+    if (window_.Shared().Editor())
+        window_.Shared().EditorDoLink(window_.Shared().Editor(), nullptr, &link);
 }
 
 void TWriterDialogHost::ShowFileLink(TVekoggetto &file)
 {
-    form_.ShowFileLink(&file);
+    window_.Shared().ShowFileLink(&file);
 }
 
 void TWriterDialogHost::CloseLinkExplorer()
 {
-    CloseKeptLinkExplorer(form_);
+    CloseKeptLinkExplorer(frame_.Widget());
 }
 
 TVekset *TWriterDialogHost::ComponentLibrary()
 {
-    return &form_.VeksetLib();
+    return &settings_.VeksetLib();
 }
 
 // The custom tab follows the window's own custom-component command.
 bool TWriterDialogHost::OffersCustomComponents()
 {
-    return form_.Objects && form_.Objects->Componentepersonalizzato1 &&
-           form_.Objects->Componentepersonalizzato1->isVisible();
+    return parts_.ObjectPart() && parts_.ObjectPart()->Componentepersonalizzato1 &&
+           parts_.ObjectPart()->Componentepersonalizzato1->isVisible();
 }
 
 TConvertHost TWriterDialogHost::Converters()
 {
-    return WindowConverters(form_);
+    return WindowConverters({window_, frame_, parts_, settings_});
 }
 
 void RegisterWriterDialogs(TDialogFactory &factory)

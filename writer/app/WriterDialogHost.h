@@ -2,15 +2,17 @@
 // (`TMainForm::DialogHost`), over the window's document, page host, modal runner and help.
 #pragma once
 
+#include "writer/app/WindowPorts.h"
 #include "writer/dialogs/parts/DialogFactory.h"
-
-class TMainForm;
 
 namespace writerapp {
 
 class TWriterDialogHost : public TDialogHost {
 public:
-    explicit TWriterDialogHost(TMainForm &form) : form_(form) {}
+    TWriterDialogHost(TDocumentWindow &window, TWindowFrame &frame, TWindowParts &parts, TProgramSettings &settings)
+        : window_(window), frame_(frame), parts_(parts), settings_(settings)
+    {
+    }
 
     QWidget *Window() override;
     // Read when a dialog runs, so a runner set later (a test's) is the one used.
@@ -43,7 +45,10 @@ public:
     TConvertHost Converters() override;
 
 private:
-    TMainForm &form_;
+    TDocumentWindow &window_;
+    TWindowFrame &frame_;
+    TWindowParts &parts_;
+    TProgramSettings &settings_;
 };
 
 // Registers every dialog of the writer in its factory; called by the program's composition root.

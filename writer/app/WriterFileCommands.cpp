@@ -19,15 +19,14 @@
 #include "platform/Win1252.h"
 #include "print/uVekpageP.h"
 #include "write/VeksetEditor.h"
-#include "writer/app/WindowConverters.h"
-#include "writer/app/WriterCommandHandlers.h"
-#include "writer/app/WriterDialogHost.h"
-#include "writer/app/u3MainForm.h"
 #include "writer/app/EditingCommands.h"
 #include "writer/app/HelpCommandRules.h"
 #include "writer/app/ObjectCommandRules.h"
+#include "writer/app/WindowConverters.h"
+#include "writer/app/WriterCommandHandlers.h"
 #include "writer/dialogs/choosers/ChooserDialogs.h"
 #include "writer/dialogs/links/LinkDialogs.h"
+#include "writer/dialogs/parts/DialogFactory.h"
 #include "writer/dialogs/print/PrintDialogView.h"
 #include "writer/dialogs/print/PrintDialogs.h"
 #include "writer/shared/RecentFilesMenu.h"
@@ -106,32 +105,34 @@ std::unique_ptr<TSaveDialogPort> MakeQtSaveDialog(QWidget *parent)
     return std::make_unique<QtSaveDialog>(parent);
 }
 
-TWriterFileCommands::TWriterFileCommands(TMainForm &form) : form_(form)
+TWriterFileCommands::TWriterFileCommands(TDocumentWindow &window, TWindowFrame &frame, TWindowParts &parts,
+                                         TFileWindow &fileWindow)
+    : window_(window), frame_(frame), parts_(parts), fileWindow_(fileWindow)
 {
-    txt_.LinkedVekset = &form.Document();
-    reminder_.CanRemind = [&form] { return !form.HelpMode() && form.Ready(); };
-    reminder_.IsModified = [&form] { return form.IsModified(); };
+    txt_.LinkedVekset = &window.Document();
+    reminder_.CanRemind = [&window] { return !window.HelpMode() && window.Ready(); };
+    reminder_.IsModified = [&window] { return window.IsModified(); };
     reminder_.Save = [this] { FileSave(); };
-    SaveDialog = MakeQtSaveDialog(&form);
+    SaveDialog = MakeQtSaveDialog(&frame.Widget());
     SetDocumentTitle(Untitled);
 
-    form.NewAction = form.Item("file.new-ebook", PM_CALLS(FileNew));
-    form.OpenAction = form.Item("file.open-ebook", PM_CALLS(FileOpen));
-    form.SaveAction = form.Item("file.save-ebook", PM_CALLS(FileSave));
+    Items.New = frame.Item("file.new-ebook", PM_CALLS(FileNew));
+    Items.Open = frame.Item("file.open-ebook", PM_CALLS(FileOpen));
+    Items.Save = frame.Item("file.save-ebook", PM_CALLS(FileSave));
     // The main tool bar's buttons for them keep their hints of old.
-    form.NewAction->setToolTip("New hypertext");
-    form.SaveAction->setToolTip("Save all");
-    form.SaveAsAction = form.Item("file.save-as", PM_CALLS(FileSaveAs));
-    form.SaveTemplateAction = form.Item("file.save-as-template", PM_CALLS(SaveAsTemplate));
-    form.PrintAction = form.Item("file.print", PM_CALLS(FilePrint));
-    form.PrintAllAction = form.Item("file.print-all", PM_CALLS(PrintAll));
-    form.PrintPageAction = form.Item("file.print-current-page", PM_CALLS(PrintCurrentPage));
-    form.PageOrderAction = form.Item("file.predefined-page-order-toc", PM_CALLS(PageOrder));
-    form.PrinterSetupAction = form.Item("file.printer-setup", PM_CALLS(PrinterSetup));
-    form.MarginsAction = form.Item("file.margins-setup", PM_CALLS(MarginsSetup));
-    form.ExitAction = form.Item("file.exit", PM_CALLS(FileExit));
-    form.RecentSeparator = form.FileMenu->addSeparator();
-    form.RecentSeparator->setVisible(false);
+    Items.New->setToolTip("New hypertext");
+    Items.Save->setToolTip("Save all");
+    Items.SaveAs = frame.Item("file.save-as", PM_CALLS(FileSaveAs));
+    Items.SaveTemplate = frame.Item("file.save-as-template", PM_CALLS(SaveAsTemplate));
+    Items.Print = frame.Item("file.print", PM_CALLS(FilePrint));
+    Items.PrintAll = frame.Item("file.print-all", PM_CALLS(PrintAll));
+    Items.PrintPage = frame.Item("file.print-current-page", PM_CALLS(PrintCurrentPage));
+    Items.PageOrder = frame.Item("file.predefined-page-order-toc", PM_CALLS(PageOrder));
+    Items.PrinterSetup = frame.Item("file.printer-setup", PM_CALLS(PrinterSetup));
+    Items.Margins = frame.Item("file.margins-setup", PM_CALLS(MarginsSetup));
+    Items.Exit = frame.Item("file.exit", PM_CALLS(FileExit));
+    Items.RecentSeparator = frame.CommandMenus().Menu("&File")->addSeparator();
+    Items.RecentSeparator->setVisible(false);
 }
 
 TWriterFileCommands::~TWriterFileCommands() = default;
@@ -156,19 +157,19 @@ void TWriterFileCommands::StoreForNextRun()
 void TWriterFileCommands::SetDocumentTitle(const std::string &name)
 {
     std::string caption;
-    if (form_.HelpMode()) {
-        caption = plat::cp1252ToUtf8(form_.Document().Header().title()) + " - (" + Identity().title + ") - " +
+    if (window_.HelpMode()) {
+        caption = plat::cp1252ToUtf8(window_.Document().Header().title()) + " - (" + Identity().title + ") - " +
                   WebAddress + " - ";
     } else {
         documentName_ = name;
         caption = DocumentCaption(name, isExampleDocument(name), Identity().title);
     }
-    form_.setWindowTitle(QString::fromStdString(caption));
+    frame_.Widget().setWindowTitle(QString::fromStdString(caption));
 }
 
 bool TWriterFileCommands::AskSaveChanges()
 {
-    if (form_.HelpMode() || !form_.IsModified())
+    if (window_.HelpMode() || !window_.IsModified())
         return true;
     switch (AskYesNoCancel(Utf8Text{SaveQuestion(documentName_)})) {
     case plat::IdNo: return true;
@@ -179,63 +180,63 @@ bool TWriterFileCommands::AskSaveChanges()
 
 void TWriterFileCommands::OpenDocument(const std::string &fileName, bool asNew)
 {
-    form_.Command([&] {
-        form_.EditorHost()->Clear();
-        form_.settle();
-        form_.Document().New();
-        form_.EditorHost()->SetPreviewMode(false);
-        form_.Document().SetVekFileName(fileName);
-        Switches().KeepHighChars = !form_.Document().GetCharSet().empty();
-        if (form_.Document().VekFileName() != fileName) {
+    window_.Command([&] {
+        window_.EditorHost()->Clear();
+        fileWindow_.Settle();
+        window_.Document().New();
+        window_.EditorHost()->SetPreviewMode(false);
+        window_.Document().SetVekFileName(fileName);
+        Switches().KeepHighChars = !window_.Document().GetCharSet().empty();
+        if (window_.Document().VekFileName() != fileName) {
             RemoveRecentFile(fileName);
-            if (form_.Document().VekFileName().empty())
+            if (window_.Document().VekFileName().empty())
                 SetDocumentTitle(Untitled);
         } else if (asNew) {
-            form_.Document().MarkUntitled();
+            window_.Document().MarkUntitled();
             SetDocumentTitle(Untitled);
         } else {
             SetDocumentTitle(fileName);
             AddRecentFile(fileName);
             AddToRecentDocs(fileName);
         }
-        form_.EditorHost()->SetReadOnly(true);
-        form_.EditorHost()->Navigator.ShowCoverPage();
-        form_.Editing().ClearRecentPages();
-        form_.Editing().FillRecentPages();
-        form_.Editing().RefillStyleCombo();
-        form_.SetEditMode(!HasEditPassword(TVeksetEditor(form_.Document()).EditPassword()) && !form_.HelpMode());
-        form_.editModeUsed_ = form_.editMode_;
+        window_.EditorHost()->SetReadOnly(true);
+        window_.EditorHost()->Navigator.ShowCoverPage();
+        parts_.Editing().ClearRecentPages();
+        parts_.Editing().FillRecentPages();
+        parts_.Editing().RefillStyleCombo();
+        window_.SetEditMode(!HasEditPassword(TVeksetEditor(window_.Document()).EditPassword()) && !window_.HelpMode());
+        fileWindow_.SetEditModeUsed(window_.EditMode());
         // Showing pages may commit them, which marks the document; it opens unmodified all the same.
-        form_.SetModified(false);
+        window_.SetModified(false);
     });
 }
 
 void TWriterFileCommands::NewBlankDocument()
 {
-    form_.Command([&] {
+    window_.Command([&] {
         SetDocumentTitle(Untitled);
-        form_.EditorHost()->Clear();
-        form_.settle();
-        form_.Document().New();
-        form_.EditorHost()->SetPreviewMode(false);
-        form_.Editing().ClearRecentPages();
-        form_.Editing().RefillStyleCombo();
-        if (form_.HelpMode()) {
-            form_.EditorHost()->Navigator.ShowCoverPage();
-            form_.SetEditMode(false);
+        window_.EditorHost()->Clear();
+        fileWindow_.Settle();
+        window_.Document().New();
+        window_.EditorHost()->SetPreviewMode(false);
+        parts_.Editing().ClearRecentPages();
+        parts_.Editing().RefillStyleCombo();
+        if (window_.HelpMode()) {
+            window_.EditorHost()->Navigator.ShowCoverPage();
+            window_.SetEditMode(false);
             return;
         }
         // The empty book has no cover yet, and a page host in preview makes no page: edit mode comes first, from
         // preview too, and the cover is then made and shown.
-        form_.SetEditMode(true);
-        form_.EditorHost()->Navigator.ShowCoverPage();
-        form_.SetModified(false);
+        window_.SetEditMode(true);
+        window_.EditorHost()->Navigator.ShowCoverPage();
+        window_.SetModified(false);
     });
 }
 
 void TWriterFileCommands::OpenFileByType(const std::string &fileName, bool askFirst)
 {
-    form_.Command([&] {
+    window_.Command([&] {
         const std::string ext = lowerExt(fileName);
         if (ext == ".vek") {
             if (askFirst && !AskSaveChanges())
@@ -246,16 +247,16 @@ void TWriterFileCommands::OpenFileByType(const std::string &fileName, bool askFi
         } else if (oneOf(ext, {".txt", ".ini", ".asc", ".rtf", ".pas", ".c", ".cpp", ".doc", ".wri"})) {
             if (askFirst && !AskSaveChanges())
                 return;
-            form_.EditorHost()->Clear();
-            form_.Document().New();
+            window_.EditorHost()->Clear();
+            window_.Document().New();
             SetDocumentTitle(fileName);
             AddRecentFile(fileName);
             // The import goes to the page on screen: without one the pages it made were never shown.
-            form_.EditorHost()->Navigator.ShowCoverPage();
-            form_.SetModified(false);
-            form_.SetEditMode(true);
-            RunImport(form_, {TImportRequest::AtOnce, {fileName}});
-            form_.editModeUsed_ = true;
+            window_.EditorHost()->Navigator.ShowCoverPage();
+            window_.SetModified(false);
+            window_.SetEditMode(true);
+            RunImport(window_, parts_, {TImportRequest::AtOnce, {fileName}});
+            fileWindow_.SetEditModeUsed(true);
         } else if (ext == ".htm" || ext == ".html") {
             openHtml(fileName, askFirst);
         } else {
@@ -274,7 +275,7 @@ void TWriterFileCommands::openHtml(const std::string &fileName, bool askFirst)
         page = -1;
     else if (fs::path(source).is_relative())
         source = (fs::path(fileName).parent_path() / source).string();
-    const std::optional<TOpenHtmlAnswer> chosen = OpenDialog<OpenHtmlChoiceDialog>(*form_.DialogHost, source);
+    const std::optional<TOpenHtmlAnswer> chosen = OpenDialog<OpenHtmlChoiceDialog>(window_.Dialogs(), source);
     if (!chosen)
         return;
     source = chosen->Source;
@@ -295,7 +296,7 @@ void TWriterFileCommands::openHtml(const std::string &fileName, bool askFirst)
         NewBlankDocument();
         return true;
     };
-    const auto import = [&] { RunImport(form_, {TImportRequest::AtOnce, {fileName}}); };
+    const auto import = [&] { RunImport(window_, parts_, {TImportRequest::AtOnce, {fileName}}); };
     switch (choice) {
     case 0: import(); return;
     case 1:
@@ -306,17 +307,17 @@ void TWriterFileCommands::openHtml(const std::string &fileName, bool askFirst)
     case 2:
         if (!replaced())
             return;
-        if (!RunImport(form_, {TImportRequest::Site, {fileName}}))
-            form_.EditorHost()->Navigator.ShowCoverPage();
+        if (!RunImport(window_, parts_, {TImportRequest::Site, {fileName}}))
+            window_.EditorHost()->Navigator.ShowCoverPage();
         break;
     case 3:
         OpenFileByType(source, false);
-        if (page >= 0 && form_.Document().VekFileName() == source)
-            form_.EditorHost()->SetMainPageNumber(page);
+        if (page >= 0 && window_.Document().VekFileName() == source)
+            window_.EditorHost()->SetMainPageNumber(page);
         // The hypertext is as it was saved, in the mode its edit password allows: nothing to mark.
         return;
     case 4: {
-        const std::optional<std::string> path = ChooseNewHypertext(form_, source);
+        const std::optional<std::string> path = ChooseNewHypertext(window_, parts_, source);
         if (!path || (askFirst && !AskSaveChanges()))
             return;
         path->empty() ? NewBlankDocument() : OpenDocument(*path, true);
@@ -325,18 +326,18 @@ void TWriterFileCommands::openHtml(const std::string &fileName, bool askFirst)
     case 5:
         if (!replaced())
             return;
-        form_.EditorHost()->Navigator.ShowCoverPage();
-        PastePageFrom(*form_.DialogHost, source, page);
+        window_.EditorHost()->Navigator.ShowCoverPage();
+        PastePageFrom(window_.Dialogs(), source, page);
         break;
-    default: PastePageFrom(*form_.DialogHost, source, page); return;
+    default: PastePageFrom(window_.Dialogs(), source, page); return;
     }
-    form_.SetModified(true);
-    form_.SetEditMode(true);
+    window_.SetModified(true);
+    window_.SetEditMode(true);
 }
 
 void TWriterFileCommands::OpenLastOrNew()
 {
-    form_.Document().New();
+    window_.Document().New();
     const std::string last = ReadOption("LastFile");
     if (IsExistingFile(last) && ReadOption("AtStartBlank") != "1")
         OpenFileByType(last, false);
@@ -363,15 +364,15 @@ void TWriterFileCommands::RemoveRecentFile(const std::string &fileName)
 
 void TWriterFileCommands::rebuildRecentMenu()
 {
-    RebuildRecentMenu(form_.FileMenu, form_.RecentSeparator, recentActions_, recent_.Items(), &form_,
-                      [this](const std::string &path) { OpenRecent(path); });
+    RebuildRecentMenu(frame_.CommandMenus().Menu("&File"), Items.RecentSeparator, recentActions_, recent_.Items(),
+                      &frame_.Widget(), [this](const std::string &path) { OpenRecent(path); });
 }
 
 void TWriterFileCommands::EditorDropFile(const std::vector<std::string> &files)
 {
     if (files.empty())
         return;
-    form_.Command([&] {
+    window_.Command([&] {
         const std::string &first = files.front();
         const std::string ext = lowerExt(first);
         if (ext == ".vek") {
@@ -379,16 +380,16 @@ void TWriterFileCommands::EditorDropFile(const std::vector<std::string> &files)
                 OpenDocument(first, false);
             return;
         }
-        if (form_.HelpMode())
+        if (window_.HelpMode())
             return;
         if (oneOf(ext, {".txt", ".ini", ".asc", ".rtf", ".pas", ".c", ".cpp", ".doc", ".wri", ".htm", ".html"}))
-            RunImport(form_, {TImportRequest::WithFiles, files});
+            RunImport(window_, parts_, {TImportRequest::WithFiles, files});
     });
 }
 
 void TWriterFileCommands::FileNew()
 {
-    form_.Command([this] {
+    window_.Command([this] {
         if (AskSaveChanges())
             NewBlankDocument();
     });
@@ -396,7 +397,7 @@ void TWriterFileCommands::FileNew()
 
 void TWriterFileCommands::FileOpen()
 {
-    form_.Command([this] {
+    window_.Command([this] {
         if (!AskSaveChanges())
             return;
         plat::FileRequest request;
@@ -412,7 +413,7 @@ void TWriterFileCommands::FileOpen()
 
 void TWriterFileCommands::OpenRecent(const std::string &path)
 {
-    form_.Command([&] {
+    window_.Command([&] {
         if (AskSaveChanges())
             OpenFileByType(path, false);
     });
@@ -420,7 +421,7 @@ void TWriterFileCommands::OpenRecent(const std::string &path)
 
 void TWriterFileCommands::FileExit()
 {
-    form_.close();
+    frame_.Widget().close();
 }
 
 // ---- saving ------------------------------------------------------------------------------------------------------
@@ -444,30 +445,30 @@ bool TWriterFileCommands::isTemplateFile(const std::string &path) const
 int TWriterFileCommands::livePageCount() const
 {
     int count = 0;
-    form_.Document().Objects().ForEachLive([&](const TVekoggetto &o) { count += o.Kind == testoHtml; });
+    window_.Document().Objects().ForEachLive([&](const TVekoggetto &o) { count += o.Kind == testoHtml; });
     return count;
 }
 
 void TWriterFileCommands::CommitCurrentPage()
 {
-    const int page = form_.EditorHost()->MainPageNumber();
-    if (page < 0 || form_.EditorHost()->Broken || !form_.EditorHost()->Modified)
+    const int page = window_.EditorHost()->MainPageNumber();
+    if (page < 0 || window_.EditorHost()->Broken || !window_.EditorHost()->Modified)
         return;
-    SaveCaretPath(*form_.EditorHost(), caretPath_);
-    form_.EditorHost()->SetMainPageNumber(-1);
-    form_.EditorHost()->SetMainPageNumber(page);
-    RestoreCaretPath(*form_.EditorHost(), caretPath_);
+    SaveCaretPath(*window_.EditorHost(), caretPath_);
+    window_.EditorHost()->SetMainPageNumber(-1);
+    window_.EditorHost()->SetMainPageNumber(page);
+    RestoreCaretPath(*window_.EditorHost(), caretPath_);
 }
 
 void TWriterFileCommands::FileSave()
 {
-    form_.SaveAction->setEnabled(false);
-    form_.Command([this] {
-        if (form_.HelpMode())
+    Items.Save->setEnabled(false);
+    window_.Command([this] {
+        if (window_.HelpMode())
             return;
         if (SaveNeedsSaveAs(documentName_)) {
             FileSaveAs();
-        } else if (form_.EditorHost()->Broken) {
+        } else if (window_.EditorHost()->Broken) {
             const std::string emergency = EmergencyName(documentName_);
             const bool saved = SaveDocumentAs(emergency, -1, true, false);
             if (saved)
@@ -475,12 +476,12 @@ void TWriterFileCommands::FileSave()
             else
                 ShowErrorBox("Unknown error. The document could not be saved.");
         } else {
-            SaveCaretPath(*form_.EditorHost(), caretPath_);
+            SaveCaretPath(*window_.EditorHost(), caretPath_);
             SaveDocumentAs(documentName_, -1, true, false);
-            RestoreCaretPath(*form_.EditorHost(), caretPath_);
+            RestoreCaretPath(*window_.EditorHost(), caretPath_);
         }
     });
-    form_.SaveAction->setEnabled(true);
+    Items.Save->setEnabled(true);
 }
 
 bool TWriterFileCommands::SaveNow()
@@ -492,18 +493,18 @@ bool TWriterFileCommands::SaveNow()
 
 void TWriterFileCommands::FileSaveAs()
 {
-    if (form_.HelpMode())
+    if (window_.HelpMode())
         return;
-    const bool broken = form_.EditorHost()->Broken;
+    const bool broken = window_.EditorHost()->Broken;
     int page = -1;
     bool saved = false;
     std::string file;
-    form_.Command([&] {
+    window_.Command([&] {
         // The page stays drawn behind the file dialog; its edits are committed now.
         if (!broken) {
             CommitCurrentPage();
-            SaveCaretPath(*form_.EditorHost(), caretPath_);
-            page = form_.EditorHost()->MainPageNumber();
+            SaveCaretPath(*window_.EditorHost(), caretPath_);
+            page = window_.EditorHost()->MainPageNumber();
         }
         plat::FileRequest request;
         request.kind = plat::FileRequest::Kind::Save;
@@ -518,12 +519,11 @@ void TWriterFileCommands::FileSaveAs()
             std::function<void()> run;
             ~Finally() { run(); }
         } finally{[&] {
-            if (!broken && !form_.closing_ && !form_.closeQueryRunning_ && page >= 0 &&
-                form_.EditorHost()->MainPageNumber() != page)
-                form_.EditorHost()->SetMainPageNumber(page);
-            form_.EditorHost()->setEnabled(true);
+            if (!broken && !fileWindow_.Closing() && page >= 0 && window_.EditorHost()->MainPageNumber() != page)
+                window_.EditorHost()->SetMainPageNumber(page);
+            window_.EditorHost()->setEnabled(true);
             if (!broken)
-                RestoreCaretPath(*form_.EditorHost(), caretPath_);
+                RestoreCaretPath(*window_.EditorHost(), caretPath_);
         }};
         if (!choice)
             return;
@@ -531,7 +531,7 @@ void TWriterFileCommands::FileSaveAs()
         file = safeChosenName(choice->file);
         if (IsExistingFile(file) && AskYesNo(Utf8Text{ReplaceFileQuestion(file)}) != plat::IdYes)
             return;
-        form_.Document().SetExpPrefix(ExportPrefixFor(file));
+        window_.Document().SetExpPrefix(ExportPrefixFor(file));
         saved = SaveDocumentAs(file, choice->filterIndex, false, false);
     });
     if (broken && saved)
@@ -548,9 +548,9 @@ std::string TWriterFileCommands::safeChosenName(const std::string &chosen)
 
 void TWriterFileCommands::SaveAsTemplate()
 {
-    if (form_.HelpMode())
+    if (window_.HelpMode())
         return;
-    form_.Command([this] {
+    window_.Command([this] {
         std::string folder = templatesFolder();
         std::error_code ec;
         if (!fs::is_directory(folder, ec))
@@ -562,15 +562,15 @@ void TWriterFileCommands::SaveAsTemplate()
         request.initialDir = folder;
         request.fileName =
             documentName_ == Untitled ? std::string("Untitled1.vek") : fs::path(documentName_).filename().string();
-        SaveCaretPath(*form_.EditorHost(), caretPath_);
+        SaveCaretPath(*window_.EditorHost(), caretPath_);
         if (auto choice = SaveDialog ? SaveDialog->Save(request) : std::nullopt) {
             const std::string file = safeChosenName(choice->file);
             if (!IsExistingFile(file) || AskYesNo(Utf8Text{ReplaceFileQuestion(file)}) == plat::IdYes) {
-                form_.Document().SetExpPrefix(ExportPrefixFor(file));
+                window_.Document().SetExpPrefix(ExportPrefixFor(file));
                 SaveDocumentAs(file, choice->filterIndex, true, true);
             }
         }
-        RestoreCaretPath(*form_.EditorHost(), caretPath_);
+        RestoreCaretPath(*window_.EditorHost(), caretPath_);
     });
 }
 
@@ -592,10 +592,10 @@ bool TWriterFileCommands::askFolderGuard(const std::string &target, bool asTempl
 
 bool TWriterFileCommands::SaveDocumentAs(const std::string &fileName, int saveType, bool commitFirst, bool asTemplate)
 {
-    if (form_.HelpMode())
+    if (window_.HelpMode())
         return false;
     bool native = false;
-    form_.Command([&] {
+    window_.Command([&] {
         // Only a complete native save counts as saved: the close question relies on it.
         savedOK_ = false;
         switch (RouteFor(fileName, saveType)) {
@@ -608,7 +608,7 @@ bool TWriterFileCommands::SaveDocumentAs(const std::string &fileName, int saveTy
             // The page host, like every frame set on the document, lets go of its page for the save, which commits
             // the edits into the document, and takes it back after unless the window is closing. A broken host
             // keeps its views as they are.
-            const bool written = TVeksetEditor(form_.Document()).SaveToFile(target, 2, form_.EditorHost()->Broken);
+            const bool written = TVeksetEditor(window_.Document()).SaveToFile(target, 2, window_.EditorHost()->Broken);
             if (written) {
                 AdoptFileName(target, true);
                 reminder_.Restart();
@@ -633,11 +633,11 @@ void TWriterFileCommands::exportText(const std::string &fileName, bool commitFir
     const fs::path folder = fs::path(fileName).parent_path();
     if (!folder.empty())
         fs::create_directories(folder, ec);
-    txt_.LinkedVekset = &form_.Document();
+    txt_.LinkedVekset = &window_.Document();
     txt_.ExportPath = folder.string();
     txt_.ExportFileName = fileName;
     const TProtectedExport protectedPage({&txt_});
-    txt_.ExportPage(form_.EditorHost()->MainPageNumber());
+    txt_.ExportPage(window_.EditorHost()->MainPageNumber());
     // The text holds one page without its objects: the document takes the name but stays modified, so the close
     // question still offers to save it natively.
     if (livePageCount() == 1)
@@ -647,14 +647,14 @@ void TWriterFileCommands::exportText(const std::string &fileName, bool commitFir
 void TWriterFileCommands::ExportOther(const std::string &fileName)
 {
     CommitCurrentPage();
-    if (form_.IsModified()) {
+    if (window_.IsModified()) {
         if (AskYesNo("You must save the file locally first.") != plat::IdYes)
             return;
         FileSave();
-        if (form_.IsModified())
+        if (window_.IsModified())
             return;
     }
-    OpenDialog<ExportDialog>(*form_.DialogHost,
+    OpenDialog<ExportDialog>(window_.Dialogs(),
                              fileName.empty() ? fs::path(documentName_).replace_extension(".htm").string() : fileName);
 }
 
@@ -662,26 +662,26 @@ void TWriterFileCommands::AdoptFileName(const std::string &fileName, bool saved)
 {
     SetDocumentTitle(fileName);
     if (saved)
-        form_.SetModified(false);
+        window_.SetModified(false);
     AddRecentFile(fileName);
 }
 
 void TWriterFileCommands::showErrorListOnSaveFailure()
 {
-    if (form_.HelpMode() || form_.Document().ErrorList().empty())
+    if (window_.HelpMode() || window_.Document().ErrorList().empty())
         return;
-    OpenDialog<ErrorListDialog>(*form_.DialogHost,
-                                {EnglishMessage("Salvataggio non riuscito!"), form_.Document().ErrorList()});
+    OpenDialog<ErrorListDialog>(window_.Dialogs(),
+                                {EnglishMessage("Salvataggio non riuscito!"), window_.Document().ErrorList()});
 }
 
 // ---- printing ----------------------------------------------------------------------------------------------------
 
 bool TWriterFileCommands::PrintDisabled()
 {
-    const std::string password = TVeksetEditor(form_.Document()).EditPassword();
-    if (!form_.EditorHost()->ReadOnly() || password == "." || password.empty())
+    const std::string password = TVeksetEditor(window_.Document()).EditPassword();
+    if (!window_.EditorHost()->ReadOnly() || password == "." || password.empty())
         return false;
-    const bool disabled = form_.Document().Header().printDisabled();
+    const bool disabled = window_.Document().Header().printDisabled();
     if (disabled)
         ShowInfoBox("Print disabled!");
     return disabled;
@@ -691,11 +691,11 @@ void TWriterFileCommands::FilePrint()
 {
     if (PrintDisabled())
         return;
-    form_.Command([this] {
-        if (form_.IsModified())
+    window_.Command([this] {
+        if (window_.IsModified())
             CommitCurrentPage();
-        form_.PageSetupDialog()->SetIniSettings("PrinterSettings1");
-        OpenDialog<PrintDialog>(*form_.DialogHost, 0);
+        window_.Shared().PageSetupDialog()->SetIniSettings("PrinterSettings1");
+        OpenDialog<PrintDialog>(window_.Dialogs(), 0);
     });
 }
 
@@ -705,11 +705,11 @@ void TWriterFileCommands::printCommand(const std::function<void()> &print)
 {
     if (CheckLowResources(true) || PrintDisabled())
         return;
-    form_.Command([&] {
-        if (form_.IsModified())
+    window_.Command([&] {
+        if (window_.IsModified())
             CommitCurrentPage();
-        form_.PageSetupDialog()->SetIniSettings("PrinterSettings1");
-        if (form_.PageSetupDialog()->NoPrinter() || !form_.PageSetupDialog()->Printer()) {
+        window_.Shared().PageSetupDialog()->SetIniSettings("PrinterSettings1");
+        if (window_.Shared().PageSetupDialog()->NoPrinter() || !window_.Shared().PageSetupDialog()->Printer()) {
             ShowErrorBox(kNoPrinterMessage);
             return;
         }
@@ -721,7 +721,7 @@ void TWriterFileCommands::PrintAll()
 {
     printCommand([this] {
         // The dialog does the printing: every page in the contents order, never shown.
-        TFprint dialog(&form_);
+        TFprint dialog(&frame_.Widget());
         dialog.PrintDialogMode = 0;
         dialog.FormShow();
         dialog.BtutteClick();
@@ -732,40 +732,40 @@ void TWriterFileCommands::PrintAll()
 void TWriterFileCommands::PrintCurrentPage()
 {
     printCommand([this] {
-        TVektesto *page = form_.EditorHost()->MainPageObject();
+        TVektesto *page = window_.EditorHost()->MainPageObject();
         if (!page)
             return;
-        const TPrintDestination destination(form_.PageSetupDialog(), documentName_);
+        const TPrintDestination destination(window_.Shared().PageSetupDialog(), documentName_);
         if (!destination.Ready())
             return;
         TPrintPageOptions options;
         options.Background = true;
         options.TableBackground = false;
-        PrintPageOnPrinter(*page, options, form_.PageSetupDialog());
+        PrintPageOnPrinter(*page, options, window_.Shared().PageSetupDialog());
     });
 }
 
 void TWriterFileCommands::PageOrder()
 {
-    if (form_.HelpMode())
+    if (window_.HelpMode())
         return;
-    form_.Command([this] { OpenDialog<PrintDialog>(*form_.DialogHost, 1); });
+    window_.Command([this] { OpenDialog<PrintDialog>(window_.Dialogs(), 1); });
 }
 
 void TWriterFileCommands::PrinterSetup()
 {
-    form_.Command([this] {
-        form_.PageSetupDialog()->SetIniSettings("PrinterSettings1");
-        if (!form_.EditorHost()->PrinterSetupDialog || form_.EditorHost()->PrinterSetupDialog())
-            form_.PageSetupDialog()->SaveSettings();
+    window_.Command([this] {
+        window_.Shared().PageSetupDialog()->SetIniSettings("PrinterSettings1");
+        if (!window_.EditorHost()->PrinterSetupDialog || window_.EditorHost()->PrinterSetupDialog())
+            window_.Shared().PageSetupDialog()->SaveSettings();
     });
 }
 
 void TWriterFileCommands::MarginsSetup()
 {
-    form_.Command([this] {
-        form_.PageSetupDialog()->SetIniSettings("PrinterSettings1");
-        form_.PageSetupDialog()->Execute();
-        form_.PageSetupDialog()->SaveSettings();
+    window_.Command([this] {
+        window_.Shared().PageSetupDialog()->SetIniSettings("PrinterSettings1");
+        window_.Shared().PageSetupDialog()->Execute();
+        window_.Shared().PageSetupDialog()->SaveSettings();
     });
 }

@@ -7,6 +7,7 @@
 #include "convert/uVektoTxt.h"
 #include "frames/uVekCornice.h"
 #include "platform/Prompter.h"
+#include "writer/app/WindowPorts.h"
 #include "writer/app/WriterWindowModel.h"
 
 #include <functional>
@@ -17,7 +18,6 @@
 
 class QAction;
 class QWidget;
-class TMainForm;
 
 // The save dialog with the file type the user chose (1 native, 2 other formats).
 struct TSaveChoice {
@@ -32,20 +32,26 @@ public:
 // The Qt file dialog (no overwrite prompt of its own: the window asks once the name is made safe).
 std::unique_ptr<TSaveDialogPort> MakeQtSaveDialog(QWidget *parent);
 
-class TWriterFileCommands {
+class TWriterFileCommands : public TDocumentFiles {
 public:
-    explicit TWriterFileCommands(TMainForm &form);
-    ~TWriterFileCommands();
+    TWriterFileCommands(TDocumentWindow &window, TWindowFrame &frame, TWindowParts &parts, TFileWindow &fileWindow);
+    ~TWriterFileCommands() override;
     TWriterFileCommands(const TWriterFileCommands &) = delete;
     TWriterFileCommands &operator=(const TWriterFileCommands &) = delete;
 
     // ---- state
-    const std::string &DocumentName() const { return documentName_; }
+    const std::string &DocumentName() const override { return documentName_; }
     // True when the last save wrote the document natively and completely.
-    bool SavedOK() const { return savedOK_; }
+    bool SavedOK() const override { return savedOK_; }
     const writerapp::TRecentFiles &RecentFiles() const { return recent_; }
     writerapp::TSaveReminder &SaveReminder() { return reminder_; }
     std::unique_ptr<TSaveDialogPort> SaveDialog;
+    // The File menu's items of these commands, and the separator the recent files follow.
+    struct TItems {
+        QAction *New = nullptr, *Open = nullptr, *Save = nullptr, *SaveAs = nullptr, *SaveTemplate = nullptr,
+                *Print = nullptr, *PrintAll = nullptr, *PrintPage = nullptr, *PageOrder = nullptr,
+                *PrinterSetup = nullptr, *Margins = nullptr, *Exit = nullptr, *RecentSeparator = nullptr;
+    } Items;
     // The text converter of the text exports and of plain text opened.
     TVektoTxt &TextConverter() { return txt_; }
     // The recent files read and listed in the File menu (once the start has opened its document); stored again,
@@ -54,11 +60,11 @@ public:
     void StoreForNextRun();
 
     // ---- opening
-    bool AskSaveChanges();
+    bool AskSaveChanges() override;
     void SetDocumentTitle(const std::string &name);
-    void OpenDocument(const std::string &fileName, bool asNew);
-    void NewBlankDocument();
-    void OpenFileByType(const std::string &fileName, bool askFirst);
+    void OpenDocument(const std::string &fileName, bool asNew) override;
+    void NewBlankDocument() override;
+    void OpenFileByType(const std::string &fileName, bool askFirst) override;
     void OpenLastOrNew();
     void AddRecentFile(const std::string &fileName);
     void RemoveRecentFile(const std::string &fileName);
@@ -70,17 +76,17 @@ public:
     void FileExit();
 
     // ---- saving
-    void FileSave();
+    void FileSave() override;
     // Save as the menu runs it: true when the document was written natively and completely.
     bool SaveNow();
-    void FileSaveAs();
+    void FileSaveAs() override;
     void SaveAsTemplate();
     // True when the document was written natively and completely.
     bool SaveDocumentAs(const std::string &fileName, int saveType, bool commitFirst, bool asTemplate);
     void AdoptFileName(const std::string &fileName, bool saved);
     // The export dialog for FileName, once the page is stored and the document saved; empty: the document's own
     // name with ".htm".
-    void ExportOther(const std::string &fileName);
+    void ExportOther(const std::string &fileName) override;
     // The edits of the page shown go into the document; the page stays shown with the caret where it was.
     void CommitCurrentPage();
 
@@ -109,7 +115,10 @@ private:
     void exportText(const std::string &fileName, bool commitFirst);
     void printCommand(const std::function<void()> &print);
 
-    TMainForm &form_;
+    TDocumentWindow &window_;
+    TWindowFrame &frame_;
+    TWindowParts &parts_;
+    TFileWindow &fileWindow_;
     TVektoTxt txt_;
     std::vector<QAction *> recentActions_;
     writerapp::TRecentFiles recent_;

@@ -2,6 +2,7 @@
 #include "HelpAndToolWindows.h"
 #include "HelpCommandRules.h"
 #include "OptionsCommands.h"
+#include "WindowConverters.h"
 #include "WriterCommandHandlers.h"
 #include "WriterCommands.h"
 #include "WriterDialogHost.h"
@@ -151,19 +152,26 @@ TMainForm::TMainForm(QWidget *parent) : TMainWindowBase(parent), library_(std::m
     OxSpellChecker1 = new TOxSpellChecker(this);
     OxSpellChecker1->SetLanguage(1040);
     LoadProgramOptions();
-    editing_ = std::make_unique<TEditingUi>(*this);
+    editing_ = std::make_unique<TEditingUi>(*this, *this, *this);
     // The form fields of the pages take their sizes from this window's font and its paragraph-style box.
     SetFormMetricsFrom(*this, editing_->ParStyle);
     resize(900, 640);
-    Tools = new TMainFormTools(*this);
-    Plugins = new TPluginMenus(*this);
-    Links = new TLinkCommands(*this);
-    Objects = new TObjectCommands(*this);
-    Contents = new TContentsTree(*this);
-    InstallOptionsCommands(*this);
+    Tools = new TMainFormTools(*this, *this, *this, *this);
+    Plugins = new TPluginMenus(*this, *this, *this);
+    Links = new TLinkCommands(*this, *this, *this);
+    Objects = new TObjectCommands(*this, *this, *this);
+    Contents = new TContentsTree(*this, *this);
+    InstallOptionsCommands(*this, *this, *this, *this);
     editing_->JoinProgress(Files->TextConverter());
-    Popups = new TObjectPopups(*this);
-    writerapp::InstallWriterCommandHandlers(*this);
+    Popups = new TObjectPopups(*this, *this, *this);
+    // The dialogs the commands open by id, and the converters of the export and import dialogs.
+    DialogHost = std::make_unique<TWriterDialogHost>(*this, *this, *this, *this);
+    InstallWindowConverters({*this, *this, *this, *this});
+    const TDialogCommandItems dialogItems = InstallWriterCommandHandlers(*this, *this, *this);
+    NewFromAction = dialogItems.NewFrom;
+    SearchFileAction = dialogItems.SearchFile;
+    ExportAction = dialogItems.Export;
+    ExportButton = dialogItems.ExportButton;
 }
 
 TMainForm::~TMainForm()
@@ -191,7 +199,21 @@ void TMainForm::buildMenus()
     ToolbarFile = Menus->ToolBar("Main");
     ToolbarFile->setObjectName("ToolbarFile");
 
-    Files = std::make_unique<TWriterFileCommands>(*this);
+    Files = std::make_unique<TWriterFileCommands>(*this, *this, *this, *this);
+    const TWriterFileCommands::TItems &file = Files->Items;
+    NewAction = file.New;
+    OpenAction = file.Open;
+    SaveAction = file.Save;
+    SaveAsAction = file.SaveAs;
+    SaveTemplateAction = file.SaveTemplate;
+    PrintAction = file.Print;
+    PrintAllAction = file.PrintAll;
+    PrintPageAction = file.PrintPage;
+    PageOrderAction = file.PageOrder;
+    PrinterSetupAction = file.PrinterSetup;
+    MarginsAction = file.Margins;
+    ExitAction = file.Exit;
+    RecentSeparator = file.RecentSeparator;
 
     CercaKeyItem = Item("search.search-by-keyword", PM_CALLS(CercaKeyButtonClick, CercaKeyItem));
     const auto back = [this] { return plat::CommandState{history_.CanGoBack()}; };
@@ -701,7 +723,7 @@ void TMainForm::AppDeActivate()
 void TMainForm::ShowProgramOptions(ProgramOptionsPage)
 {
     OpenDialog<ProgramOptionsDialog>(*DialogHost,
-                                     ProgramOptionsRequest(*this, TProgramOptionsRequest::Page::Extensions));
+                                     ProgramOptionsRequest(*this, *this, TProgramOptionsRequest::Page::Extensions));
 }
 
 // ---- printing: the file commands print

@@ -9,6 +9,7 @@
 #include "frames/uVekCornice.h"
 #include "platform/CommandTable.h"
 #include "platform/Prompter.h"
+#include "writer/app/WindowPorts.h"
 #include "writer/app/WriterFileCommands.h"
 #include "writer/app/WriterWindowModel.h"
 #include "writer/dialogs/parts/DialogFactory.h"
@@ -51,18 +52,24 @@ class TObjectPopups;
 class TObjectCommands;
 class TContentsTree;
 
-class TMainForm : public TMainWindowBase {
+// The command objects it owns reach it through the interfaces of WindowPorts.h, which it implements.
+class TMainForm : public TMainWindowBase,
+                  public TDocumentWindow,
+                  public TWindowFrame,
+                  public TWindowParts,
+                  public TProgramSettings,
+                  public TFileWindow {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // ---- what the window holds
-    TVekset &Document() { return *vekset_; }
+    TVekset &Document() override { return *vekset_; }
     // The custom-component library.
-    TVekset &VeksetLib() { return *library_; }
+    TVekset &VeksetLib() override { return *library_; }
     void LoadCustomLibrary();
-    TInsiemeCornici *EditorHost() const { return editor_; }
+    TInsiemeCornici *EditorHost() const override { return editor_; }
     // What the dialogs the commands open by id get from the window (WriterDialogHost), always given.
     std::unique_ptr<TDialogHost> DialogHost;
     // New, open, save, export, import on open, recent files and printing (WriterFileCommands).
@@ -76,22 +83,24 @@ public:
 
     // ---- state
     const std::string &DocumentName() const { return Files->DocumentName(); }
-    int FormLim() const { return formLim_; }
+    int FormLim() const override { return formLim_; }
     int NextActionCode() const { return nextActionCode_; }
-    bool IsModified() const;
-    void SetModified(bool value);
+    bool IsModified() const override;
+    void SetModified(bool value) override;
 
     // ---- first showing: the start arguments (the program's arguments after its name)
     void Start(const std::vector<std::string> &args);
-    void LoadProgramOptions();
+    void LoadProgramOptions() override;
 
     // ---- edit mode (the edit/preview button's effect on the page host)
-    void SetEditMode(bool on);
-    bool EditMode() const { return editMode_; }
+    void SetEditMode(bool on) override;
+    bool EditMode() const override { return editMode_; }
 
     // ---- TMainFormServices
     // (the rest is the base's: the same in both programs)
     bool HelpMode() const override { return helpMode_; }
+    bool Ready() const override { return TMainWindowBase::Ready(); }
+    void SetReady(bool value) override { TMainWindowBase::SetReady(value); }
     void SetStatusText(const std::string &text) override;
     // A named target may be a page of the demo; the demo shows it.
     void ShowInNamedTarget(const std::string &name, TVekoggetto *target, int anchor, int showFrames) override;
@@ -110,9 +119,9 @@ public:
     // The page host showed a main page: its address joins the history after the selected entry.
     void EditorPageChanged();
     const TSeparateHistory &History() const { return history_; }
-    TFcerca *SearchDialog() const { return search_; }
+    TFcerca *SearchDialog() const override { return search_; }
     // True when a word processor can convert for the import and export dialogs (detected once per run).
-    bool DetectWordAutomation();
+    bool DetectWordAutomation() override;
 
     void FollowObjectLink(TVekoggetto *link, int anchor, QObject *control);
     void FollowSpecialLink(TVekoggetto *link, QObject *control);
@@ -123,7 +132,7 @@ public:
     plat::CommandHandlers Commands;
     plat::CommandMenus *Menus = nullptr;
     // The item of the table's row Id, Run registered as its handler inside the command wrapper (Command).
-    QAction *Item(const std::string &id, plat::Handler run, std::function<plat::CommandState()> status = {});
+    QAction *Item(const std::string &id, plat::Handler run, std::function<plat::CommandState()> status = {}) override;
     // ---- menus (named for tests and the toolbar)
     QMenu *FileMenu = nullptr;
     QAction *NewAction = nullptr, *OpenAction = nullptr, *SaveAction = nullptr, *SaveAsAction = nullptr,
@@ -141,7 +150,7 @@ public:
     QComboBox *HistoryCombo = nullptr;
 
     // The speller the page host checks through (closed when no engine is registered).
-    TOxSpellChecker *SpellChecker() const { return OxSpellChecker1; }
+    TOxSpellChecker *SpellChecker() const override { return OxSpellChecker1; }
 
     // The tool windows, the Help menu and the demo (a child of the window).
     TMainFormTools *Tools = nullptr;
@@ -156,15 +165,28 @@ public:
     // The contents tree beside the page host and the skin switch (a child of the window).
     TContentsTree *Contents = nullptr;
     // ---- the editing side: edit mode, Edit and Search commands, page browsing, status, formatting
-    TEditingUi &Editing() { return *editing_; }
+    TEditingUi &Editing() override { return *editing_; }
     // True while the window itself sets toolbar controls: their change events are no commands then.
-    bool &UpdatingControls() { return updatingControls_; }
+    bool &UpdatingControls() override { return updatingControls_; }
     // The search window (made once) on a page, on top of the other windows or not.
-    void ShowSearchDialog(TFcercaModel::Tab tab, bool onTop);
+    void ShowSearchDialog(TFcercaModel::Tab tab, bool onTop) override;
+
+    // ---- the rest of the command objects' interfaces (WindowPorts.h)
+    bool Command(const std::function<void()> &body) override { return TMainWindowBase::Command(body); }
+    TDialogHost &Dialogs() override { return *DialogHost; }
+    TMainFormServices &Shared() override { return *this; }
+    QMainWindow &Widget() override { return *this; }
+    plat::CommandMenus &CommandMenus() override { return *Menus; }
+    int RunDialog(QDialog &dialog) override { return runModal(dialog); }
+    TLinkCommands *LinkPart() override { return Links; }
+    TObjectCommands *ObjectPart() override { return Objects; }
+    TMainFormTools *ToolPart() override { return Tools; }
+    TDocumentFiles &FileCommands() override { return *Files; }
+    void Settle() override { settle(); }
+    void SetEditModeUsed(bool used) override { editModeUsed_ = used; }
+    bool Closing() const override { return closing_ || closeQueryRunning_; }
 
 protected:
-    // The file commands are the window's own, split off: they work on its page host and modes.
-    friend class TWriterFileCommands;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
