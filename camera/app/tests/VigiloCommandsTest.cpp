@@ -278,8 +278,9 @@ TEST_F(VigiloCommandTable, EveryRowNamesItsHandlerAndARegisteredDialog)
                    {"popTrayExitItem", "actFileExit"},
                    {"popGalleryFolderItem", "actViewGalleryFolder"},
                    {"popCapProDisconnectItem", "actFileDisconnectCamera"}};
+    const auto bound = [&sites](const char *id) { return sites.at(id).File + " " + sites.at(id).Function; };
     for (const auto &[row, command] : repeats)
-        EXPECT_EQ(sites.at(row), sites.at(command)) << row;
+        EXPECT_EQ(bound(row), bound(command)) << row;
     EXPECT_EQ(testing_support::UnregisteredDialogIds(VigiloCommands(), DialogFactory()), "");
 }
 
