@@ -79,6 +79,12 @@ HandlerSite Handler::Site() const
 void CommandHandlers::Add(const std::string &id, Handler run, Status status)
 {
     handlers_.insert_or_assign(id, Entry{std::move(run), std::move(status)});
+    repeats_.erase(id);
+}
+
+void CommandHandlers::Repeats(const std::string &id, const std::string &command)
+{
+    repeats_[id] = command;
 }
 
 std::map<std::string, HandlerSite> CommandHandlers::Sites() const
@@ -86,6 +92,10 @@ std::map<std::string, HandlerSite> CommandHandlers::Sites() const
     std::map<std::string, HandlerSite> sites;
     for (const auto &[id, entry] : handlers_)
         sites[id] = entry.handler.Site();
+    // Bound later than the item that repeats it, a command is looked up only now.
+    for (const auto &[id, command] : repeats_)
+        if (const auto site = sites.find(command); site != sites.end())
+            sites[id] = site->second;
     return sites;
 }
 

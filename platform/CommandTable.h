@@ -25,7 +25,8 @@ struct CommandRow {
     std::string Caption;
     // In portable text ("Ctrl+S"); empty for none.
     std::string Shortcut;
-    // The unit of the dialog the command opens; empty when it opens none.
+    // The dialog the command opens: its id ("styles.font"), else the unit of what it opens (a prompter's box,
+    // another program's window); empty when it opens none.
     std::string DialogUnit;
     // The icon theme's name for the item's picture; empty for none.
     std::string Icon;
@@ -105,6 +106,9 @@ public:
 
     // Registers (or replaces) the handler of Id; without Status the command is always enabled and unchecked.
     void Add(const std::string &id, Handler run, Status status = {});
+    // Id's handler runs Command (a tool bar button or pop-up item repeating a menu command): Id is bound where
+    // Command is, whenever that is bound. A handler added for Id later ends this.
+    void Repeats(const std::string &id, const std::string &command);
     bool Has(const std::string &id) const { return handlers_.count(id) != 0; }
     bool HasStatus(const std::string &id) const;
     // The state now: disabled when Id has no handler.
@@ -122,6 +126,8 @@ private:
         Status status;
     };
     std::map<std::string, Entry> handlers_;
+    // The commands the repeating ids run, by id.
+    std::map<std::string, std::string> repeats_;
 };
 
 // A program's rows with where the running program binds each (by id; files relative to the source tree).

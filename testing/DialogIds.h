@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/CommandTable.h"
-#include "writer/shared/DialogsById.h"
+#include "platform/DialogsById.h"
 
 #include <map>
 #include <string>

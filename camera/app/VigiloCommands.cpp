@@ -4,8 +4,9 @@ namespace cam {
 
 namespace {
 
-constexpr const char *kOptions = "camera/options/OptionsView";
-constexpr const char *kVideo = "camera/capture/CaptureDialogsView";
+constexpr const char *kOptions = "options.options";
+constexpr const char *kVideo = "capture.video-settings";
+constexpr const char *kSecurity = "motion.options";
 
 } // namespace
 
@@ -25,13 +26,13 @@ const plat::ProgramCommands &VigiloCommands()
             {"actFileExit", "&File", "E&xit", "", "", "", "", true},
             {"actEditCopy", "&Edit", "&Copy Capture Image", "Ctrl+C", ""},
             {"EditMenuFiltersItem", "&Edit", "Image Save &Filters", "", ""},
-            {"actEditUploadTimer", "&Edit", "&Upload Schedule Timer", "", "camera/profiles/ScheduleDialogsView", "", "", true},
-            {"actEditDialupTimer", "&Edit", "&Dialup Schedule Timer", "", "camera/profiles/ScheduleDialogsView"},
+            {"actEditUploadTimer", "&Edit", "&Upload Schedule Timer", "", "profiles.schedule", "", "", true},
+            {"actEditDialupTimer", "&Edit", "&Dialup Schedule Timer", "", "profiles.schedule"},
             {"actViewPreview", "&View", "Live &Preview", "Ctrl+P", ""},
             {"ViewMenuCamerasItem", "&View", "&Cameras", "", ""},
             {"actViewMainToolBar", "&View", "&Main", "", ""},
             {"actViewGallery", "&View", "Sho&w/Hide Gallery", "", "", "", "", true},
-            {"actViewGalleryFolder", "&View", "Gallery &Folder", "", "camera/gallery/GalleryView"},
+            {"actViewGalleryFolder", "&View", "Gallery &Folder", "", "platform/Prompter folder"},
             {"actViewGalleryRefresh", "&View", "&Refresh Gallery", "F5", ""},
             {"actViewAutoLoadGallery", "&View", "&Auto Load Gallery", "", ""},
             {"actViewAviToolBar", "&View", "&AVI", "", ""},
@@ -40,23 +41,23 @@ const plat::ProgramCommands &VigiloCommands()
             {"actToolsVideoCapture", "&Tools", "&Make Movie", "Ctrl+M", ""},
             {"actToolsFTPToggle", "&Tools", "&FTP On/Off", "", ""},
             {"actToolsFTPTerminate", "&Tools", "Te&rminate Upload", "Ctrl+T", ""},
-            {"actToolsSecurity", "&Tools", "Sec&urity Mode On/Off", "Ctrl+W", "camera/motion/MotionOptsView"},
+            {"actToolsSecurity", "&Tools", "Sec&urity Mode On/Off", "Ctrl+W", kSecurity},
             {"actToolsFastCam", "&Tools", "F&ast Cam On/Off", "", ""},
             {"actToolsOptions", "&Tools", "Program &Options", "", kOptions, "", "", true},
             {"actToolsGalleryUpload", "&Tools > &Gallery", "&Upload Selected", "", ""},
-            {"actToolsGalleryViewImage", "&Tools > &Gallery", "&View Image...", "", "camera/options/ImageOptionsView"},
+            {"actToolsGalleryViewImage", "&Tools > &Gallery", "&View Image...", "", "options.image-viewer"},
             {"actToolsGalleryDelete", "&Tools > &Gallery", "&Delete", "Del", "", "", "", true},
             {"SettingsMenuServersItem", "&Settings", "&Servers", "", ""},
             {"SettingsMenuFTPItem", "&Settings", "F&TP Settings", "", kOptions},
             {"SettingsMenuImageItem", "&Settings", "I&mage Settings", "", kOptions},
-            {"SecurityCamSettings1", "&Settings", "Security &Cam Settings", "", "camera/motion/MotionOptsView"},
+            {"SecurityCamSettings1", "&Settings", "Security &Cam Settings", "", kSecurity},
             {"actHelpContents", "&Help", "&Contents...", "", ""},
-            {"actHelpSetupWizard", "&Help", "&Setup Wizard...", "", "camera/options/VastoWizardView"},
+            {"actHelpSetupWizard", "&Help", "&Setup Wizard...", "", "options.setup-wizard"},
             {"HelpMenuWebLinkItem", "&Help", "B&rindle Software Online", "", ""},
             {"Grabs1", "&Help", "Grabs", "", ""},
-            {"actHelpAbout", "&Help", "&About...", "", "camera/options/SplashView"},
+            {"actHelpAbout", "&Help", "&About...", "", "options.about"},
             {"tbn_actViewPreview", "Toolbar Main", "Live Preview", "", ""},
-            {"tbn_actToolsSecurity", "Toolbar Main", " VerEda ", "", "camera/motion/MotionOptsView"},
+            {"tbn_actToolsSecurity", "Toolbar Main", " VerEda ", "", kSecurity},
             {"tbn_actToolsUploadCapture", "Toolbar Main", "Upload Now", "", ""},
             {"tbn_actToolsVideoCapture", "Toolbar Main", "Make Movie", "", ""},
             {"tbn_SettingsMenuImageItem", "Toolbar Main", "Image Settings", "", kOptions},
@@ -76,10 +77,10 @@ const plat::ProgramCommands &VigiloCommands()
             {"popToolbarFlatItem", "Popup popToolbar", "&Flat", "", ""},
             {"popToolbarCancelItem", "Popup popToolbar", "&Cancel", "", "", "", "", true},
             {"popGalleryUploadItem", "Popup popGallery", "&Upload Selected", "", ""},
-            {"popGalleryViewImageItem", "Popup popGallery", "&View Image...", "", "camera/options/ImageOptionsView"},
+            {"popGalleryViewImageItem", "Popup popGallery", "&View Image...", "", "options.image-viewer"},
             {"popGalleryRefreshItem", "Popup popGallery", "&Refresh Gallery", "F5", "", "", "", true},
             {"popGalleryDeleteItem", "Popup popGallery", "&Delete", "Del", ""},
-            {"popGalleryFolderItem", "Popup popGallery", "Gallery &Folder", "", "camera/gallery/GalleryView", "", "", true},
+            {"popGalleryFolderItem", "Popup popGallery", "Gallery &Folder", "", "platform/Prompter folder", "", "", true},
             {"popGalleryFilterBasicItem", "Popup popGallery > &Search Filter", "&Basic Images", "", "", "", "", false,
              "filter"},
             {"popGalleryFilterBasicAll", "Popup popGallery > &Search Filter", "&All Supported Images", "", "", "", "",

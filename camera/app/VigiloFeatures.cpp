@@ -4,7 +4,8 @@
 #include "camera/capture/CaptureCommands.h"
 #include "camera/gallery/GalleryUpload.h"
 #include "camera/gallery/GalleryView.h"
-#include "camera/options/ImageOptionsView.h"
+#include "camera/motion/MotionDialogsById.h"
+#include "camera/options/OptionsDialogsById.h"
 #include "camera/motion/MotionOpts.h"
 #include "camera/profiles/Passwords.h"
 #include "camera/motion/MotionOptsView.h"
@@ -78,8 +79,6 @@ TVigiloFeatures::TVigiloFeatures(TVigiloWindow &window)
 TVigiloFeatures::~TVigiloFeatures()
 {
     w_.Hooks.SecurityToggle = nullptr;
-    w_.Hooks.FastCamToggle = nullptr;
-    w_.Hooks.MakeMovie = nullptr;
     w_.Hooks.EndSecurity = nullptr;
     w_.Hooks.Closing = nullptr;
     w_.Pipeline.Hooks.GalleryChanged = nullptr;
@@ -108,16 +107,18 @@ void TVigiloFeatures::JoinFastCam()
         w_.Action("actToolsFastCam")->setChecked(FastCam.Checked());
         w_.Status()->update();
     };
-    w_.Action("actToolsFastCam")->setCheckable(true);
-    w_.Hooks.FastCamToggle = [this] {
-        FastCam.Execute();
-        FastCam.RepaintStatus();
-    };
+    w_.AddCommand("actToolsFastCam", PM_CALLS(ToggleFastCam))->setCheckable(true);
     // Disconnecting the camera switches the server off.
     connect(w_.Action("actFileDisconnectCamera"), &QAction::triggered, this, [this] {
         if (FastCam.Checked())
-            w_.RunGuarded([this] { w_.Hooks.FastCamToggle(); });
+            w_.RunGuarded([this] { ToggleFastCam(); });
     });
+}
+
+void TVigiloFeatures::ToggleFastCam()
+{
+    FastCam.Execute();
+    FastCam.RepaintStatus();
 }
 
 // --- security mode ------------------------------------------------------------------------------------------
@@ -161,7 +162,7 @@ void TVigiloFeatures::JoinSecurity()
             preview->trigger();
     };
     Security.Hooks.SwitchLook = [this](bool armed) { SetSecurityLook(armed); };
-    w_.Action("actToolsSecurity")->setCheckable(true);
+    w_.AddCommand("actToolsSecurity", PM_CALLS(SecurityToggle))->setCheckable(true);
     w_.Hooks.SecurityToggle = [this] { SecurityToggle(); };
     w_.Hooks.EndSecurity = [this] {
         if (Security.Checked())
@@ -269,6 +270,14 @@ void SaveReplacingPassword(TMotionSettings &s, const std::string &before)
 
 } // namespace
 
+bool TVigiloFeatures::OpenSecurityOptions(const TMotionOptionsRequest &request)
+{
+    TWindowDialogHost host(&w_, [this](QDialog &form) {
+        return RunSecurityOptions(static_cast<TMotionOptsFrm &>(form)) ? QDialog::Accepted : QDialog::Rejected;
+    });
+    return OpenDialog<MotionOptionsDialog>(host, request);
+}
+
 bool TVigiloFeatures::SecuritySetup()
 {
     TMotionSettings &s = SecuritySettings();
@@ -276,13 +285,9 @@ bool TVigiloFeatures::SecuritySetup()
     const TWatchArea whole = WholePictureWatchArea(p.CaptureWidth, p.CaptureHeight);
     s.WatchAreaLeft = whole.Left, s.WatchAreaTop = whole.Top;
     s.WatchAreaRight = whole.Right, s.WatchAreaBottom = whole.Bottom;
-    TMotionOptsFrm form(TMotionOptsFrm::kWizardMode, &w_);
-    form.LoadFrom(s);
-    form.SetPicture(OptionsPicture());
-    if (!RunSecurityOptions(form))
-        return false;
     const std::string password = s.EmailPassword;
-    form.StoreTo(s);
+    if (!OpenSecurityOptions({TMotionOptsFrm::kWizardMode, &s, OptionsPicture()}))
+        return false;
     PrepareWatchArea(s, p.CaptureWidth, p.CaptureHeight);
     SaveReplacingPassword(s, password);
     return true;
@@ -293,17 +298,14 @@ void TVigiloFeatures::SecurityCamSettings()
     TMotionSettings &s = SecuritySettings();
     const TUserProfile &p = CurrentProfile();
     PrepareWatchArea(s, p.CaptureWidth, p.CaptureHeight);
-    std::unique_ptr<TMotionOptsFrm> form;
+    QImage picture;
     {
         TWaitCursor wait;
-        form = std::make_unique<TMotionOptsFrm>(TMotionOptsFrm::kNormalMode, &w_);
-        form->LoadFrom(s);
-        form->SetPicture(OptionsPicture());
+        picture = OptionsPicture();
     }
-    if (!RunSecurityOptions(*form))
-        return;
     const std::string password = s.EmailPassword;
-    form->StoreTo(s);
+    if (!OpenSecurityOptions({TMotionOptsFrm::kNormalMode, &s, picture}))
+        return;
     SettleWatchArea(s);
     SaveReplacingPassword(s, password);
 }
@@ -359,16 +361,11 @@ void TVigiloFeatures::JoinGallery()
     showHide->setCheckable(true);
     showHide->setToolTip("Show/Hide Image Gallery");
     showHide->setStatusTip("Show/hide the image gallery");
-    QAction *folder = w_.AddCommand("actViewGalleryFolder", [this] {
-        if (Gallery.ChooseGalleryFolder())
-            CurrentProfile().Save();
-    });
+    QAction *folder = w_.AddCommand("actViewGalleryFolder", PM_CALLS(ChooseGalleryFolder));
     folder->setStatusTip("Selects the gallery folder and reloads");
     QAction *refresh = w_.AddCommand("actViewGalleryRefresh", PM_CALLS(RefreshGallery));
     refresh->setStatusTip("Reloads the files in the gallery folder");
-    QAction *autoLoad = w_.AddCommand("actViewAutoLoadGallery", [this] {
-        CurrentProfile().AutoLoadGallery = w_.Action("actViewAutoLoadGallery")->isChecked();
-    });
+    QAction *autoLoad = w_.AddCommand("actViewAutoLoadGallery", PM_CALLS(AutoLoadGalleryClick));
     autoLoad->setCheckable(true);
     autoLoad->setChecked(CurrentProfile().AutoLoadGallery);
     autoLoad->setStatusTip("Auto load gallery on startup");
@@ -397,18 +394,19 @@ void TVigiloFeatures::JoinGallery()
         w_.Mirror(id, command);
         w_.removeAction(w_.Action(id));
     }
-    for (const auto &[id, tag] : {std::pair{"popGalleryFilterBasicItem", 0}, std::pair{"popGalleryFilterBasicAll", 1}})
-        w_.AddCommand(
-            id, [this, tag = tag] { Gallery.SetFilter(tag); },
-            [tag = tag] {
-                return plat::CommandState{true, true, (CurrentProfile().GalleryFilter != 0) == (tag != 0)};
-            });
+    for (const auto &[id, filter] :
+         {std::pair{"popGalleryFilterBasicItem", 0}, std::pair{"popGalleryFilterBasicAll", 1}}) {
+        const int tag = filter;
+        w_.AddCommand(id, PM_CALLS(Gallery.SetFilter, tag), [tag] {
+            return plat::CommandState{true, true, (CurrentProfile().GalleryFilter != 0) == (tag != 0)};
+        });
+    }
     galleryList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(galleryList_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { galleryPopup_->popup(galleryList_->viewport()->mapToGlobal(at)); });
 
     // A hidden Help item that puts the gallery folder back to the program's own "Grabs".
-    QAction *grabs = w_.AddCommand("Grabs1", [] { CurrentProfile().GrabFolder = "Grabs"; });
+    QAction *grabs = w_.AddCommand("Grabs1", PM_CALLS(GrabsToOwnFolder));
     grabs->setVisible(false);
 
     const TUserProfile &p = CurrentProfile();
@@ -421,6 +419,22 @@ void TVigiloFeatures::JoinGallery()
         QMetaObject::invokeMethod(
             this, [this] { w_.RunGuarded([this] { Gallery.LoadGallery(CurrentProfile().GrabFolder); }); },
             Qt::QueuedConnection);
+}
+
+void TVigiloFeatures::ChooseGalleryFolder()
+{
+    if (Gallery.ChooseGalleryFolder())
+        CurrentProfile().Save();
+}
+
+void TVigiloFeatures::AutoLoadGalleryClick()
+{
+    CurrentProfile().AutoLoadGallery = w_.Action("actViewAutoLoadGallery")->isChecked();
+}
+
+void TVigiloFeatures::GrabsToOwnFolder()
+{
+    CurrentProfile().GrabFolder = "Grabs";
 }
 
 void TVigiloFeatures::ApplyGalleryAlignment()
@@ -519,19 +533,13 @@ void TVigiloFeatures::ViewImage()
     if (!Gallery.GallerySelectionExists())
         return;
     const std::string path = Gallery.SelectedPath();
-    std::unique_ptr<TThumbViewerFrm> viewer;
-    {
-        TWaitCursor wait;
-        viewer = std::make_unique<TThumbViewerFrm>();
-        if (!viewer->Load(path))
-            viewer.reset();
-    }
-    if (!viewer) {
+    TWindowDialogHost host(nullptr, [this](QDialog &viewer) {
+        RunViewer(viewer);
+        return viewer.result();
+    });
+    if (!OpenDialog<ImageViewerDialog>(host, path))
         plat::prompter().message(
             {"", "Unabled to load \"" + path + "\".", plat::MsgIcon::Information, plat::MsgButtons::Ok});
-        return;
-    }
-    RunViewer(*viewer);
 }
 
 void TVigiloFeatures::DeleteImage()
@@ -563,21 +571,18 @@ void TVigiloFeatures::JoinMovies()
         movieBar_->insertWidget(first, widget);
     movieBar_->insertSeparator(first);
     const struct {
-        const char *Name, *Caption, *Tip, *Hint;
-        void (TMovieBar::*Command)();
+        const char *Name, *Tip, *Hint;
+        plat::Handler Run;
     } commands[] = {
-        {"actAviRecord", "&Record Movie", "Record Movie", "Records an AVI Movie", &TMovieBar::Record},
-        {"actAviStop", "&Stop Record/Playing Movie", "Stop Record/Playing Movie", "Stops Record/Playing Movie",
-         &TMovieBar::Stop},
-        {"actAviPlay", "&Play AVI Movie", "Play AVI Movie", "Plays an AVI Movie", &TMovieBar::Play},
+        {"actAviRecord", "Record Movie", "Records an AVI Movie", PM_CALLS(MovieCommand, &TMovieBar::Record)},
+        {"actAviStop", "Stop Record/Playing Movie", "Stops Record/Playing Movie",
+         PM_CALLS(MovieCommand, &TMovieBar::Stop)},
+        {"actAviPlay", "Play AVI Movie", "Plays an AVI Movie", PM_CALLS(MovieCommand, &TMovieBar::Play)},
     };
     const QString glyphs[] = {QString::fromUtf8("\u25CF"), QString::fromUtf8("\u25A0"), QString::fromUtf8("\u25B6")};
     int i = 0;
     for (const auto &c : commands) {
-        QAction *action = w_.AddCommand(c.Name, [this, command = c.Command] {
-            (Movies.*command)();
-            UpdateMovieActions();
-        });
+        QAction *action = w_.AddCommand(c.Name, c.Run);
         action->setToolTip(c.Tip);
         action->setStatusTip(c.Hint);
         action->setEnabled(false);
@@ -624,11 +629,10 @@ void TVigiloFeatures::JoinMovies()
     bar->setCheckable(true);
     bar->setToolTip("Show/Hide Main Toolbar");
     bar->setStatusTip("Shows or hides the AVI toolbar");
-    QAction *make = w_.Action("actToolsVideoCapture");
+    QAction *make = w_.AddCommand("actToolsVideoCapture", PM_CALLS(ToggleMovieBar));
     make->setCheckable(true);
     make->setToolTip("Movie Maker");
     make->setStatusTip("Opens the AVI movie maker");
-    w_.Hooks.MakeMovie = [this] { ToggleMovieBar(); };
 
     connect(movieName_, &QLineEdit::textEdited, this, [this](const QString &text) {
         Movies.FileName = text.toStdString();
@@ -649,6 +653,12 @@ void TVigiloFeatures::JoinMovies()
             Movies.UpdateActions();
         });
     });
+}
+
+void TVigiloFeatures::MovieCommand(void (TMovieBar::*command)())
+{
+    (Movies.*command)();
+    UpdateMovieActions();
 }
 
 void TVigiloFeatures::ToggleMovieBar()

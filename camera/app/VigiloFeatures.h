@@ -24,6 +24,7 @@ class TMediaPlayer;
 
 namespace cam {
 
+struct TMotionOptionsRequest;
 class TGalleryView;
 class TMotionOptsFrm;
 class TMoviePlayerView;
@@ -49,12 +50,19 @@ public:
     void GiveBackAfterMovie();
     bool SecuritySetup();
     void SecurityCamSettings();
+    // The picture server's switch.
+    void ToggleFastCam();
     // The picture the options dialog shows: a fresh frame, else the last alert picture, else an empty one.
     QImage OptionsPicture();
 
     // The gallery's commands.
     void ShowHideGallery();
     void RefreshGallery();
+    // "Gallery Folder": the folder chosen is kept in the profile.
+    void ChooseGalleryFolder();
+    void AutoLoadGalleryClick();
+    // The hidden "Grabs" item: the grab folder goes back to the program's own.
+    void GrabsToOwnFolder();
     // The gallery's folder is gone, so loading it would ask for another: refused during a call from outside.
     bool GalleryFolderRefused();
     void ViewImage();
@@ -72,6 +80,8 @@ public:
 
     // The movie tool bar's show/hide (Make Movie and View > AVI).
     void ToggleMovieBar();
+    // A button of the movie tool bar: the bar's command, then the buttons follow the bar's state.
+    void MovieCommand(void (TMovieBar::*command)());
 
     TGalleryView *GalleryList() const { return galleryList_; }
     QDockWidget *GalleryDock() const { return galleryDock_; }
@@ -86,6 +96,8 @@ private:
     void JoinSecurity();
     void JoinGallery();
     void JoinMovies();
+    // The security camera's settings form, through RunSecurityOptions: True on OK.
+    bool OpenSecurityOptions(const TMotionOptionsRequest &request);
     void UpdateGalleryActions();
     void UpdateMovieActions();
     void FillMovieDevices();

@@ -1,14 +1,11 @@
 #include "camera/app/VigiloOptions.h"
 
 #include "camera/capture/CaptureCommands.h"
-#include "camera/options/OptionsView.h"
-#include "camera/profiles/ScheduleDialogsView.h"
+#include "camera/options/OptionsDialogsById.h"
 #include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloSetup.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/profiles/uEventsList.h"
-
-#include <QApplication>
 
 namespace cam {
 
@@ -24,14 +21,9 @@ TVigiloOptions::~TVigiloOptions()
 
 void TVigiloOptions::Run(int pageKind)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    TOptionsDlg dialog(window_.Pipeline.Profile, pageKind, &window_);
-    TOptionsHooks &h = dialog.Hooks;
-    dialog.Model().Apply = [this](int kind) { window_.ApplyProfileToCapture(OptionsPageShown(kind)); };
-    h.EditSchedule = [&dialog](TStrings &list) {
-        int enabled = 0;
-        return EditSchedule(0, list, enabled, &dialog);
-    };
+    TOptionsRequest request{&window_.Pipeline.Profile, pageKind};
+    request.Apply = [this](int kind) { window_.ApplyProfileToCapture(OptionsPageShown(kind)); };
+    TOptionsHooks &h = request.Hooks;
     if (setup_) {
         h.DialSettings = [this](TUserProfile &p) { return setup_->RunDialUpSettings(p); };
         h.SetupWizard = [this](TUserProfile &p, bool &lan, std::string &camera) {
@@ -64,11 +56,11 @@ void TVigiloOptions::Run(int pageKind)
         WriteEventsLog({line}, true);
         AddToEventsList({line});
     };
-    QApplication::restoreOverrideCursor();
+    TRunModal modal;
     if (RunDialog)
-        RunDialog(dialog);
-    else
-        dialog.exec();
+        modal = [this](QDialog &dialog) { return RunDialog(static_cast<TOptionsDlg &>(dialog)); };
+    TWindowDialogHost host(&window_, modal);
+    OpenDialog<OptionsDialog>(host, request);
     // The image page may have moved the grab folder: the gallery shows the new one's pictures.
     window_.Features().Gallery.FollowGrabFolder(CurrentProfile().GalleryVisible);
 }

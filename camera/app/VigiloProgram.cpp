@@ -1,6 +1,10 @@
 #include "camera/app/VigiloProgram.h"
 
 #include "camera/capture/CaptureCommands.h"
+#include "camera/capture/CaptureDialogsById.h"
+#include "camera/motion/MotionDialogsById.h"
+#include "camera/options/OptionsDialogsById.h"
+#include "camera/profiles/ScheduleDialogsById.h"
 #include "camera/capture/CaptureDialogsView.h"
 #include "camera/capture/CaptureSlots.h"
 #include "camera/capture/V4l2Device.h"
@@ -35,6 +39,14 @@ TVigiloJoins JoinVigiloWindow(TVigiloWindow &window)
     joins.Options = std::make_unique<TVigiloOptions>(window, joins.Setup.get());
     plat::ReportFirstPaint(window);
     return joins;
+}
+
+void RegisterVigiloDialogs(TDialogFactory &factory)
+{
+    RegisterCaptureDialogs(factory);
+    RegisterMotionDialogs(factory);
+    RegisterOptionsDialogs(factory);
+    RegisterScheduleDialogs(factory);
 }
 
 plat::HookSlots VigiloProgramSlots()

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class TDialogFactory;
 namespace plat {
 class Services;
 }
@@ -28,6 +29,9 @@ struct TVigiloJoins {
 
 // Joins the capture dialogs (camera choice, video settings), the setup and the options dialog to the main window.
 TVigiloJoins JoinVigiloWindow(TVigiloWindow &window);
+
+// Registers every dialog the program opens by id, each by its own folder; the window does it as it is made.
+void RegisterVigiloDialogs(TDialogFactory &factory);
 
 // Every hook slot of the libraries the camera program links, by name.
 plat::HookSlots VigiloProgramSlots();

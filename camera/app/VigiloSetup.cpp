@@ -2,8 +2,7 @@
 
 #include "camera/dialup/DialUpOptionsView.h"
 #include "camera/dialup/NmDialUp.h"
-#include "camera/options/SplashView.h"
-#include "camera/options/VastoWizardView.h"
+#include "camera/options/OptionsDialogsById.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/profiles/Passwords.h"
 #include "platform/Prompter.h"
@@ -21,6 +20,13 @@ namespace cam {
 namespace {
 
 const char kSetupActionName[] = "actHelpSetupWizard";
+
+// The Help menu's "&About...": the about box, modally, on its own.
+void ShowAbout()
+{
+    TWindowDialogHost host(nullptr);
+    OpenDialog<AboutDialog>(host, ProgramFolder());
+}
 
 } // namespace
 
@@ -41,7 +47,7 @@ TVigiloSetup::TVigiloSetup(TVigiloWindow &window, std::unique_ptr<DialUpBackend>
         }
     };
     window_.Handler.LoginRetryWizard = [this](int) { return RetryLogin() ? plat::IdOk : plat::IdCancel; };
-    about_ = window_.AddCommand("actHelpAbout", [] { ShowAbout(ProgramFolder()); });
+    about_ = window_.AddCommand("actHelpAbout", plat::Handler([] { ShowAbout(); }, "ShowAbout"));
 }
 
 TVigiloSetup::~TVigiloSetup()
@@ -59,9 +65,9 @@ bool TVigiloSetup::RunSetupWizard(TUserProfile &profile, bool loginMode)
 {
     QAction *action = window_.Action(kSetupActionName);
     int mark = loginMode || !action ? 0 : action->property("Tag").toInt();
-    TVastoWizardFrm wizard(profile, mark, loginMode, &window_);
-    wizard.DialSettings = [this](TUserProfile &p) { RunDialUpSettings(p); };
-    const bool ok = wizard.exec() == QDialog::Accepted;
+    TWindowDialogHost host(&window_);
+    const bool ok = OpenDialog<SetupWizardDialog>(
+        host, {&profile, &mark, loginMode, [this](TUserProfile &p) { RunDialUpSettings(p); }});
     if (!loginMode && action)
         action->setProperty("Tag", mark);
     return ok;

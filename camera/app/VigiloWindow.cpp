@@ -1,8 +1,9 @@
 // The camera program's main window.
 #include "camera/app/VigiloWindow.h"
 
-#include "camera/profiles/ScheduleDialogsView.h"
+#include "camera/profiles/ScheduleDialogsById.h"
 #include "camera/app/VigiloCommands.h"
+#include "camera/app/VigiloProgram.h"
 #include "platform/CommandMenus.h"
 #include "platform/FirstPaint.h"
 
@@ -120,6 +121,22 @@ const struct {
     {"SettingsMenuImageItem", qRgb(60, 160, 160), "I"}, {"SettingsMenuFTPItem", qRgb(90, 90, 200), "S"},
     {"actFilePageWizard", qRgb(200, 70, 70), "H"},      {"actToolsFTPToggle", qRgb(40, 150, 60), "O"},
 };
+
+// "Copy Capture Image": the last picture taken, when there is one.
+void CopyToClipboard(const QImage &picture)
+{
+    if (!picture.isNull())
+        QApplication::clipboard()->setImage(picture);
+}
+
+// The tray's "Hide"/"Show".
+void ShowOrMinimize(QWidget &window)
+{
+    if (window.isMinimized() || window.isHidden())
+        window.showNormal();
+    else
+        window.showMinimized();
+}
 
 } // namespace
 
@@ -269,6 +286,7 @@ TVigiloWindow::TVigiloWindow(const std::vector<std::string> &args, QWidget *pare
       Dialer(CurrentProfile()), Timer(CurrentProfile(), *this, Dialer)
 {
     CameraCore().StatusLine = this;
+    RegisterVigiloDialogs(DialogFactory());
     setWindowTitle(kVigiloTitle);
     Pipeline.Hooks.StartUpload = [this](const std::string &remote, const std::string &local) {
         Handler.StartCaptureUpload(remote, local);
@@ -350,6 +368,7 @@ void TVigiloWindow::Mirror(const std::string &id, const std::string &command)
     QAction *source = Action(command);
     QAction *item = Action(id);
     menus_->Handle(id, [source] { source->trigger(); });
+    menus_->Handlers().Repeats(id, command);
     // The item shows the command's state: checkable, checked and enabled as it is.
     const auto follow = [source, item] {
         item->setCheckable(source->isCheckable());
@@ -368,80 +387,35 @@ QAction *TVigiloWindow::Action(const std::string &name) const
 void TVigiloWindow::BuildMenus()
 {
     menus_ = new plat::CommandMenus(*this, VigiloCommands().Rows, commandHandlers_);
-    AddCommand("actFileConnectCamera", [this] {
-        ConnectDefaultCamera();
-        UpdatePreviewTimer();
-    });
-    AddCommand("actFileDisconnectCamera", [this] {
-        DisconnectCamera();
-        ShowStageLogo();
-        if (Timer.FtpToggleChecked)
-            Timer.FtpToggle();
-        UpdatePreviewTimer();
-    });
+    AddCommand("actFileConnectCamera", PM_CALLS(ConnectCameraClick));
+    AddCommand("actFileDisconnectCamera", PM_CALLS(DisconnectCameraClick));
     AddCommand("actFileOpenProfile", PM_CALLS(OpenProfile));
     AddCommand("actFilePageWizard", PM_CALLS(PageWizard));
     AddCommand("actFileExit", PM_CALLS(close));
 
-    AddCommand("actEditCopy", [this] {
-        if (!Pipeline.Imaging.Picture.isNull())
-            QApplication::clipboard()->setImage(Pipeline.Imaging.Picture);
-    });
+    AddCommand("actEditCopy", PM_CALLS(CopyToClipboard, Pipeline.Imaging.Picture));
     AddCommand("actEditUploadTimer", PM_CALLS(Timer.EditUploadTimer));
     AddCommand("actEditDialupTimer", PM_CALLS(Timer.EditDialupTimer));
 
-    QAction *preview = AddCommand("actViewPreview", [this] {
-        QAction *action = Action("actViewPreview");
-        bool on = action->isChecked();
-        if (on && !IsCameraConnected() && !ConnectDefaultCamera()) {
-            action->setChecked(false);
-            on = false;
-        }
-        Capture().Properties.Preview = on;
-        UpdatePreviewTimer();
-    });
-    preview->setCheckable(true);
-    QAction *toolbarAction = AddCommand(
-        "actViewMainToolBar", [this] { mainToolbar_->setVisible(Action("actViewMainToolBar")->isChecked()); });
+    AddCommand("actViewPreview", PM_CALLS(PreviewClick))->setCheckable(true);
+    QAction *toolbarAction =
+        AddCommand("actViewMainToolBar", PM_CALLS(mainToolbar_->setVisible, Action("actViewMainToolBar")->isChecked()));
     toolbarAction->setCheckable(true);
     toolbarAction->setChecked(true);
 
     AddCommand("actToolsUploadCapture", PM_CALLS(UserCapture, ctUpload));
     AddCommand("actToolsGrabCapture", PM_CALLS(UserCapture, ctGrab));
-    AddCommand("actToolsVideoCapture", [this] {
-        if (Hooks.MakeMovie)
-            Hooks.MakeMovie();
-        else
-            CaptureAndDeliver(ctVideo);
-    });
     AddCommand("actToolsFTPToggle", PM_CALLS(Timer.FtpToggle))->setCheckable(true);
     AddCommand("actToolsFTPTerminate", PM_CALLS(Handler.Terminate));
-    AddCommand("actToolsSecurity", [this] {
-        if (Hooks.SecurityToggle)
-            Hooks.SecurityToggle();
-    });
-    AddCommand("actToolsFastCam", [this] {
-        FastCamOn = !FastCamOn;
-        if (Hooks.FastCamToggle)
-            Hooks.FastCamToggle();
-        statusBar_->update();
-    });
     // The options dialog opens on the page of the item chosen: general, upload, or still frame and video.
-    for (const auto &[id, page] :
-         {std::pair{"actToolsOptions", 0}, std::pair{"SettingsMenuFTPItem", 1}, std::pair{"SettingsMenuImageItem", 2}})
-        AddCommand(id, [this, page = page] {
-            if (Hooks.Options)
-                Hooks.Options(page);
-        });
+    AddCommand("actToolsOptions", PM_CALLS(Hooks.Options, kGeneralPage));
+    AddCommand("SettingsMenuFTPItem", PM_CALLS(Hooks.Options, kUploadPage));
+    AddCommand("SettingsMenuImageItem", PM_CALLS(Hooks.Options, kStillVideoPage));
 
-    AddCommand("actHelpContents", [] { plat::ShellOpen(HelpContentsAddress()); });
-    AddCommand("actHelpSetupWizard", [this] {
-        if (Hooks.SetupWizard)
-            Hooks.SetupWizard();
-    });
-    AddCommand("HelpMenuWebLinkItem", [] {
-        plat::ShellOpen(MakerWebSite());
-    })->setStatusTip("Opens the default brower to Brindle homepage");
+    AddCommand("actHelpContents", PM_CALLS(plat::ShellOpen, HelpContentsAddress()));
+    AddCommand("actHelpSetupWizard", PM_CALLS(Hooks.SetupWizard));
+    AddCommand("HelpMenuWebLinkItem", PM_CALLS(plat::ShellOpen, MakerWebSite()))
+        ->setStatusTip("Opens the default brower to Brindle homepage");
 
     // The menus filled at run time: choosing their item opens them, as a click on it does.
     const auto filled = [this](const char *id, QMenu *&menu, const char *tip) {
@@ -455,13 +429,11 @@ void TVigiloWindow::BuildMenus()
     filled("EditMenuFiltersItem", filtersMenu_, "");
     filled("ViewMenuCamerasItem", camerasMenu_, "");
     filled("SettingsMenuServersItem", serversMenu_, "Displays current FTP upload server");
-    AddCommand("EditMenuFiltersItem", [this] { filtersMenu_->popup(QCursor::pos()); });
-    AddCommand(
-        "ViewMenuCamerasItem", [this] { camerasMenu_->popup(QCursor::pos()); },
-        [] {
-            return plat::CommandState{true, Capture().DeviceCount() >= 1};
-        });
-    AddCommand("SettingsMenuServersItem", [this] { serversMenu_->popup(QCursor::pos()); });
+    AddCommand("EditMenuFiltersItem", PM_CALLS(filtersMenu_->popup, QCursor::pos()));
+    AddCommand("ViewMenuCamerasItem", PM_CALLS(camerasMenu_->popup, QCursor::pos()), [] {
+        return plat::CommandState{true, Capture().DeviceCount() >= 1};
+    });
+    AddCommand("SettingsMenuServersItem", PM_CALLS(serversMenu_->popup, QCursor::pos()));
     cameraGroup_ = new QActionGroup(this);
     serverGroup_ = new QActionGroup(this);
 }
@@ -485,21 +457,13 @@ void TVigiloWindow::BuildToolbar()
     mainToolbar_->setContextMenuPolicy(Qt::CustomContextMenu);
     QMenu *pop = menus_->Popup("popToolbar");
     pop->setObjectName("popToolbar");
-    AddCommand(
-        "popToolbarLargeIconsItem", [this] { SetLargeToolbarIcons(!LargeToolbarShown()); },
-        [this] {
-            return plat::CommandState{true, true, LargeToolbarShown()};
-        });
-    AddCommand(
-        "popToolbarFlatItem",
-        [this] {
-            CurrentProfile().RegularToolbar = !CurrentProfile().RegularToolbar;
-            SetToolbarFlat(!CurrentProfile().RegularToolbar);
-        },
-        [] {
-            return plat::CommandState{true, true, !CurrentProfile().RegularToolbar};
-        });
-    AddCommand("popToolbarCancelItem", [pop] { pop->close(); });
+    AddCommand("popToolbarLargeIconsItem", PM_CALLS(SetLargeToolbarIcons, !LargeToolbarShown()), [this] {
+        return plat::CommandState{true, true, LargeToolbarShown()};
+    });
+    AddCommand("popToolbarFlatItem", PM_CALLS(FlatToolbarClick), [] {
+        return plat::CommandState{true, true, !CurrentProfile().RegularToolbar};
+    });
+    AddCommand("popToolbarCancelItem", PM_CALLS(pop->close));
     connect(mainToolbar_, &QWidget::customContextMenuRequested, this,
             [this, pop](const QPoint &at) { pop->popup(mainToolbar_->mapToGlobal(at)); });
     ApplyToolbarLook(true);
@@ -542,12 +506,7 @@ void TVigiloWindow::BuildTray()
     Mirror("popTrayGrabItem", "actToolsGrabCapture");
     Mirror("popTrayFTPToggleItem", "actToolsFTPToggle");
     Mirror("popTrayExitItem", "actFileExit");
-    trayShow_ = AddCommand("popTrayShow", [this] {
-        if (isMinimized() || isHidden())
-            showNormal();
-        else
-            showMinimized();
-    });
+    trayShow_ = AddCommand("popTrayShow", PM_CALLS(ShowOrMinimize, *this));
     trayShow_->setToolTip("Minimize the window");
     QMenu *menu = menus_->Popup("popTray");
     menu->setObjectName("popTray");
@@ -569,17 +528,19 @@ void TVigiloWindow::BuildCapturePopup()
     };
     for (const auto &[id, command, connected] :
          {whileConnected("popCapProConnectItem", "actFileConnectCamera", false),
-          whileConnected("popCapProDisconnectItem", "actFileDisconnectCamera", true)})
+          whileConnected("popCapProDisconnectItem", "actFileDisconnectCamera", true)}) {
         menus_->Handle(
             id, [this, command = command] { Action(command)->trigger(); },
             [connected = connected] { return plat::CommandState{IsCameraConnected() == connected}; });
+        menus_->Handlers().Repeats(id, command);
+    }
     const std::pair<const char *, int> videoItems[] = {{"popCapProFormatItem", vdFormat},
                                                        {"popCapProDisplayItem", vdDisplay},
                                                        {"popCapProSourceItem", vdSource},
                                                        {"popCapProCompressionItem", vdCompression}};
     for (const auto &[id, kind] : videoItems)
         AddCommand(
-            id, [kind = kind] { ShowVideoDialog(kind); },
+            id, plat::Handler([kind = kind] { ShowVideoDialog(kind); }, "ShowVideoDialog"),
             [kind = kind] { return plat::CommandState{CanShowVideoDialog(kind)}; });
     QMenu *pop = menus_->Popup("popCapPro");
     pop->setObjectName("popCapPro");
@@ -606,7 +567,8 @@ void TVigiloWindow::BuildCameraMenu()
 bool TVigiloWindow::EditSchedule(TStrings &list)
 {
     int enabled = 0;
-    return cam::EditSchedule(0, list, enabled, this);
+    TWindowDialogHost host(this);
+    return OpenDialog<ScheduleDialog>(host, {0, &list, &enabled});
 }
 
 void TVigiloWindow::ChooseCamera(int index)
@@ -682,6 +644,39 @@ bool TVigiloWindow::SwitchProfile(const std::string &fileName, bool fresh, std::
     Handler.EndConnection();
     ApplyProfileToCapture(kAllPages);
     return true;
+}
+
+void TVigiloWindow::ConnectCameraClick()
+{
+    ConnectDefaultCamera();
+    UpdatePreviewTimer();
+}
+
+void TVigiloWindow::DisconnectCameraClick()
+{
+    DisconnectCamera();
+    ShowStageLogo();
+    if (Timer.FtpToggleChecked)
+        Timer.FtpToggle();
+    UpdatePreviewTimer();
+}
+
+void TVigiloWindow::PreviewClick()
+{
+    QAction *action = Action("actViewPreview");
+    bool on = action->isChecked();
+    if (on && !IsCameraConnected() && !ConnectDefaultCamera()) {
+        action->setChecked(false);
+        on = false;
+    }
+    Capture().Properties.Preview = on;
+    UpdatePreviewTimer();
+}
+
+void TVigiloWindow::FlatToolbarClick()
+{
+    CurrentProfile().RegularToolbar = !CurrentProfile().RegularToolbar;
+    SetToolbarFlat(!CurrentProfile().RegularToolbar);
 }
 
 void TVigiloWindow::PageWizard()

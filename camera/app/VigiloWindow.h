@@ -93,14 +93,12 @@ public:
     explicit TVigiloWindow(const std::vector<std::string> &args, QWidget *parent = nullptr);
     ~TVigiloWindow() override;
 
-    // The commands the program's other parts fill (VigiloSetup.cpp, VigiloFeatures.cpp); unset ones do nothing.
+    // The commands the program's other parts fill (VigiloSetup.cpp, VigiloFeatures.cpp, VigiloOptions.cpp). A menu
+    // command whose hook is unset ends as an "Application Exception"; elsewhere an unset one does nothing.
     struct THooks {
         std::function<void()> SetupWizard;
         std::function<void()> SecurityToggle;
-        std::function<void()> FastCamToggle;
         std::function<void(int page)> Options;
-        // Make Movie (the movie tool bar); unset: a video capture at once.
-        std::function<void()> MakeMovie;
         // Turning FTP upload on ends security mode through this.
         std::function<void()> EndSecurity;
         // The window is closing: the other parts store and stop what they run.
@@ -242,6 +240,11 @@ private:
     void UpdateStateIcons();
     void ApplyToolbarLook(bool large);
     void SetToolbarFlat(bool flat);
+    // The handlers of the window's own rows of the command table that do more than one call.
+    void ConnectCameraClick();
+    void DisconnectCameraClick();
+    void PreviewClick();
+    void FlatToolbarClick();
     // "Make HTML": the page wizard program, or the setup wizard first when no server is set.
     void PageWizard();
     // "Open Profile...": a profile file chosen becomes the profile in use; one that cannot be read is refused in a

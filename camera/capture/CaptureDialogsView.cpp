@@ -2,6 +2,7 @@
 #include "ui_DefaultCameraView.h"
 
 #include "camera/capture/CaptureCommands.h"
+#include "camera/capture/CaptureDialogsById.h"
 #include "camera/profiles/FormUtilsView.h"
 
 #include <QApplication>
@@ -168,9 +169,10 @@ void InstallCaptureDialogs(QWidget *parent)
         TDefaultCameraDlg dialog(names, owner);
         return dialog.exec() == QDialog::Accepted ? dialog.SelectedIndex() : -1;
     };
+    RegisterCaptureDialogs(DialogFactory());
     CaptureHooks().EditVideoSettings = [owner](TVideoSettings &settings) {
-        TVideoSettingsDlg dialog(settings, owner);
-        return dialog.exec() == QDialog::Accepted;
+        TWindowDialogHost host(owner);
+        return OpenDialog<VideoSettingsDialog>(host, &settings);
     };
 }
 

@@ -59,7 +59,8 @@ private:
     TVideoSettings &Settings;
 };
 
-// The capture commands' camera choice and video dialogs become these, modal over Parent.
+// The capture commands' camera choice and video dialogs become these, modal over Parent; the video dialogs open by
+// id.
 void InstallCaptureDialogs(QWidget *parent);
 
 } // namespace cam

@@ -3,7 +3,6 @@
 #include "camera/options/Splash.h"
 #include "camera/options/VastoWizardView.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
 #include <QFrame>
@@ -120,15 +119,6 @@ void PrepareAbout(TSplashScreen &form, const std::string &programFolder)
     form.Panel->show();
     form.Panel->raise();
     form.Tag = 1;
-}
-
-void ShowAbout(const std::string &programFolder)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    TSplashScreen form(nullptr, true);
-    PrepareAbout(form, programFolder);
-    QApplication::restoreOverrideCursor();
-    form.exec();
 }
 
 } // namespace cam

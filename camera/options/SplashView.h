@@ -37,7 +37,5 @@ protected:
 
 // Sets the about box up as the about box shows: caption, licence, timer stopped, panel in front, Tag 1.
 void PrepareAbout(TSplashScreen &form, const std::string &programFolder);
-// The Help menu's "&About...": the about box, modally.
-void ShowAbout(const std::string &programFolder);
 
 } // namespace cam

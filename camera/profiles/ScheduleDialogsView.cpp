@@ -320,12 +320,12 @@ void TSchedulerEditorFrm::accept()
     QDialog::accept();
 }
 
-bool EditSchedule(std::uint8_t mode, TStrings &list, int &enabledCount, QWidget *parent)
+bool EditSchedule(std::uint8_t mode, TStrings &list, int &enabledCount, QWidget *parent, const TRunModal &modal)
 {
     plat::BusyScope busy;
     enabledCount = CountEnabledScheduleEntries(list);
     TSchedulerEditorFrm editor(mode, list, parent);
-    if (editor.exec() != QDialog::Accepted)
+    if (RunModally(editor, modal) != QDialog::Accepted)
         return false;
     list = editor.Editor().List();
     enabledCount = editor.EnabledCount();

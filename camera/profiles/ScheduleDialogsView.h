@@ -3,6 +3,7 @@
 #pragma once
 
 #include "camera/profiles/Schedules.h"
+#include "platform/RunModal.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -92,8 +93,10 @@ private:
     int enabledCount_ = 0;
 };
 
-// Opens the editor on a copy of List; on OK List and EnabledCount take its result and the answer is True.
-bool EditSchedule(std::uint8_t mode, TStrings &list, int &enabledCount, QWidget *parent = nullptr);
+// Opens the editor on a copy of List (through Modal when given); on OK List and EnabledCount take its result and the
+// answer is True.
+bool EditSchedule(std::uint8_t mode, TStrings &list, int &enabledCount, QWidget *parent = nullptr,
+                  const TRunModal &modal = {});
 // Opens the picker in add mode and merges the chosen entries into List; True on OK.
 bool AddScheduleEntries(std::uint8_t mode, TStrings &list, QWidget *parent = nullptr);
 

@@ -100,6 +100,22 @@ TEST(CommandHandlers, EachBindingRecordsItsFileAndTheFunctionItCalls)
     EXPECT_EQ(binder.saved, 2) << "PM_CALLS passes its arguments";
 }
 
+// A button repeating a menu command is bound where the command is, though the command is bound after it; a handler
+// of its own given later is its own again.
+TEST(CommandHandlers, ARepeatingItemIsBoundWhereItsCommandIs)
+{
+    Binder binder;
+    plat::CommandHandlers &handlers = binder.handlers;
+    handlers.Add("tool.save", [&handlers] { handlers.Invoke("file.save"); });
+    handlers.Repeats("tool.save", "file.save");
+    EXPECT_FALSE(handlers.Sites().at("tool.save").Named) << "nothing to repeat yet: its own binding";
+    binder.Bind();
+    EXPECT_EQ(handlers.Sites().at("tool.save"), handlers.Sites().at("file.save"));
+    EXPECT_TRUE(handlers.Sites().at("tool.save").Named);
+    handlers.Add("tool.save", [] {});
+    EXPECT_FALSE(handlers.Sites().at("tool.save").Named) << "bound anew, it no longer repeats";
+}
+
 TEST(CommandHandlers, TheEnclosingFunctionIsTheNameWithoutNamespacesReturnTypeOrParameters)
 {
     const std::pair<const char *, const char *> cases[] = {

@@ -2,7 +2,7 @@
 // with their own exec and has no help on dialogs.
 #pragma once
 
-#include "writer/shared/DialogsById.h"
+#include "platform/DialogsById.h"
 
 class QWidget;
 

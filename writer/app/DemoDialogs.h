@@ -1,8 +1,8 @@
 // The demo by id, as Help > Show demo and a first start play it.
 #pragma once
 
-#include "writer/shared/DialogTag.h"
-#include "writer/shared/DialogsById.h"
+#include "platform/DialogTag.h"
+#include "platform/DialogsById.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 // (foundation/OxSpellerDialogView) at each word it does not know and says when the check is complete.
 #pragma once
 
-#include "writer/shared/DialogTag.h"
-#include "writer/shared/DialogsById.h"
+#include "platform/DialogTag.h"
+#include "platform/DialogsById.h"
 
 namespace writerapp {
 

@@ -1,8 +1,8 @@
 // The about box and the mail settings by id, as both programs' menus open them.
 #pragma once
 
-#include "writer/shared/DialogTag.h"
-#include "writer/shared/DialogsById.h"
+#include "platform/DialogTag.h"
+#include "platform/DialogsById.h"
 
 #include <string>
 

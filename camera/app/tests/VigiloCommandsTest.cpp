@@ -1,8 +1,9 @@
 // Vigilo's command table against the running window, started as `main` starts it on the synthetic camera: every
 // item of the menus, tool bars and pop-ups (the tray's included) is a row and every row an item, no caption or
 // shortcut repeats within a menu, every enabled command runs with every box cancelled, opening a window or a box or
-// changing the program's state, and leaves no window behind; the capture picture's pop-up and the menus as pictures;
-// the table's section of docs/COMMANDS.md.
+// changing the program's state (a dialog: the one its row names by id), and leaves no window behind; every row names
+// the function that handles it; the capture picture's pop-up and the menus as pictures; the table's section of
+// docs/COMMANDS.md.
 #include "camera/app/VigiloCommands.h"
 
 #include "camera/profiles/CameraServices.h"
@@ -17,6 +18,7 @@
 #include "platform/Services.h"
 #include "testing/CommandWalk.h"
 #include "testing/CommandsPage.h"
+#include "testing/DialogIds.h"
 #include "testing/MenuWalk.h"
 
 #include <QApplication>
@@ -93,6 +95,13 @@ protected:
     {
         joins = {};
         window.reset();
+    }
+
+    // "Hide" in the tray minimises the window: a walk goes on with it shown.
+    void showAgain()
+    {
+        if (window->isMinimized())
+            window->showNormal();
     }
 
     static void settle()
@@ -188,14 +197,15 @@ TEST_F(VigiloCommandTable, EveryCommandRunsWithEveryBoxCancelled)
 {
     const auto shownState = [this] { return state(); };
     ASSERT_GT(testing_support::EnabledCommands(menus()).size(), 30U);
-    const testing_support::WalkReport walk =
-        testing_support::WalkCommands(menus(), shownState, quietVigiloCommands(), exits(), [this] {
-            // "Hide" in the tray minimises the window: the walk goes on with it shown.
-            if (window->isMinimized())
-                window->showNormal();
-        });
+    const testing_support::WalkReport walk = testing_support::WalkCommands(
+        menus(), shownState, quietVigiloCommands(), exits(), [this] { showAgain(); },
+        testing_support::DialogWindows(DialogFactory()));
     EXPECT_TRUE(walk.Silent.empty()) << "commands that did nothing:" << walk.Silent;
     EXPECT_TRUE(walk.WithoutDialogUnit.empty()) << "dialogs their rows do not name:" << walk.WithoutDialogUnit;
+    EXPECT_TRUE(walk.OtherDialog.empty())
+        << "commands that opened another window than their row's dialog:" << walk.OtherDialog;
+    EXPECT_TRUE(walk.DialogByUnit.empty()) << "commands whose dialog their row names by a unit, not by its id:"
+                                           << walk.DialogByUnit;
 
     // The filters, cameras and servers: choosing one other than the current one changes the profile or the camera.
     for (const std::string &id : filledMenus()) {
@@ -226,6 +236,52 @@ TEST_F(VigiloCommandTable, EveryCommandRunsWithEveryBoxCancelled)
         if (!windowsBefore.count(w))
             leaked += "\n  " + testing_support::commandwalk::windowName(w);
     EXPECT_TRUE(leaked.empty()) << "windows left after the main window went:" << leaked;
+}
+
+// The walk holds a row to the dialog its id names: a row whose id names one dialog while its command opens another
+// is reported, with the window it opened.
+TEST_F(VigiloCommandTable, TheWalkRefusesARowWhoseIdOpensAnotherDialog)
+{
+    std::map<std::string, std::string> windows = testing_support::DialogWindows(DialogFactory());
+    ASSERT_TRUE(windows.count("options.about") && windows.count("options.options"));
+    // Only "About..." runs; its id is told to be the options dialog's.
+    std::set<std::string> others;
+    for (const plat::CommandRow &r : VigiloCommands().Rows)
+        if (r.Id != "actHelpAbout")
+            others.insert(r.Id);
+    const auto walkAbout = [&] {
+        return testing_support::WalkCommands(menus(), [this] { return state(); }, {}, others, {}, windows);
+    };
+    EXPECT_EQ(walkAbout().OtherDialog, "");
+    windows["options.about"] = windows["options.options"];
+    const std::string refused = walkAbout().OtherDialog;
+    EXPECT_NE(refused.find("actHelpAbout names options.about (cam::TOptionsDlg) and opened"), std::string::npos)
+        << refused;
+}
+
+// Every row names the function that runs it, as its binding names it (PM_CALLS or a handler given its name): none
+// names the function that made the binding (a Build* or Join* of the window's parts), and each row repeating a
+// command (a tool bar button, a pop-up item) names that command's handler. Each dialog id a row names is registered.
+TEST_F(VigiloCommandTable, EveryRowNamesItsHandlerAndARegisteredDialog)
+{
+    const std::map<std::string, plat::HandlerSite> sites = menus().Handlers().Sites();
+    std::string unnamed;
+    for (const plat::CommandRow &r : VigiloCommands().Rows) {
+        const auto site = sites.find(r.Id);
+        if (site == sites.end() || !site->second.Named)
+            unnamed += "\n  " + r.Id + ": " + (site == sites.end() ? "no handler" : site->second.Function);
+    }
+    EXPECT_EQ(unnamed, "") << "rows that name the function binding them, not their handler";
+    const struct {
+        const char *Row, *Command;
+    } repeats[] = {{"tbn_actToolsSecurity", "actToolsSecurity"},
+                   {"popTrayExitItem", "actFileExit"},
+                   {"popGalleryFolderItem", "actViewGalleryFolder"},
+                   {"popCapProDisconnectItem", "actFileDisconnectCamera"}};
+    const auto bound = [&sites](const char *id) { return sites.at(id).File + " " + sites.at(id).Function; };
+    for (const auto &[row, command] : repeats)
+        EXPECT_EQ(bound(row), bound(command)) << row;
+    EXPECT_EQ(testing_support::UnregisteredDialogIds(VigiloCommands(), DialogFactory()), "");
 }
 
 // The capture picture's pop-up with the camera connected: connect is off, disconnect and the device's video
@@ -283,10 +339,12 @@ TEST_F(VigiloCommandTable, TheMenuBarAndTheTrayMenuShowTheTable)
     tray->close();
 }
 
-// The page's section is the table with the handlers the window binds, and each of them is in the source tree.
+// The page's section is the table with the handlers the window binds and the folder and window of each dialog id,
+// and each handler is in the source tree.
 TEST_F(VigiloCommandTable, DocsCommandsHoldsTheTableAndTheBindings)
 {
-    testing_support::ExpectCommandsPageHolds(VigiloCommands(), menus().Handlers());
+    testing_support::ExpectCommandsPageHolds(WithDialogRegistrations(VigiloCommands(), DialogFactory()),
+                                             menus().Handlers());
     testing_support::ExpectHandlersInSource(menus().Handlers());
 }
 

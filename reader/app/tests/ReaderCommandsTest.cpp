@@ -11,7 +11,7 @@
 #include "platform/Services.h"
 #include "reader/app/ReaderProgram.h"
 #include "reader/app/u3MainFormReader.h"
-#include "writer/shared/DialogsById.h"
+#include "platform/DialogsById.h"
 #include "testing/CommandWalk.h"
 #include "testing/CommandsPage.h"
 #include "testing/DialogIds.h"

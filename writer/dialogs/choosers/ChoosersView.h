@@ -5,7 +5,7 @@
 #include "document/uVekset.h"
 #include "writer/dialogs/choosers/ChoosersModel.h"
 #include "writer/dialogs/choosers/FileSearchModel.h"
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include <QDialog>
 

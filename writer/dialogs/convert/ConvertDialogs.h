@@ -3,7 +3,7 @@
 #pragma once
 
 #include "writer/dialogs/parts/DialogFactory.h"
-#include "writer/shared/DialogTag.h"
+#include "platform/DialogTag.h"
 
 #include <string>
 #include <vector>

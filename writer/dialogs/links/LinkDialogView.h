@@ -3,7 +3,7 @@
 // call the rest of the writer uses to choose where something points.
 #pragma once
 
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include "document/uVekset.h"
 #include "writer/dialogs/links/LinkDialogModel.h"

@@ -3,7 +3,7 @@
 
 #include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/parts/DialogFactory.h"
-#include "writer/shared/DialogTag.h"
+#include "platform/DialogTag.h"
 
 #include <functional>
 #include <memory>

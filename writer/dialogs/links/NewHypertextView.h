@@ -2,7 +2,7 @@
 // with a live preview of the selected one in a document of the window's own; and `RunNewHypertextDialog`.
 #pragma once
 
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include "document/uVekset.h"
 #include "writer/dialogs/choosers/ChoosersModel.h"

@@ -3,7 +3,7 @@
 // raw-HTML panel; and `RunSpecialLinkDialog` / `RunInsertObjectDialog`, the calls the rest of the writer uses.
 #pragma once
 
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include "document/uVekset.h"
 #include "writer/dialogs/links/InsertObjectModel.h"

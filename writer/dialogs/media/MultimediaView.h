@@ -4,7 +4,7 @@
 // window's insert and properties commands call.
 #pragma once
 
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include "writer/dialogs/media/MultimediaModel.h"
 

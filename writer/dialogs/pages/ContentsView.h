@@ -2,7 +2,7 @@
 // their models, with the entries the insert commands run.
 #pragma once
 
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include "writer/dialogs/pages/ContentsModel.h"
 

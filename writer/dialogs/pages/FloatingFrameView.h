@@ -2,7 +2,7 @@
 // the page shown with its preview, and the tag's HTML; and the entries the insert and properties commands run.
 #pragma once
 
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include "writer/dialogs/pages/FloatingFrameModel.h"
 #include "writer/dialogs/pages/PagePropertiesModel.h"

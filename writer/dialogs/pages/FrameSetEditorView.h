@@ -3,7 +3,7 @@
 // and written back on Ok as the page's frame map. Also the entry the frame-set commands run.
 #pragma once
 
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include "writer/dialogs/pages/FramePageChoice.h"
 #include "writer/dialogs/pages/FrameSetEditorModel.h"

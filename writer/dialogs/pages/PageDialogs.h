@@ -3,7 +3,7 @@
 
 #include "writer/dialogs/pages/ContentsView.h"
 #include "writer/dialogs/parts/DialogFactory.h"
-#include "writer/shared/DialogTag.h"
+#include "platform/DialogTag.h"
 
 #include <memory>
 #include <optional>

@@ -3,7 +3,7 @@
 // page and frame property commands run.
 #pragma once
 
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include "writer/dialogs/pages/PagePropertiesModel.h"
 

@@ -2,7 +2,7 @@
 // add from (buttons or dragging), and a preview of the page chosen. Ok writes the chain.
 #pragma once
 
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include "writer/dialogs/pages/SlidesModel.h"
 

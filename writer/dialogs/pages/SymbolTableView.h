@@ -2,7 +2,7 @@
 // runs.
 #pragma once
 
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include "writer/dialogs/pages/SymbolTableModel.h"
 

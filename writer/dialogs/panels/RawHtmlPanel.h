@@ -5,7 +5,7 @@
 #pragma once
 
 #include "writer/dialogs/panels/RawHtmlPanelModel.h"
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include <QFrame>
 #include <QListWidget>

@@ -1,9 +1,9 @@
-// The writer's side of the road from a command to its dialog (writer/shared/DialogsById.h): the host its dialogs
+// The writer's side of the road from a command to its dialog (platform/DialogsById.h): the host its dialogs
 // take, which lends them the document and the editor besides the window.
 #pragma once
 
 #include "document/uVekset.h"
-#include "writer/shared/DialogsById.h"
+#include "platform/DialogsById.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 // DeleteObjectsView.ui.
 #pragma once
 
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include "writer/dialogs/pictures/AlbumModel.h"
 #include "writer/dialogs/pictures/DeleteObjectsModel.h"

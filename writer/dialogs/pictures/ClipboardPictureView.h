@@ -3,7 +3,7 @@
 // ClipboardPictureView.ui and ImageEditView.ui.
 #pragma once
 
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include "writer/dialogs/pictures/ClipboardPictureModel.h"
 #include "writer/dialogs/pictures/ImageEditModel.h"

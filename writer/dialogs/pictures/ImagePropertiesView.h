@@ -2,7 +2,7 @@
 // insert-image dialog. Its form is ImagePropertiesView.ui.
 #pragma once
 
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include "writer/dialogs/pictures/ImagePropertiesModel.h"
 

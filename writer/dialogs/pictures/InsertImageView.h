@@ -2,7 +2,7 @@
 // and another document's album; and the picture picker other dialogs open it through.
 #pragma once
 
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include "writer/dialogs/convert/ImportDialogModel.h"
 #include "writer/dialogs/pictures/InsertImageModel.h"

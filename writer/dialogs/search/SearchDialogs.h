@@ -2,8 +2,8 @@
 #pragma once
 
 #include "writer/dialogs/search/SearchWindowModel.h"
-#include "writer/shared/DialogTag.h"
-#include "writer/shared/DialogsById.h"
+#include "platform/DialogTag.h"
+#include "platform/DialogsById.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 // "&Font..." and the format tool bar's Font button run. Its form is FontDialogView.ui.
 #pragma once
 
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include "writer/dialogs/styles/FontDialogModel.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "foundation/u3MyFont.h"
-#include "writer/shared/DialogTag.h"
+#include "platform/DialogTag.h"
 
 #include <optional>
 #include <string>

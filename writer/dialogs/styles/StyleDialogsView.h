@@ -3,7 +3,7 @@
 // and the entries the main window's commands call.
 #pragma once
 
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include "writer/dialogs/styles/StyleChoiceModel.h"
 #include "writer/dialogs/styles/StyleImportModel.h"

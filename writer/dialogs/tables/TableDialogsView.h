@@ -4,7 +4,7 @@
 // NewTableView.ui, TablePropertiesView.ui and AddRowsColumnsView.ui.
 #pragma once
 
-#include "writer/dialogs/parts/RunModal.h"
+#include "platform/RunModal.h"
 
 #include "writer/dialogs/tables/AddRowsColumnsModel.h"
 #include "writer/dialogs/tables/NewTableModel.h"

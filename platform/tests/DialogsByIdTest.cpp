@@ -1,6 +1,6 @@
-// The factory both programs open their dialogs through: a dialog takes the host it needs, and a host that lends
+// The factory every program opens its dialogs through: a dialog takes the host it needs, and a host that lends
 // less than that is refused by the dialog's id rather than used as one it is not.
-#include "writer/shared/DialogsById.h"
+#include "platform/DialogsById.h"
 
 #include <QWidget>
 

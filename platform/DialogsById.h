@@ -1,11 +1,11 @@
-// The one road from a command to its dialog, in both programs. A dialog is known by a short stable id
+// The one road from a command to its dialog, in every program. A dialog is known by a short stable id
 // ("styles.styles"); the folder that holds the dialog registers, under that id, the function that builds and runs
 // it, with its typed request and answer, and a command opens it through the program's factory by the same id. What a
 // dialog needs from the window that opens it comes through the host its function takes: TDialogHostBase for a dialog
-// both programs show (the window, its modal runner, its help on dialogs), a program's own host derived from it for
+// that needs only the window (the window, its modal runner, its help on dialogs), a program's own host derived from it for
 // a dialog that needs more of that program's window.
 //
-// A dialog's tag names all three (writer/shared/DialogTag.h):
+// A dialog's tag names all three (platform/DialogTag.h):
 //     struct StylesDialog : DialogTag<TStylesRequest, TStylesAnswer, "styles.styles"> {};
 // registered with Register<StylesDialog, TFstili>(run) and opened with OpenDialog<StylesDialog>(host, request).
 // An id with no registration is a programming error: Open throws, and the program's tests open every id its
@@ -13,10 +13,10 @@
 #pragma once
 
 #include "platform/CommandTable.h"
+#include "platform/DialogTag.h"
+#include "platform/RunModal.h"
 #include "platform/Services.h"
 #include "platform/SourcePlace.h"
-#include "writer/dialogs/parts/RunModal.h"
-#include "writer/shared/DialogTag.h"
 
 #include <any>
 #include <functional>
@@ -27,6 +27,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -46,6 +47,20 @@ public:
 
 // The request of a dialog that needs nothing but the window.
 struct TNoRequest {};
+
+// The host of a window whose dialogs need nothing more of it: the window, and how they run modally (empty: their
+// own exec). No help on dialogs.
+class TWindowDialogHost : public TDialogHostBase {
+public:
+    explicit TWindowDialogHost(QWidget *window, TRunModal modal = {}) : window_(window), modal_(std::move(modal)) {}
+    QWidget *Window() override { return window_; }
+    TRunModal Modal() override { return modal_; }
+    std::function<void()> DialogHelp() override { return {}; }
+
+private:
+    QWidget *window_;
+    TRunModal modal_;
+};
 
 namespace dialogsbyid {
 

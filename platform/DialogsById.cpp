@@ -1,4 +1,4 @@
-#include "writer/shared/DialogsById.h"
+#include "platform/DialogsById.h"
 
 #include <cxxabi.h>
 
@@ -53,8 +53,7 @@ const std::any &TDialogFactory::find(std::string_view id) const
 std::string TDialogFactory::folderOf(const char *file)
 {
     namespace fs = std::filesystem;
-    const fs::path top =
-        fs::path(plat::SourcePlace::current().file_name()).parent_path().parent_path().parent_path();
+    const fs::path top = fs::path(plat::SourcePlace::current().file_name()).parent_path().parent_path();
     const fs::path folder = fs::path(file).parent_path();
     const fs::path relative = folder.lexically_relative(top);
     return relative.empty() || relative.native().rfind("..", 0) == 0 ? folder.generic_string()
