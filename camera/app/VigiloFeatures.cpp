@@ -72,16 +72,10 @@ TVigiloFeatures::TVigiloFeatures(TVigiloWindow &window)
     JoinSecurity();
     JoinGallery();
     JoinMovies();
-    w_.Hooks.Closing = [this] { Closing(); };
 }
 
 TVigiloFeatures::~TVigiloFeatures()
 {
-    w_.Hooks.SecurityToggle = nullptr;
-    w_.Hooks.FastCamToggle = nullptr;
-    w_.Hooks.MakeMovie = nullptr;
-    w_.Hooks.EndSecurity = nullptr;
-    w_.Hooks.Closing = nullptr;
     w_.Pipeline.Hooks.GalleryChanged = nullptr;
     Security.Timer.setEnabled(false);
     Security.TimerCountDown.setEnabled(false);
@@ -109,15 +103,17 @@ void TVigiloFeatures::JoinFastCam()
         w_.Status()->update();
     };
     w_.Action("actToolsFastCam")->setCheckable(true);
-    w_.Hooks.FastCamToggle = [this] {
-        FastCam.Execute();
-        FastCam.RepaintStatus();
-    };
     // Disconnecting the camera switches the server off.
     connect(w_.Action("actFileDisconnectCamera"), &QAction::triggered, this, [this] {
         if (FastCam.Checked())
-            w_.RunGuarded([this] { w_.Hooks.FastCamToggle(); });
+            w_.RunGuarded([this] { FastCamToggle(); });
     });
+}
+
+void TVigiloFeatures::FastCamToggle()
+{
+    FastCam.Execute();
+    FastCam.RepaintStatus();
 }
 
 // --- security mode ------------------------------------------------------------------------------------------
@@ -162,12 +158,13 @@ void TVigiloFeatures::JoinSecurity()
     };
     Security.Hooks.SwitchLook = [this](bool armed) { SetSecurityLook(armed); };
     w_.Action("actToolsSecurity")->setCheckable(true);
-    w_.Hooks.SecurityToggle = [this] { SecurityToggle(); };
-    w_.Hooks.EndSecurity = [this] {
-        if (Security.Checked())
-            SecurityToggle();
-    };
     w_.AddCommand("SecurityCamSettings1", PM_CALLS(SecurityCamSettings));
+}
+
+void TVigiloFeatures::EndSecurity()
+{
+    if (Security.Checked())
+        SecurityToggle();
 }
 
 void TVigiloFeatures::SetSecurityLook(bool armed)
@@ -628,7 +625,6 @@ void TVigiloFeatures::JoinMovies()
     make->setCheckable(true);
     make->setToolTip("Movie Maker");
     make->setStatusTip("Opens the AVI movie maker");
-    w_.Hooks.MakeMovie = [this] { ToggleMovieBar(); };
 
     connect(movieName_, &QLineEdit::textEdited, this, [this](const QString &text) {
         Movies.FileName = text.toStdString();

@@ -14,6 +14,7 @@
 #include "camera/capture/SaveFilters.h"
 #include "camera/capture/VideoDialogs.h"
 #include "camera/app/VigiloFeatures.h"
+#include "platform/HookSlots.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
 
@@ -265,15 +266,11 @@ void TNoDialer::Dial()
 // --- window -------------------------------------------------------------------------------------------------
 
 TVigiloWindow::TVigiloWindow(const std::vector<std::string> &args, QWidget *parent)
-    : QMainWindow(parent), Uploader(Client, CurrentProfile()), Handler(Uploader), Pipeline(CurrentProfile()),
+    : QMainWindow(parent), Uploader(Client, CurrentProfile()), Handler(Uploader), Pipeline(CurrentProfile(), Handler),
       Dialer(CurrentProfile()), Timer(CurrentProfile(), *this, Dialer)
 {
     CameraCore().StatusLine = this;
     setWindowTitle(kVigiloTitle);
-    Pipeline.Hooks.StartUpload = [this](const std::string &remote, const std::string &local) {
-        Handler.StartCaptureUpload(remote, local);
-    };
-    Pipeline.Hooks.Beep = [] { plat::prompter().beep(); };
     // A quit that ended hangs up the dial-up line; the upload's end shows on the buttons and status icons.
     Handler.HangUp = [this] { Dialer.HangUp(); };
     Handler.OnUploadEnded = [this] { UpdateStateIcons(); };
@@ -408,37 +405,23 @@ void TVigiloWindow::BuildMenus()
 
     AddCommand("actToolsUploadCapture", PM_CALLS(UserCapture, ctUpload));
     AddCommand("actToolsGrabCapture", PM_CALLS(UserCapture, ctGrab));
-    AddCommand("actToolsVideoCapture", [this] {
-        if (Hooks.MakeMovie)
-            Hooks.MakeMovie();
-        else
-            CaptureAndDeliver(ctVideo);
-    });
+    AddCommand("actToolsVideoCapture", [this] { features_->ToggleMovieBar(); });
     AddCommand("actToolsFTPToggle", PM_CALLS(Timer.FtpToggle))->setCheckable(true);
     AddCommand("actToolsFTPTerminate", PM_CALLS(Handler.Terminate));
-    AddCommand("actToolsSecurity", [this] {
-        if (Hooks.SecurityToggle)
-            Hooks.SecurityToggle();
-    });
+    AddCommand("actToolsSecurity", [this] { features_->SecurityToggle(); });
     AddCommand("actToolsFastCam", [this] {
         FastCamOn = !FastCamOn;
-        if (Hooks.FastCamToggle)
-            Hooks.FastCamToggle();
+        features_->FastCamToggle();
         statusBar_->update();
     });
     // The options dialog opens on the page of the item chosen: general, upload, or still frame and video.
     for (const auto &[id, page] :
          {std::pair{"actToolsOptions", 0}, std::pair{"SettingsMenuFTPItem", 1}, std::pair{"SettingsMenuImageItem", 2}})
-        AddCommand(id, [this, page = page] {
-            if (Hooks.Options)
-                Hooks.Options(page);
-        });
+        AddCommand(id, [this, page = page] { plat::CallSlot("TVigiloWindow::THooks::Options", Hooks.Options, page); });
 
     AddCommand("actHelpContents", [] { plat::ShellOpen(HelpContentsAddress()); });
-    AddCommand("actHelpSetupWizard", [this] {
-        if (Hooks.SetupWizard)
-            Hooks.SetupWizard();
-    });
+    AddCommand("actHelpSetupWizard",
+               [this] { plat::CallSlot("TVigiloWindow::THooks::SetupWizard", Hooks.SetupWizard); });
     AddCommand("HelpMenuWebLinkItem", [] {
         plat::ShellOpen(MakerWebSite());
     })->setStatusTip("Opens the default brower to Brindle homepage");
@@ -766,16 +749,20 @@ void TVigiloWindow::StartupCheck()
         refusedProfile_.clear();
     }
     // Asked once: a user who cancelled it is not stopped by it at every start (Help > Setup Wizard stays).
-    if (p.FTPServer().empty() && !p.SetupWizardAsked && !noWizard_ && Hooks.SetupWizard) {
-        p.SetupWizardAsked = true;
-        // The first-run mark: the wizard asks before it is left unfinished.
-        Action("actHelpSetupWizard")->setProperty("Tag", 1);
-        Hooks.SetupWizard();
+    if (p.FTPServer().empty() && !p.SetupWizardAsked && !noWizard_) {
+        if (Hooks.SetupWizard) {
+            p.SetupWizardAsked = true;
+            // The first-run mark: the wizard asks before it is left unfinished.
+            Action("actHelpSetupWizard")->setProperty("Tag", 1);
+            Hooks.SetupWizard();
+        } else {
+            plat::ReportEmptyHook("TVigiloWindow::THooks::SetupWizard");
+        }
     }
     StartCamera();
     BuildFilterMenu();
-    if (p.WebCamMode == 1 && Hooks.SecurityToggle)
-        Hooks.SecurityToggle();
+    if (p.WebCamMode == 1)
+        features_->SecurityToggle();
 }
 
 void TVigiloWindow::BuildFilterMenu()
@@ -914,8 +901,7 @@ void TVigiloWindow::closeEvent(QCloseEvent *event)
         DisconnectCamera();
         // The quit is awaited, so a dial-up line is hung up only after the server let go.
         Handler.Close();
-        if (Hooks.Closing)
-            Hooks.Closing();
+        features_->Closing();
         StoreLayout(CurrentProfile(), CurrentLayout());
     });
     event->accept();
@@ -1164,7 +1150,7 @@ void TVigiloWindow::SelectServer(const std::string &name)
 void TVigiloWindow::UserCapture(int captureType)
 {
     Pipeline.LastFailure.clear();
-    Handler.UserStarted = !(Hooks.InRemoteCall && Hooks.InRemoteCall());
+    Handler.UserStarted = !(Automation && Automation->InRemoteCall());
     Timer.GrabCapture(captureType);
     Handler.UserStarted = false;
     const std::string &failure = Pipeline.LastFailure;
@@ -1205,8 +1191,10 @@ void TVigiloWindow::ToggleShown(bool checked)
 
 void TVigiloWindow::EndSecurity()
 {
-    if (Hooks.EndSecurity)
-        Hooks.EndSecurity();
+    // The profile applied while the window is made may switch FTP upload on before the parts exist: no security mode
+    // runs yet then.
+    if (features_)
+        features_->EndSecurity();
 }
 
 QMenu *TVigiloWindow::MenuTitled(const QString &caption) const

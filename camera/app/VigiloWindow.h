@@ -93,20 +93,11 @@ public:
     explicit TVigiloWindow(const std::vector<std::string> &args, QWidget *parent = nullptr);
     ~TVigiloWindow() override;
 
-    // The commands the program's other parts fill (VigiloSetup.cpp, VigiloFeatures.cpp); unset ones do nothing.
+    // The dialogs the program's start-up joins to the window (JoinVigiloWindow: VigiloSetup.cpp, VigiloOptions.cpp);
+    // a command that finds its slot empty reports it.
     struct THooks {
         std::function<void()> SetupWizard;
-        std::function<void()> SecurityToggle;
-        std::function<void()> FastCamToggle;
         std::function<void(int page)> Options;
-        // Make Movie (the movie tool bar); unset: a video capture at once.
-        std::function<void()> MakeMovie;
-        // Turning FTP upload on ends security mode through this.
-        std::function<void()> EndSecurity;
-        // The window is closing: the other parts store and stop what they run.
-        std::function<void()> Closing;
-        // A call from outside the program runs now (a command it starts may not ask anything later either).
-        std::function<bool()> InRemoteCall;
     } Hooks;
 
     // Runs a command; an exception it throws becomes the application's "Error:" line and a log entry.
