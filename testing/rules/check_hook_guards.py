@@ -16,11 +16,10 @@ the list stays as short as the tree needs.
 Usage: check_hook_guards.py <source-root>
        check_hook_guards.py --self-test
 """
-import os
 import re
 import sys
 
-from source_tree import blank_comments, source_files
+from source_tree import blank_comments, closing, problems_differ, run_rule, source_files
 
 SKIPPED_FOLDERS = {'tests', 'testing', 'bench', 'fuzz', '.git'}
 
@@ -36,19 +35,6 @@ AFTER_TEST = re.compile(r'\s*(?:&&|\|\||\?|[!=]=\s*nullptr\b)')
 BEFORE_TEST = re.compile(r'(?:!|&&|\|\||\bif\s*\(|\bwhile\s*\()\s*$')
 NOT_A_TEST = re.compile(r'\s*(?:\(|\[|=(?!=)|\.|->)')
 REPORT = re.compile(r'\bReportEmptyHook\s*\(')
-
-
-def closing(text, start, open_ch, close_ch):
-    """The index just past the bracket that closes the one at start."""
-    depth = 0
-    for i in range(start, len(text)):
-        if text[i] == open_ch:
-            depth += 1
-        elif text[i] == close_ch:
-            depth -= 1
-            if depth == 0:
-                return i + 1
-    return len(text)
 
 
 def statement_end(text, at):
@@ -148,17 +134,8 @@ def check(silent, allowed):
 
 
 def main():
-    if sys.argv[1:] == ['--self-test']:
-        return self_test()
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..')
-    silent = scan(os.path.abspath(root))
-    problems = check(silent, {(p, m) for p, m, _ in ALLOWED})
-    for p in problems:
-        print(p)
-    if problems:
-        return 1
-    print(f'{len(silent)} silent hook guards, each allowed with its reason')
-    return 0
+    return run_rule(self_test, scan, check, {(p, m) for p, m, _ in ALLOWED},
+                    lambda silent: f'{len(silent)} silent hook guards, each allowed with its reason')
 
 
 # The scan's own cases: a source and the members it must find guarded in silence.
@@ -194,9 +171,7 @@ def self_test():
     # The list's rules: a silent guard allowed, one not, an allowed one that is gone.
     problems = check([('a.cpp', 3, 'Now'), ('b.cpp', 7, 'Changed')], {('a.cpp', 'Now'), ('c.cpp', 'Gone')})
     expected = ['b.cpp:7: hook Changed is tested for emptiness', 'c.cpp: hook Gone is allowed a silent guard']
-    if len(problems) != len(expected) or any(not p.startswith(e) for p, e in zip(problems, expected)):
-        print(f'the list rules gave {problems}')
-        failed += 1
+    failed += problems_differ(problems, expected)
     return 1 if failed else 0
 
 

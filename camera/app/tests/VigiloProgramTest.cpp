@@ -101,10 +101,10 @@ protected:
 // security mode that found one empty would report it by name.
 TEST_F(VigiloProgram, StartFillsEveryHookSlotOfItsLibraries)
 {
-    plat::HookSlots slots = VigiloProgramSlots();
-    plat::AppendSlots(slots, VigiloWindowSlots(*window));
+    plat::HookSlots all = VigiloProgramSlots();
+    plat::AppendSlots(all, VigiloWindowSlots(*window));
     std::string listed;
-    for (const std::string &name : plat::EmptySlots(slots))
+    for (const std::string &name : plat::EmptySlots(all))
         listed += name + "\n";
     EXPECT_EQ(listed, "");
 }
