@@ -12,6 +12,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -43,6 +45,24 @@ bool IsNotInThisProgram(const std::string &slot);
 
 // A call found Slot empty. Returns nothing; the caller goes on as it would without the feature.
 void ReportEmptyHook(const char *slot);
+
+// Calls Slot with Args when it is filled; when it is empty, reports it by Name and gives what an unset call-back
+// would (nothing, false, an empty value), so the caller goes on without the feature.
+template <typename R, typename... P, typename... A>
+R CallSlot(const char *name, const std::function<R(P...)> &slot, A &&...args)
+{
+    if constexpr (std::is_void_v<R>) {
+        if (slot)
+            slot(std::forward<A>(args)...);
+        else
+            ReportEmptyHook(name);
+    } else {
+        if (slot)
+            return slot(std::forward<A>(args)...);
+        ReportEmptyHook(name);
+        return R{};
+    }
+}
 
 // The slots of the list that are empty and not named as absent in this program, by name.
 std::vector<std::string> EmptySlots(const HookSlots &list);

@@ -767,9 +767,11 @@ bool TVekTextEditor::PasteRtf(std::string_view rtf)
 {
     TVekboxModel &m = a_.Box;
     const TextEditHooks &hooks = EditHooks();
-    if (!hooks.RtfToTransfer)
+    if (!hooks.RtfToTransfer) {
         plat::ReportEmptyHook("TextEditHooks::RtfToTransfer");
-    if (paragraphCount(m) == 0 || !hooks.RtfToTransfer)
+        return false;
+    }
+    if (paragraphCount(m) == 0)
         return false;
     plat::BusyScope hourglass;
     const std::string stream = hooks.RtfToTransfer(m.Document(), rtf);

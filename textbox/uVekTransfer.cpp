@@ -369,9 +369,11 @@ TSelectionRtf TVekTextAttributes::SelectionToRtf()
 {
     TVekboxModel &m = Box;
     const TextEditHooks &hooks = EditHooks();
-    if (!hooks.TaggedToRtf)
+    if (!hooks.TaggedToRtf) {
         plat::ReportEmptyHook("TextEditHooks::TaggedToRtf");
-    if (!m.SelectionExists || paragraphCount(m) == 0 || !hooks.TaggedToRtf)
+        return {};
+    }
+    if (!m.SelectionExists || paragraphCount(m) == 0)
         return {};
     const std::string tagged = selectionTagged(m) + '\0';
     return hooks.TaggedToRtf(m.Document(), m.Page() ? m.Page()->WorkingPageText() : nullptr, controlRegistry(m),
@@ -405,11 +407,11 @@ bool TVekTextAttributes::InsertFromStreamEx(std::string_view stream, const char 
         return false;
 
     TextEditHooks &hooks = EditHooks();
-    if (m.SelectionExists && hooks.DeleteSelection)
-        hooks.DeleteSelection(m);
+    if (m.SelectionExists)
+        plat::CallSlot("TextEditHooks::DeleteSelection", hooks.DeleteSelection, m);
     std::function<void(int, int, int, int)> setRange;
-    if (caption && hooks.RecordParagraphs)
-        setRange = hooks.RecordParagraphs(m, caption);
+    if (caption)
+        setRange = plat::CallSlot("TextEditHooks::RecordParagraphs", hooks.RecordParagraphs, m, caption);
     TypingRun = DeletionRun = false;
     ClearPending();
 

@@ -104,7 +104,6 @@ TVigiloAutomation::~TVigiloAutomation()
         window_.Pipeline.Hooks.OnCapture = nullptr;
         window_.Pipeline.Hooks.OnBackgroundCapture = nullptr;
         window_.Handler.OnUploadRequestDone = nullptr;
-        window_.Hooks.InRemoteCall = nullptr;
         CaptureHooks().OnDeviceDisconnect = nullptr;
         CaptureHooks().OnDeviceConnected = nullptr;
         bus_.reset();
@@ -137,7 +136,6 @@ void TVigiloAutomation::Start()
     window_.Handler.OnUploadRequestDone = [this](int kind, int status, int error) {
         server_->Fire()->FireUploadRequestDone(kind, status, error);
     };
-    window_.Hooks.InRemoteCall = [this] { return InRemoteCall(); };
     CaptureHooks().OnDeviceDisconnect = [this](const std::string &name, int index) {
         server_->Fire()->FireDeviceDisconnect(QString::fromStdString(name), index);
     };

@@ -73,14 +73,10 @@ TVigiloFeatures::TVigiloFeatures(TVigiloWindow &window)
     JoinSecurity();
     JoinGallery();
     JoinMovies();
-    w_.Hooks.Closing = [this] { Closing(); };
 }
 
 TVigiloFeatures::~TVigiloFeatures()
 {
-    w_.Hooks.SecurityToggle = nullptr;
-    w_.Hooks.EndSecurity = nullptr;
-    w_.Hooks.Closing = nullptr;
     w_.Pipeline.Hooks.GalleryChanged = nullptr;
     Security.Timer.setEnabled(false);
     Security.TimerCountDown.setEnabled(false);
@@ -163,12 +159,13 @@ void TVigiloFeatures::JoinSecurity()
     };
     Security.Hooks.SwitchLook = [this](bool armed) { SetSecurityLook(armed); };
     w_.AddCommand("actToolsSecurity", PM_CALLS(SecurityToggle))->setCheckable(true);
-    w_.Hooks.SecurityToggle = [this] { SecurityToggle(); };
-    w_.Hooks.EndSecurity = [this] {
-        if (Security.Checked())
-            SecurityToggle();
-    };
     w_.AddCommand("SecurityCamSettings1", PM_CALLS(SecurityCamSettings));
+}
+
+void TVigiloFeatures::EndSecurity()
+{
+    if (Security.Checked())
+        SecurityToggle();
 }
 
 void TVigiloFeatures::SetSecurityLook(bool armed)

@@ -1,5 +1,6 @@
 // The main window's picture server switch, security mode, gallery and movie tool bar: the models joined to the
-// window's menus, tool bars, stage and status bar through the window's hooks, with the dialogs they open.
+// window's menus, tool bars, stage and status bar, with the dialogs they open. The window owns them and runs
+// their commands directly.
 #pragma once
 
 #include "camera/server/FastCamServer.h"
@@ -44,8 +45,10 @@ public:
     std::function<bool(TMotionOptsFrm &form)> RunSecurityOptions;
     std::function<void(QDialog &viewer)> RunViewer;
 
-    // Security mode: the switch (with the set-up dialog at the first switch-on) and the settings command.
+    // Security mode: the switch (with the set-up dialog at the first switch-on) and the settings command; turning
+    // FTP upload on ends it.
     void SecurityToggle();
+    void EndSecurity();
     void GiveBackAfterSecurity();
     void GiveBackAfterMovie();
     bool SecuritySetup();
@@ -82,6 +85,8 @@ public:
     void ToggleMovieBar();
     // A button of the movie tool bar: the bar's command, then the buttons follow the bar's state.
     void MovieCommand(void (TMovieBar::*command)());
+    // The window is closing: the layout of the gallery is stored and what the parts run is stopped.
+    void Closing();
 
     TGalleryView *GalleryList() const { return galleryList_; }
     QDockWidget *GalleryDock() const { return galleryDock_; }
@@ -103,7 +108,6 @@ private:
     void FillMovieDevices();
     void PlaceMoviePlayer();
     void SetSecurityLook(bool armed);
-    void Closing();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     TVigiloWindow &w_;

@@ -8,6 +8,7 @@
 #include "camera/capture/CaptureDialogsView.h"
 #include "camera/capture/CaptureSlots.h"
 #include "camera/capture/V4l2Device.h"
+#include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloWindow.h"
 #include "foundation/FoundationSlots.h"
 #include "foundation/QtMediaPlayer.h"
@@ -56,6 +57,46 @@ plat::HookSlots VigiloProgramSlots()
     plat::AppendSlots(all, SecretStoreSlots());
     plat::AppendSlots(all, MediaPlayerSlots());
     return all;
+}
+
+namespace {
+
+template <typename P, typename M> plat::HookSlot PartSlot(const char *name, const P &part, M P::*member)
+{
+    return {.Name = name, .Filled = [&part, member] { return static_cast<bool>(part.*member); }};
+}
+
+} // namespace
+
+plat::HookSlots VigiloWindowSlots(const TVigiloWindow &window)
+{
+    using W = TVigiloWindow::THooks;
+    const TVigiloFeatures &parts = window.Features();
+    const TPipelineHooks &pipe = window.Pipeline.Hooks;
+    const TGalleryHooks &gallery = parts.Gallery.Hooks;
+    const TMovieBarHooks &movies = parts.Movies.Hooks;
+    const TSecurityHooks &security = parts.Security.Hooks;
+    return {PartSlot("TVigiloWindow::THooks::SetupWizard", window.Hooks, &W::SetupWizard),
+            PartSlot("TVigiloWindow::THooks::Options", window.Hooks, &W::Options),
+            PartSlot("TPipelineHooks::OnCapture", pipe, &TPipelineHooks::OnCapture),
+            PartSlot("TPipelineHooks::OnBackgroundCapture", pipe, &TPipelineHooks::OnBackgroundCapture),
+            PartSlot("TPipelineHooks::GalleryChanged", pipe, &TPipelineHooks::GalleryChanged),
+            PartSlot("TGalleryHooks::Progress", gallery, &TGalleryHooks::Progress),
+            PartSlot("TGalleryHooks::ChooseFolder", gallery, &TGalleryHooks::ChooseFolder),
+            PartSlot("TGalleryHooks::Changed", gallery, &TGalleryHooks::Changed),
+            PartSlot("TMovieBarHooks::EnableOtherFunctions", movies, &TMovieBarHooks::EnableOtherFunctions),
+            PartSlot("TMovieBarHooks::SwitchOffUploadAndSecurity", movies, &TMovieBarHooks::SwitchOffUploadAndSecurity),
+            PartSlot("TMovieBarHooks::StageBlack", movies, &TMovieBarHooks::StageBlack),
+            PartSlot("TMovieBarHooks::ShowMoviePlayer", movies, &TMovieBarHooks::ShowMoviePlayer),
+            PartSlot("TMovieBarHooks::Changed", movies, &TMovieBarHooks::Changed),
+            PartSlot("TSecurityHooks::EnsureCamera", security, &TSecurityHooks::EnsureCamera),
+            PartSlot("TSecurityHooks::GrabFrame", security, &TSecurityHooks::GrabFrame),
+            PartSlot("TSecurityHooks::UploadFree", security, &TSecurityHooks::UploadFree),
+            PartSlot("TSecurityHooks::SendFile", security, &TSecurityHooks::SendFile),
+            PartSlot("TSecurityHooks::PlaySound", security, &TSecurityHooks::PlaySound),
+            PartSlot("TSecurityHooks::SendMail", security, &TSecurityHooks::SendMail),
+            PartSlot("TSecurityHooks::SetPreview", security, &TSecurityHooks::SetPreview),
+            PartSlot("TSecurityHooks::SwitchLook", security, &TSecurityHooks::SwitchLook)};
 }
 
 } // namespace cam

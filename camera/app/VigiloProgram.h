@@ -35,5 +35,8 @@ void RegisterVigiloDialogs(TDialogFactory &factory);
 
 // Every hook slot of the libraries the camera program links, by name.
 plat::HookSlots VigiloProgramSlots();
+// The slots of the window's own parts (the window's dialogs, the pipeline, the gallery, the movie bar, security
+// mode), each found empty reported by name when called: filled once the window is made and joined.
+plat::HookSlots VigiloWindowSlots(const TVigiloWindow &window);
 
 } // namespace cam

@@ -15,6 +15,7 @@
 #include "camera/capture/SaveFilters.h"
 #include "camera/capture/VideoDialogs.h"
 #include "camera/app/VigiloFeatures.h"
+#include "platform/HookSlots.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
 
@@ -282,16 +283,12 @@ void TNoDialer::Dial()
 // --- window -------------------------------------------------------------------------------------------------
 
 TVigiloWindow::TVigiloWindow(const std::vector<std::string> &args, QWidget *parent)
-    : QMainWindow(parent), Uploader(Client, CurrentProfile()), Handler(Uploader), Pipeline(CurrentProfile()),
+    : QMainWindow(parent), Uploader(Client, CurrentProfile()), Handler(Uploader), Pipeline(CurrentProfile(), Handler),
       Dialer(CurrentProfile()), Timer(CurrentProfile(), *this, Dialer)
 {
     CameraCore().StatusLine = this;
     RegisterVigiloDialogs(DialogFactory());
     setWindowTitle(kVigiloTitle);
-    Pipeline.Hooks.StartUpload = [this](const std::string &remote, const std::string &local) {
-        Handler.StartCaptureUpload(remote, local);
-    };
-    Pipeline.Hooks.Beep = [] { plat::prompter().beep(); };
     // A quit that ended hangs up the dial-up line; the upload's end shows on the buttons and status icons.
     Handler.HangUp = [this] { Dialer.HangUp(); };
     Handler.OnUploadEnded = [this] { UpdateStateIcons(); };
@@ -761,16 +758,20 @@ void TVigiloWindow::StartupCheck()
         refusedProfile_.clear();
     }
     // Asked once: a user who cancelled it is not stopped by it at every start (Help > Setup Wizard stays).
-    if (p.FTPServer().empty() && !p.SetupWizardAsked && !noWizard_ && Hooks.SetupWizard) {
-        p.SetupWizardAsked = true;
-        // The first-run mark: the wizard asks before it is left unfinished.
-        Action("actHelpSetupWizard")->setProperty("Tag", 1);
-        Hooks.SetupWizard();
+    if (p.FTPServer().empty() && !p.SetupWizardAsked && !noWizard_) {
+        if (Hooks.SetupWizard) {
+            p.SetupWizardAsked = true;
+            // The first-run mark: the wizard asks before it is left unfinished.
+            Action("actHelpSetupWizard")->setProperty("Tag", 1);
+            Hooks.SetupWizard();
+        } else {
+            plat::ReportEmptyHook("TVigiloWindow::THooks::SetupWizard");
+        }
     }
     StartCamera();
     BuildFilterMenu();
-    if (p.WebCamMode == 1 && Hooks.SecurityToggle)
-        Hooks.SecurityToggle();
+    if (p.WebCamMode == 1)
+        features_->SecurityToggle();
 }
 
 void TVigiloWindow::BuildFilterMenu()
@@ -909,8 +910,7 @@ void TVigiloWindow::closeEvent(QCloseEvent *event)
         DisconnectCamera();
         // The quit is awaited, so a dial-up line is hung up only after the server let go.
         Handler.Close();
-        if (Hooks.Closing)
-            Hooks.Closing();
+        features_->Closing();
         StoreLayout(CurrentProfile(), CurrentLayout());
     });
     event->accept();
@@ -1159,7 +1159,7 @@ void TVigiloWindow::SelectServer(const std::string &name)
 void TVigiloWindow::UserCapture(int captureType)
 {
     Pipeline.LastFailure.clear();
-    Handler.UserStarted = !(Hooks.InRemoteCall && Hooks.InRemoteCall());
+    Handler.UserStarted = !(Automation && Automation->InRemoteCall());
     Timer.GrabCapture(captureType);
     Handler.UserStarted = false;
     const std::string &failure = Pipeline.LastFailure;
@@ -1200,8 +1200,10 @@ void TVigiloWindow::ToggleShown(bool checked)
 
 void TVigiloWindow::EndSecurity()
 {
-    if (Hooks.EndSecurity)
-        Hooks.EndSecurity();
+    // The profile applied while the window is made may switch FTP upload on before the parts exist: no security mode
+    // runs yet then.
+    if (features_)
+        features_->EndSecurity();
 }
 
 QMenu *TVigiloWindow::MenuTitled(const QString &caption) const

@@ -93,18 +93,11 @@ public:
     explicit TVigiloWindow(const std::vector<std::string> &args, QWidget *parent = nullptr);
     ~TVigiloWindow() override;
 
-    // The commands the program's other parts fill (VigiloSetup.cpp, VigiloFeatures.cpp, VigiloOptions.cpp). A menu
-    // command whose hook is unset ends as an "Application Exception"; elsewhere an unset one does nothing.
+    // The dialogs the program's start-up joins to the window (JoinVigiloWindow: VigiloSetup.cpp, VigiloOptions.cpp).
+    // A menu command whose slot is empty ends as an "Application Exception" naming the error.
     struct THooks {
         std::function<void()> SetupWizard;
-        std::function<void()> SecurityToggle;
         std::function<void(int page)> Options;
-        // Turning FTP upload on ends security mode through this.
-        std::function<void()> EndSecurity;
-        // The window is closing: the other parts store and stop what they run.
-        std::function<void()> Closing;
-        // A call from outside the program runs now (a command it starts may not ask anything later either).
-        std::function<bool()> InRemoteCall;
     } Hooks;
 
     // Runs a command; an exception it throws becomes the application's "Error:" line and a log entry.

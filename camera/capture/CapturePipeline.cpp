@@ -3,6 +3,8 @@
 #include "camera/capture/CaptureCommands.h"
 #include "camera/capture/SaveFilters.h"
 #include "camera/profiles/uEventsList.h"
+#include "camera/upload/FtpRequestHandler.h"
+#include "platform/HookSlots.h"
 #include "platform/Prompter.h"
 #include "platform/ReplacingFile.h"
 
@@ -166,7 +168,8 @@ bool RotateNetworkCache(const std::string &folder, bool thumbnail)
     return ok;
 }
 
-TCapturePipeline::TCapturePipeline(TUserProfile &profile) : ProgramFolderPath(cam::ProgramFolder()), Profile(profile)
+TCapturePipeline::TCapturePipeline(TUserProfile &profile, TFtpRequestHandler &upload)
+    : ProgramFolderPath(cam::ProgramFolder()), Profile(profile), Upload(upload)
 {
     temp_.setAutoRemove(true);
 }
@@ -190,8 +193,7 @@ void TCapturePipeline::Cancelled(const std::string &typeText)
 {
     Status(typeText + " cancelled");
     AddToEventsList({"Camera Info:" + typeText + " cancelled"});
-    if (Hooks.Beep)
-        Hooks.Beep();
+    plat::prompter().beep();
 }
 
 bool TCapturePipeline::BrowseForFolder(std::string &folder, const std::string &prompt)
@@ -292,8 +294,7 @@ bool TCapturePipeline::CaptureAndDeliver(int captureType)
         if (Profile.NetworkDrive)
             return DeliverToNetwork(typeText, localName);
         const std::string remoteName = (Profile.FTPRename() ? "t_" : "") + Profile.FTPFileName();
-        if (Hooks.StartUpload)
-            Hooks.StartUpload(remoteName, localName);
+        Upload.StartCaptureUpload(remoteName, localName);
         return true;
     }
     case ctVideo: {
@@ -303,8 +304,8 @@ bool TCapturePipeline::CaptureAndDeliver(int captureType)
             return false;
         Capture().Properties.StreamFile = WithSlash(ResolveFolder(folder, ProgramFolderPath)) + Profile.StreamFile;
         const bool result = RunCaptureCommand(ccCaptureVideo, Capture().DeviceIndex());
-        if (result && Hooks.OnCapture)
-            Hooks.OnCapture(Profile.StreamFile, 2);
+        if (result)
+            plat::CallSlot("TPipelineHooks::OnCapture", Hooks.OnCapture, Profile.StreamFile, 2);
         return result;
     }
     default: return true;
@@ -373,10 +374,9 @@ bool TCapturePipeline::GrabFrameAndSave(const std::string &fileName)
             return false;
         }
         AddToGallery(fileName);
-        if (Hooks.OnCapture)
-            Hooks.OnCapture(fileName, 0);
-    } else if (LoadFrameIntoImage() && Hooks.OnBackgroundCapture) {
-        Hooks.OnBackgroundCapture(0);
+        plat::CallSlot("TPipelineHooks::OnCapture", Hooks.OnCapture, fileName, 0);
+    } else if (LoadFrameIntoImage()) {
+        plat::CallSlot("TPipelineHooks::OnBackgroundCapture", Hooks.OnBackgroundCapture, 0);
     }
     return true;
 }
@@ -423,8 +423,7 @@ void TCapturePipeline::AddToGallery(const std::string &fileName)
         !SameFolder(file.path().toStdString(), ResolveFolder(Profile.GrabFolder, ProgramFolderPath)))
         return;
     AddGalleryThumbnail(Gallery, fileName, Imaging.Picture, QColor(240, 240, 240));
-    if (Hooks.GalleryChanged)
-        Hooks.GalleryChanged();
+    plat::CallSlot("TPipelineHooks::GalleryChanged", Hooks.GalleryChanged);
 }
 
 } // namespace cam

@@ -1,7 +1,7 @@
 // The capture pipeline: one request (grab and keep a frame, grab one for publishing, record a video) turned into
 // the device's grab, the caption and save filter, the saved file and its name, the gallery entry, the upload
-// thumbnail and the delivery to a network folder or to the FTP upload. Clock, device, prompts and the upload are
-// injected, so the pipeline runs without a window.
+// thumbnail and the delivery to a network folder or to the FTP upload. Clock, device and prompts are injected, so the
+// pipeline runs without a window; a picture for the server goes straight to the upload's handler.
 #pragma once
 
 #include "camera/profiles/ImagXUtils.h"
@@ -14,6 +14,8 @@
 #include <string>
 
 namespace cam {
+
+class TFtpRequestHandler;
 
 // What CaptureAndDeliver is asked to do.
 enum TCaptureType { ctGrab = 0, ctUpload = 1, ctVideo = 2 };
@@ -51,24 +53,22 @@ std::string ResolveFolder(const std::string &folder, const std::string &programF
 // thumbnail's copies with them when Thumbnail. False when a file could not be moved or dropped.
 bool RotateNetworkCache(const std::string &folder, bool thumbnail);
 
-// The hooks the pipeline calls out through; each may be left unset.
+// The slots the pipeline calls out through, filled by the program; an empty one is reported when called.
 struct TPipelineHooks {
     // The clock of the stamps and captions; unset: the system's.
     std::function<plat::DateTime()> Now;
-    // Hands a picture to the FTP upload under RemoteName (the upload handling decides how it goes).
-    std::function<void(const std::string &remoteName, const std::string &localName)> StartUpload;
     // The add-ins' events: a file captured (kind 0 picture, 2 video), a frame taken without a file.
     std::function<void(const std::string &fileName, int kind)> OnCapture;
     std::function<void(int kind)> OnBackgroundCapture;
-    std::function<void()> Beep;
     // A saved picture joined the gallery (the gallery's list redraws).
     std::function<void()> GalleryChanged;
 };
 
 class TCapturePipeline {
 public:
-    // Profile is normally the live one: the device connection reads and writes its DeviceName.
-    explicit TCapturePipeline(TUserProfile &profile);
+    // Profile is normally the live one: the device connection reads and writes its DeviceName. Upload sends the
+    // pictures captured for the server.
+    TCapturePipeline(TUserProfile &profile, TFtpRequestHandler &upload);
 
     // The whole request; see the type. False when the frame could not be grabbed, a folder choice was
     // cancelled, or the picture could not be saved or delivered; each of those says why in the events list.
@@ -93,6 +93,7 @@ public:
     std::string TempFolder() const;
 
     TUserProfile &Profile;
+    TFtpRequestHandler &Upload;
     TPipelineHooks Hooks;
     TNamingCounters Counters;
     // The picture between grab and save, as the imaging control holds it.

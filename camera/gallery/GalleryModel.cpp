@@ -2,6 +2,7 @@
 
 #include "camera/capture/CapturePipeline.h"
 #include "camera/profiles/uEventsList.h"
+#include "platform/HookSlots.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
@@ -87,8 +88,7 @@ void TGalleryModel::LoadGallery(std::string folder)
 {
     folder = WithSlash(folder);
     if (AsksForFolder(folder)) {
-        if (Hooks.ChooseFolder)
-            Hooks.ChooseFolder();
+        plat::CallSlot("TGalleryHooks::ChooseFolder", Hooks.ChooseFolder);
         return;
     }
     folder = WithSlash(ResolveFolder(folder, ProgramFolderPath));
@@ -103,17 +103,14 @@ void TGalleryModel::LoadGallery(std::string folder)
     if (files.empty()) {
         SetStatusText("No images found in " + folder, 4, 13);
         AddToEventsList({":No images found in " + folder});
-        if (Hooks.Changed)
-            Hooks.Changed();
+        plat::CallSlot("TGalleryHooks::Changed", Hooks.Changed);
         return;
     }
 
     const int n = static_cast<int>(files.size());
-    if (Hooks.Progress)
-        Hooks.Progress(0, n);
+    plat::CallSlot("TGalleryHooks::Progress", Hooks.Progress, 0, n);
     for (int i = 0; i < n; ++i) {
-        if (Hooks.Progress)
-            Hooks.Progress(i + 1, n);
+        plat::CallSlot("TGalleryHooks::Progress", Hooks.Progress, i + 1, n);
         char text[64];
         std::snprintf(text, sizeof text, "Scanning folder for images... %d%s Complete",
                       static_cast<int>(static_cast<long long>(i + 1) * 100 / n), "%");
@@ -129,11 +126,9 @@ void TGalleryModel::LoadGallery(std::string folder)
         if (!picture.isNull())
             Gallery.Images[static_cast<std::size_t>(i)] = MakeGalleryThumbnail(picture, kGalleryThumbnailSide, Face);
     }
-    if (Hooks.Progress)
-        Hooks.Progress(0, 0);
+    plat::CallSlot("TGalleryHooks::Progress", Hooks.Progress, 0, 0);
     SetStatusText("", 4, -1);
-    if (Hooks.Changed)
-        Hooks.Changed();
+    plat::CallSlot("TGalleryHooks::Changed", Hooks.Changed);
 }
 
 void TGalleryModel::ClearGallery()
@@ -142,8 +137,7 @@ void TGalleryModel::ClearGallery()
     Gallery.Files.clear();
     Gallery.Images.clear();
     Gallery.Selected = -1;
-    if (Hooks.Changed)
-        Hooks.Changed();
+    plat::CallSlot("TGalleryHooks::Changed", Hooks.Changed);
 }
 
 std::string TGalleryModel::SelectedPath() const
@@ -180,8 +174,7 @@ bool TGalleryModel::DeleteSelection(bool listHasFocus)
     if (at < Gallery.Images.size())
         Gallery.Images.erase(Gallery.Images.begin() + static_cast<std::ptrdiff_t>(at));
     Gallery.Selected = -1;
-    if (Hooks.Changed)
-        Hooks.Changed();
+    plat::CallSlot("TGalleryHooks::Changed", Hooks.Changed);
     return true;
 }
 

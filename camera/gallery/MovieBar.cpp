@@ -2,6 +2,7 @@
 
 #include "camera/capture/CaptureCommands.h"
 #include "camera/profiles/FormUtils.h"
+#include "platform/HookSlots.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
@@ -58,15 +59,13 @@ bool TMovieBar::CanRecordMovie(const std::string &name)
 
 void TMovieBar::Changed()
 {
-    if (Hooks.Changed)
-        Hooks.Changed();
+    plat::CallSlot("TMovieBarHooks::Changed", Hooks.Changed);
 }
 
 void TMovieBar::ShowPlayer(bool show)
 {
     PlayerVisible = show;
-    if (Hooks.ShowMoviePlayer)
-        Hooks.ShowMoviePlayer(show);
+    plat::CallSlot("TMovieBarHooks::ShowMoviePlayer", Hooks.ShowMoviePlayer, show);
 }
 
 void TMovieBar::ToggleBar()
@@ -74,22 +73,17 @@ void TMovieBar::ToggleBar()
     BarVisible = !BarVisible;
     bool connected = IsCameraConnected();
     if (BarVisible) {
-        if (Hooks.StageBlack)
-            Hooks.StageBlack(true);
+        plat::CallSlot("TMovieBarHooks::StageBlack", Hooks.StageBlack, true);
         if (!connected)
             connected = ConnectDefaultCamera();
         // Upload and security are switched off first, then kept off while the bar holds the camera.
-        if (Hooks.SwitchOffUploadAndSecurity)
-            Hooks.SwitchOffUploadAndSecurity();
-        if (Hooks.EnableOtherFunctions)
-            Hooks.EnableOtherFunctions(!connected);
+        plat::CallSlot("TMovieBarHooks::SwitchOffUploadAndSecurity", Hooks.SwitchOffUploadAndSecurity);
+        plat::CallSlot("TMovieBarHooks::EnableOtherFunctions", Hooks.EnableOtherFunctions, !connected);
         if (FileName.empty())
             FileName = FileNamePart(pipe_.Profile.StreamFile.empty() ? "webcam.avi" : pipe_.Profile.StreamFile);
     } else {
-        if (Hooks.StageBlack)
-            Hooks.StageBlack(false);
-        if (Hooks.EnableOtherFunctions)
-            Hooks.EnableOtherFunctions(true);
+        plat::CallSlot("TMovieBarHooks::StageBlack", Hooks.StageBlack, false);
+        plat::CallSlot("TMovieBarHooks::EnableOtherFunctions", Hooks.EnableOtherFunctions, true);
         Player.SetFileName("");
     }
     ShowPlayer(false);

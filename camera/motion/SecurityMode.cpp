@@ -4,6 +4,7 @@
 #include "camera/profiles/FtpServerList.h"
 #include "camera/profiles/ImagXUtils.h"
 #include "camera/profiles/uEventsList.h"
+#include "platform/HookSlots.h"
 #include "platform/JpegWriter.h"
 #include "platform/Prompter.h"
 #include "platform/ReplacingFile.h"
@@ -77,22 +78,21 @@ plat::DateTime TSecurityMode::Now() const
 bool TSecurityMode::Execute()
 {
     checked_ = !checked_;
-    if (checked_ && !(Hooks.EnsureCamera && Hooks.EnsureCamera())) {
+    if (checked_ && !plat::CallSlot("TSecurityHooks::EnsureCamera", Hooks.EnsureCamera)) {
         checked_ = false;
         ResetLook();
         return false;
     }
     Profile.SecurityOn = checked_;
     Profile.WebCamMode = checked_ ? 1 : 0;
-    if (checked_ && Hooks.SetPreview)
-        Hooks.SetPreview(true);
+    if (checked_)
+        plat::CallSlot("TSecurityHooks::SetPreview", Hooks.SetPreview, true);
     if (!checked_ || Timer.enabled() || TimerCountDown.enabled() || AlertActive) {
         checked_ = false;
         EndSecurityMode();
         return true;
     }
-    if (Hooks.SwitchLook)
-        Hooks.SwitchLook(true);
+    plat::CallSlot("TSecurityHooks::SwitchLook", Hooks.SwitchLook, true);
     Status(ArmingText(Settings.ActionDelay), kCodePlain);
     ArmCountdown = Settings.ActionDelay;
     TimerCountDown.setEnabled(true);
@@ -109,15 +109,13 @@ void TSecurityMode::EndSecurityMode()
     AlertPicturesLeft = Settings.RecordTime;
     AlertActive = false;
     ArmCountdown = Settings.ActionDelay;
-    if (Hooks.SetPreview)
-        Hooks.SetPreview(false);
+    plat::CallSlot("TSecurityHooks::SetPreview", Hooks.SetPreview, false);
     ResetLook();
 }
 
 void TSecurityMode::ResetLook()
 {
-    if (Hooks.SwitchLook)
-        Hooks.SwitchLook(false);
+    plat::CallSlot("TSecurityHooks::SwitchLook", Hooks.SwitchLook, false);
     Status("Security Mode OFF", kCodePlain);
 }
 
@@ -139,12 +137,12 @@ void TSecurityMode::TimerCountDownTimer()
 
 void TSecurityMode::TimerTimer()
 {
-    if (!(Hooks.EnsureCamera && Hooks.EnsureCamera())) {
+    if (!plat::CallSlot("TSecurityHooks::EnsureCamera", Hooks.EnsureCamera)) {
         if (checked_)
             Execute();
         return;
     }
-    Current = Hooks.GrabFrame ? Hooks.GrabFrame() : QImage();
+    Current = plat::CallSlot("TSecurityHooks::GrabFrame", Hooks.GrabFrame);
     // Frames are compared in pairs: the one of an even tick with the one of the odd tick after it.
     if (MotionTick % 2 == 0)
         Held = Current;
@@ -187,8 +185,12 @@ bool TSecurityMode::SaveJpeg(const QImage &picture, const std::string &name)
 
 void TSecurityMode::Send(const std::string &fileName)
 {
-    if (!Hooks.UploadFree || !Hooks.UploadFree() || !Hooks.SendFile)
+    if (!plat::CallSlot("TSecurityHooks::UploadFree", Hooks.UploadFree))
         return;
+    if (!Hooks.SendFile) {
+        plat::ReportEmptyHook("TSecurityHooks::SendFile");
+        return;
+    }
     AddToEventsList({"Security:Sending Security Mode image (" + fileName + ")"});
     Hooks.SendFile(fileName);
 }
@@ -202,8 +204,8 @@ void TSecurityMode::RaiseSecurityAlert()
     AddToEventsList({"Security:" + text});
     const std::string alertFile = SecurityFolder + AlertFileName();
     const bool saved = !Current.isNull() && SaveJpeg(Current, alertFile);
-    if (Settings.PlaySound && Hooks.PlaySound && QFile::exists(QString::fromStdString(Settings.SoundFile)))
-        Hooks.PlaySound(Settings.SoundFile);
+    if (Settings.PlaySound && QFile::exists(QString::fromStdString(Settings.SoundFile)))
+        plat::CallSlot("TSecurityHooks::PlaySound", Hooks.PlaySound, Settings.SoundFile);
     if (Settings.Upload && saved)
         Send(alertFile);
     // The series runs with or without upload, so the alert always ends and detection resumes.
@@ -269,6 +271,7 @@ void TSecurityMode::SendAlertEmail()
     if (Settings.EmailAttachImage && QFile::exists(QString::fromStdString(alertFile)))
         mail.Attachment = alertFile;
     if (!Hooks.SendMail) {
+        plat::ReportEmptyHook("TSecurityHooks::SendMail");
         ReportError("Security Error:", "The security alert email could not be sent - SMTP Connect error");
         return;
     }

@@ -5,6 +5,7 @@
 #include "camera/profiles/FormUtilsView.h"
 #include "camera/profiles/ImagXUtils.h"
 #include "foundation/ColorIdents.h"
+#include "platform/HookSlots.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 
@@ -283,7 +284,7 @@ void TImageOptionsFrm::LoadPage()
 void TImageOptionsFrm::Preview()
 {
     const TOptionsHooks &hooks = ParentDlg()->Hooks;
-    const QImage grabbed = hooks.GrabPreview ? hooks.GrabPreview() : QImage();
+    const QImage grabbed = plat::CallSlot("TOptionsHooks::GrabPreview", hooks.GrabPreview);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TThumbViewerFrm viewer;
     viewer.setWindowTitle("Caption Preview");

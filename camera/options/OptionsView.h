@@ -27,7 +27,7 @@ namespace cam {
 class TBaseOptions;
 
 // What the pages reach outside the dialog: the program's other dialogs and its capture device. The window sets
-// them; unset ones do nothing (a page without a device sees none).
+// them; a page that finds one unset reports it by name and goes on without it.
 struct TOptionsHooks {
     // The upload schedule editor on the working copy's timer list; True on OK.
     std::function<bool(TStrings &list)> EditSchedule;

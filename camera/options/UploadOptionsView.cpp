@@ -4,6 +4,7 @@
 
 #include "camera/profiles/FormUtilsView.h"
 #include "camera/profiles/FtpServerList.h"
+#include "platform/HookSlots.h"
 #include "platform/Win1252.h"
 
 #include <QCheckBox>
@@ -145,13 +146,11 @@ void TUploadOptionsFrm::ConnectHandlers()
             ShowServer();
     });
     connect(btnSchedule, &QPushButton::clicked, this, [this] {
-        const auto &hook = ParentDlg()->Hooks.EditSchedule;
-        if (hook && hook(model_.Profile().TimersList))
+        if (plat::CallSlot("TOptionsHooks::EditSchedule", ParentDlg()->Hooks.EditSchedule, model_.Profile().TimersList))
             model_.Modified = true;
     });
     connect(btnDialSettings, &QPushButton::clicked, this, [this] {
-        const auto &hook = ParentDlg()->Hooks.DialSettings;
-        if (hook && hook(model_.Profile()))
+        if (plat::CallSlot("TOptionsHooks::DialSettings", ParentDlg()->Hooks.DialSettings, model_.Profile()))
             model_.Modified = true;
         model_.UploadBox = !model_.Profile().RasEnabled && model_.Profile().FTPUploadEnable;
         ShowState();
@@ -162,18 +161,23 @@ void TUploadOptionsFrm::ConnectHandlers()
     });
     connect(btnCycler, &QPushButton::clicked, this, [this] {
         TOptionsHooks &hooks = ParentDlg()->Hooks;
-        const std::vector<std::string> devices = hooks.DeviceNames ? hooks.DeviceNames() : std::vector<std::string>{};
-        if (EditCameraCycler(model_.Profile(), devices, hooks.DefaultCamera ? hooks.DefaultCamera() : -1,
-                             model_.ServerNames, model_.SelectedServer, this, RunCycler))
+        const std::vector<std::string> devices = plat::CallSlot("TOptionsHooks::DeviceNames", hooks.DeviceNames);
+        int defaultCamera = -1;
+        if (hooks.DefaultCamera)
+            defaultCamera = hooks.DefaultCamera();
+        else
+            plat::ReportEmptyHook("TOptionsHooks::DefaultCamera");
+        if (EditCameraCycler(model_.Profile(), devices, defaultCamera, model_.ServerNames, model_.SelectedServer, this,
+                             RunCycler))
             model_.Modified = true;
         model_.SetBox(TUploadOptions::bCycler, !model_.Profile().CamCyclerList.empty());
         ShowState();
     });
     connect(btnVastoWiz, &QPushButton::clicked, this, [this] {
-        const auto &hook = ParentDlg()->Hooks.SetupWizard;
         bool lan = true;
         std::string camera;
-        if (!hook || !hook(model_.Profile(), lan, camera))
+        const auto &wizard = ParentDlg()->Hooks.SetupWizard;
+        if (!plat::CallSlot("TOptionsHooks::SetupWizard", wizard, model_.Profile(), lan, camera))
             return;
         TUserProfile &p = model_.Profile();
         model_.Load();
@@ -211,10 +215,12 @@ void TUploadOptionsFrm::LookUp()
         self->txtFastCamUrl->setText(QText(self->model_.FastCamUrl));
         self->btnIPLookUp->setEnabled(true);
     };
-    if (hook)
+    if (hook) {
         hook(Trimmed(EngineText(txtIPLookupHost->text())), done);
-    else
+    } else {
+        plat::ReportEmptyHook("TOptionsHooks::LookUpIP");
         done("no look-up service is set");
+    }
 }
 
 void TUploadOptionsFrm::ShowState()

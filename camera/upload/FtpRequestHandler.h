@@ -33,7 +33,7 @@ public:
 
     // A capture upload: the picture LocalName under RemoteName (the profile's name, "t_" in front with
     // FTPRename); with FTPThumbnail its thumbnail (LocalName with "_thumb") follows, with FTPSaveCache the last
-    // five pictures are shifted first. This is the pipeline's StartUpload.
+    // five pictures are shifted first. The pipeline hands every picture captured for the server here.
     void StartCaptureUpload(const std::string &remoteName, const std::string &localName);
     // One file under its own name, no history or thumbnail (ukSingleFile or ukGallery).
     void StartFileUpload(const std::string &remoteName, const std::string &localName, int kind);

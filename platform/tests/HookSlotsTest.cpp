@@ -1,5 +1,6 @@
 // The hook slots of a program: an empty one is named unless the program says its feature is absent, and a call
-// that finds one empty in a started program is reported once (a debug build stops there instead).
+// that finds one empty in a started program is reported once (a debug build stops there instead), a call made
+// through CallSlot too.
 #include "platform/HookSlots.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,22 @@ TEST(HookSlots, ACallOnAnEmptySlotIsLoggedOnceAndOnlyInAStartedProgram)
     EXPECT_EQ(logged("DemoHooks::Absent"), "");
     EXPECT_EQ(logged("DemoHooks::Empty"), "hook slot DemoHooks::Empty was never filled by the program's start-up\n");
     EXPECT_EQ(logged("DemoHooks::Empty"), "") << "once";
+}
+
+// A call through CallSlot: a filled slot gets the arguments and gives its answer; an empty one in a started program
+// is reported by its name and answers what an unset call-back would.
+TEST(HookSlots, ACallThroughAnEmptySlotIsReportedByItsName)
+{
+    std::function<int(int, const std::string &)> slot;
+    plat::MarkProgramStarted();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(plat::CallSlot("DemoHooks::Measure", slot, 3, std::string("four")), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "hook slot DemoHooks::Measure was never filled by the program's start-up\n");
+    slot = [](int n, const std::string &text) { return n + static_cast<int>(text.size()); };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(plat::CallSlot("DemoHooks::Measure", slot, 3, std::string("four")), 7);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 #endif
 

@@ -26,7 +26,7 @@ import re
 import sys
 import tempfile
 
-from source_tree import blank_comments, source_files
+from source_tree import blank_comments, closing, problems_differ, run_rule, source_files
 
 SKIPPED_FOLDERS = {'tests', 'testing', 'bench', 'fuzz', '.git'}
 
@@ -63,20 +63,6 @@ def blank(text):
     """Comments, strings and character literals blanked, lines kept."""
     text = blank_comments(text)
     return re.sub(r"'(?:\\.|[^'\\\n])'", lambda m: ' ' * len(m.group(0)), text)
-
-
-def closing(text, start, open_ch, close_ch):
-    """The index just past the bracket that closes the one at start."""
-    depth = 0
-    for i in range(start, len(text)):
-        c = text[i]
-        if c == open_ch:
-            depth += 1
-        elif c == close_ch and not (close_ch == '>' and text[i - 1] == '-'):
-            depth -= 1
-            if depth == 0:
-                return i + 1
-    return len(text)
 
 
 def classes(text):
@@ -208,17 +194,8 @@ def check(empty, allowed):
 
 
 def main():
-    if sys.argv[1:] == ['--self-test']:
-        return self_test()
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..')
-    empty = scan(os.path.abspath(root))
-    problems = check(empty, {w for w, _ in ALLOWED})
-    for p in problems:
-        print(p)
-    if problems:
-        return 1
-    print(f'{len(empty)} seams the program leaves empty, each allowed with its reason')
-    return 0
+    return run_rule(self_test, scan, check, {w for w, _ in ALLOWED},
+                    lambda empty: f'{len(empty)} seams the program leaves empty, each allowed with its reason')
 
 
 # The scan's own cases: a tree of files (path: text) and the seams it must report empty.
@@ -282,9 +259,7 @@ def self_test():
     problems = check(empty, {'A::On', 'C::On'})
     expected = ['b.h:2: B::On is filled by no program code', 'c.h:3: I is an interface no program class',
                 'C::On: allowed to stay empty but the program fills it']
-    if len(problems) != len(expected) or any(not p.startswith(e) for p, e in zip(problems, expected)):
-        print(f'the list rules gave {problems}')
-        failed += 1
+    failed += problems_differ(problems, expected)
     return 1 if failed else 0
 
 

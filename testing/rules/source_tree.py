@@ -2,6 +2,7 @@
 CMake wrote at configure time, the sources a compile command compiles, and a one-file tree for their self-tests."""
 import os
 import re
+import sys
 import tempfile
 
 
@@ -27,6 +28,46 @@ def scan_snippet(snippet, scan):
         with open(os.path.join(root, 'a.cpp'), 'w') as f:
             f.write(snippet)
         return scan(root)
+
+
+def closing(text, start, open_ch, close_ch):
+    """The index just past the bracket that closes the one at start (an arrow's `>` closes nothing)."""
+    depth = 0
+    for i in range(start, len(text)):
+        c = text[i]
+        if c == open_ch:
+            depth += 1
+        elif c == close_ch and not (close_ch == '>' and text[i - 1] == '-'):
+            depth -= 1
+            if depth == 0:
+                return i + 1
+    return len(text)
+
+
+def run_rule(self_test, scan, check, allowed, summary):
+    """A source rule's main: --self-test runs its own cases; otherwise the tree given (this one by default) is
+    scanned, each problem check finds against the allowed entries printed, and 1 returned when there was one; else
+    summary(what scan found) is printed and 0 returned."""
+    if sys.argv[1:] == ['--self-test']:
+        return self_test()
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..')
+    found = scan(os.path.abspath(root))
+    problems = check(found, allowed)
+    for p in problems:
+        print(p)
+    if problems:
+        return 1
+    print(summary(found))
+    return 0
+
+
+def problems_differ(problems, expected):
+    """A rule's self-test of its list: whether the problems found are not, in order, the ones expected (each the
+    start of a problem's text); said when they are not."""
+    if len(problems) == len(expected) and all(p.startswith(e) for p, e in zip(problems, expected)):
+        return False
+    print(f'the list rules gave {problems}')
+    return True
 
 
 def blank_comments(text, strings=True):

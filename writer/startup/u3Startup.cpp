@@ -3,6 +3,7 @@
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
+#include "platform/HookSlots.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
@@ -310,20 +311,17 @@ int RunProgramBlock(int argc, char **argv, ProgramBlockHooks &hooks)
     SetCommandLine(all);
     StartupState state = ReadSwitches({all.begin() + (all.empty() ? 0 : 1), all.end()});
     // The title is the run's before any box can show.
-    if (hooks.SetTitle)
-        hooks.SetTitle(state.Title);
+    plat::CallSlot("ProgramBlockHooks::SetTitle", hooks.SetTitle, state.Title);
     const StartupContext &ctx = hooks.Context;
     if (!CheckStartup(state, ctx))
         return 1;
     int status = 0;
     if (!state.DeinstallMode) {
         const SplashKind splash = ShowSplash(state);
-        if (splash != SplashKind::None && hooks.ShowSplash)
-            hooks.ShowSplash(splash);
-        if (hooks.RunMainWindow)
-            status = hooks.RunMainWindow(state);
-        if (hooks.FreeSplash)
-            hooks.FreeSplash();
+        if (splash != SplashKind::None)
+            plat::CallSlot("ProgramBlockHooks::ShowSplash", hooks.ShowSplash, splash);
+        status = plat::CallSlot("ProgramBlockHooks::RunMainWindow", hooks.RunMainWindow, state);
+        plat::CallSlot("ProgramBlockHooks::FreeSplash", hooks.FreeSplash);
     }
     RunDeinstallerAtExit(state, ctx);
     return status;

@@ -1,8 +1,8 @@
 // Vigilo started as `main` starts it, on the synthetic camera: the services filled by the program's one start-up
 // function, the real main window joined to its dialogs offscreen, prompts scripted. Every hook slot of the
-// libraries it links is then filled (an empty one is named); "Video &Display" of the image settings opens the
-// video settings, the image settings are wide enough for their time stamp choices, and the camera choice lists the
-// cameras.
+// libraries it links and of the window's parts is then filled (an empty one is named); "Video &Display" of the image
+// settings opens the video settings, the image settings are wide enough for their time stamp choices, and the camera
+// choice lists the cameras.
 #include "camera/app/VigiloProgram.h"
 
 #include "camera/automation/AddInFolders.h"
@@ -97,10 +97,14 @@ protected:
 
 } // namespace
 
+// The libraries' slots and those of the window's own parts: a command, the pipeline, the gallery, the movie bar or
+// security mode that found one empty would report it by name.
 TEST_F(VigiloProgram, StartFillsEveryHookSlotOfItsLibraries)
 {
+    plat::HookSlots all = VigiloProgramSlots();
+    plat::AppendSlots(all, VigiloWindowSlots(*window));
     std::string listed;
-    for (const std::string &name : plat::EmptySlots(VigiloProgramSlots()))
+    for (const std::string &name : plat::EmptySlots(all))
         listed += name + "\n";
     EXPECT_EQ(listed, "");
 }

@@ -5,6 +5,7 @@
 #include "camera/profiles/CameraServices.h"
 #include "camera/capture/CaptureCommands.h"
 #include "camera/tests/CameraTestSupport.h"
+#include "camera/upload/FtpRequestHandler.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
@@ -109,19 +110,21 @@ protected:
         pipe.ProgramFolderPath = root.toStdString() + "/prog/";
         profile.GrabFolder = "Grabs";
         pipe.Hooks.Now = [] { return kChristmasEve; };
-        pipe.Hooks.StartUpload = [this](const std::string &remote, const std::string &local) {
-            uploads.push_back({remote, local});
-        };
-        pipe.Hooks.Beep = [this] { ++beeps; };
+        // A port no connection can use: the upload takes the picture's names, then ends at once, with no network.
+        profile.SetFTPPort("0");
+        handler.OnUploadEnded = [this] { uploads.push_back({client.HostFileName, client.LocalFileName}); };
         EventsList().Lines.clear();
     }
 
     TUserProfile &profile = CurrentProfile();
     TSyntheticDevice *synthetic = nullptr;
-    TCapturePipeline pipe{CurrentProfile()};
+    TFtpClient client;
+    TFtpUploader up{client, CurrentProfile()};
+    TFtpRequestHandler handler{up};
+    TCapturePipeline pipe{CurrentProfile(), handler};
     QString root;
+    // The uploads the handler was given: the remote name and the local file.
     std::vector<std::pair<std::string, std::string>> uploads;
-    int beeps = 0;
 };
 
 } // namespace
@@ -210,7 +213,7 @@ TEST_F(PipelineTest, DecliningTheCapturePromptOrTheFolderChoiceStopsBeforeTheGra
     prompter.expectFolder(std::nullopt);
     EXPECT_FALSE(pipe.CaptureAndDeliver(ctGrab));
     EXPECT_TRUE(HasLine("Camera Info:Capturing frame cancelled"));
-    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(prompter.beeps(), 1);
     EXPECT_EQ(synthetic->FramesGrabbed, 0);
 
     // A chosen folder is kept in the profile and used.

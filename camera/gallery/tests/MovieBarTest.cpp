@@ -7,6 +7,7 @@
 #include "camera/profiles/FormUtils.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "camera/tests/MovieTestSupport.h"
+#include "camera/upload/FtpRequestHandler.h"
 #include "platform/JpegWriter.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
@@ -53,7 +54,10 @@ protected:
 
     TUserProfile &profile = CurrentProfile();
     std::string root;
-    TCapturePipeline pipe{CurrentProfile()};
+    TFtpClient client;
+    TFtpUploader up{client, CurrentProfile()};
+    TFtpRequestHandler handler{up};
+    TCapturePipeline pipe{CurrentProfile(), handler};
     TMovieBar bar{pipe};
     bool uploadAndSecurityOn = true, othersEnabled = true, playerShown = false;
 };

@@ -72,9 +72,6 @@ protected:
         profile.FTPDefaultServer = "Home";
         profile.FTPThumbnailWidth = 40;
         profile.FTPThumbnailHeight = 30;
-        pipe.Hooks.StartUpload = [this](const std::string &remote, const std::string &local) {
-            handler.StartCaptureUpload(remote, local);
-        };
         handler.OnUploadEnded = [this] {
             ++ended;
             loop.quit();
@@ -151,7 +148,7 @@ protected:
     TFtpClient client;
     TFtpUploader up{client, profile};
     TFtpRequestHandler handler{up};
-    TCapturePipeline pipe{CurrentProfile()};
+    TCapturePipeline pipe{CurrentProfile(), handler};
     QEventLoop loop;
     int ended = 0;
 };

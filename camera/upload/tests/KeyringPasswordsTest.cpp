@@ -108,12 +108,9 @@ TEST_F(KeyringPasswords, AnUploadLogsInWithThePasswordFromTheKeyring)
     TFtpClient client;
     TFtpUploader up{client, profile};
     TFtpRequestHandler handler{up};
-    TCapturePipeline pipe{profile};
+    TCapturePipeline pipe{profile, handler};
     QEventLoop loop;
     bool ended = false;
-    pipe.Hooks.StartUpload = [&](const std::string &remote, const std::string &local) {
-        handler.StartCaptureUpload(remote, local);
-    };
     handler.OnUploadEnded = [&] {
         ended = true;
         loop.quit();

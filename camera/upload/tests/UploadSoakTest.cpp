@@ -48,10 +48,7 @@ TEST(UploadSoak, ThreeHundredIntervalUploadsLeaveWholePicturesAndNoLeftovers)
     TFtpUploader up(client, profile);
     up.FtpUploadOn = true;
     TFtpRequestHandler handler(up);
-    TCapturePipeline pipe(profile);
-    pipe.Hooks.StartUpload = [&](const std::string &remote, const std::string &local) {
-        handler.StartCaptureUpload(remote, local);
-    };
+    TCapturePipeline pipe(profile, handler);
     QEventLoop loop;
     int ended = 0;
     handler.OnUploadEnded = [&] {

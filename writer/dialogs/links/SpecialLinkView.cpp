@@ -9,6 +9,7 @@
 #include "frames/uVekCornice.h"
 #include "platform/ByteStream.h"
 #include "platform/FormLayouts.h"
+#include "platform/HookSlots.h"
 #include "platform/Win1252.h"
 #include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
@@ -56,7 +57,7 @@ void check(QButtonGroup *group, int id)
 // The working page text the hooks give, which target ids are seen from; nil without one.
 TVektesto *pageTextOf(const TTargetHooks &hooks)
 {
-    return hooks.PageText ? hooks.PageText() : nullptr;
+    return plat::CallSlot("TTargetHooks::PageText", hooks.PageText);
 }
 
 // "(" + the display name of the object the link's page knows by Id + ")"; empty when there is none.
@@ -79,8 +80,8 @@ TLinkChoice runTargetChooser(const TTargetHooks &hooks, TVekset &document, TLink
 
 void addRecent(const TTargetHooks &hooks, TVekoggetto *object)
 {
-    if (hooks.AddRecentPage && object && object->Kind == testoHtml)
-        hooks.AddRecentPage(object);
+    if (object && object->Kind == testoHtml)
+        plat::CallSlot("TTargetHooks::AddRecentPage", hooks.AddRecentPage, object);
 }
 
 std::string windowRecord(TDatiFinPanel *panel)

@@ -6,6 +6,7 @@
 #include "frames/uVekCornice.h"
 #include "objects/uMyyVisual.h"
 #include "platform/ByteStream.h"
+#include "platform/HookSlots.h"
 #include "platform/Win1252.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
 #include "writer/dialogs/parts/PagesViewKit.h"
@@ -86,9 +87,9 @@ TFFloat::TFFloat(TVekset *document, TVekoggetto *object, std::int32_t hostPage, 
         }
     });
     connect(BBrowse, &QPushButton::clicked, this, [this] {
-        if (!Hooks.ChoosePage)
-            return;
-        if (const std::optional<ObjectId> page = Hooks.ChoosePage(Model.Object ? Model.PreviewPage : -1)) {
+        const ObjectId preset = Model.Object ? Model.PreviewPage : -1;
+        const std::optional<ObjectId> page = plat::CallSlot("TPageDialogHooks::ChoosePage", Hooks.ChoosePage, preset);
+        if (page) {
             Model.PreviewPage = *page & 0xFFFFFF;
             Preview->SetMainPageNumber(Model.PreviewPage);
         }

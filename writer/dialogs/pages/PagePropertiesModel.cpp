@@ -7,6 +7,7 @@
 #include "document/uVekset.h"
 #include "foundation/ColorIdents.h"
 #include "foundation/uMsgDir.h"
+#include "platform/HookSlots.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "write/ObjectEditor.h"
@@ -177,9 +178,7 @@ void TFpropTestoModel::UseGlobalColors()
 
 bool TFpropTestoModel::browse(ObjectId &page)
 {
-    if (!Hooks.ChoosePage)
-        return false;
-    const std::optional<ObjectId> chosen = Hooks.ChoosePage(page);
+    const std::optional<ObjectId> chosen = plat::CallSlot("TPageDialogHooks::ChoosePage", Hooks.ChoosePage, page);
     if (chosen)
         page = *chosen;
     return chosen.has_value();

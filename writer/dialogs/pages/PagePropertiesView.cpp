@@ -8,6 +8,7 @@
 #include "frames/uVekCornice.h"
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
+#include "platform/HookSlots.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekboxView.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
@@ -185,8 +186,10 @@ void TFpropTesto::connectTextTab()
         fill();
     });
     connect(BImmagine, &QPushButton::clicked, this, [this] {
-        if (!Model.Hooks.PickPicture)
+        if (!Model.Hooks.PickPicture) {
+            plat::ReportEmptyHook("TPageDialogHooks::PickPicture");
             return;
+        }
         TVekoggetto *registered = nullptr;
         std::unique_ptr<TVekoggetto> created = Model.Hooks.PickPicture(registered);
         if (created || registered)
@@ -204,8 +207,10 @@ void TFpropTesto::connectTextTab()
                          host_ && document_ && host_->MainPageNumber() == document_->CoverPage());
     });
     connect(BPassword, &QPushButton::clicked, this, [this] {
-        if (!Model.Hooks.ShowPasswords)
+        if (!Model.Hooks.ShowPasswords) {
+            plat::ReportEmptyHook("TPageDialogHooks::ShowPasswords");
             return;
+        }
         Model.Hooks.ShowPasswords();
         Model.LoadPassword();
         BPassword->setText(plat::toQString(Model.PasswordText));
