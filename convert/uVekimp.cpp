@@ -774,7 +774,9 @@ void HtmlScanner::headStep()
         pos_ = e;
         return;
     }
-    const std::string name = tagName(pos_);
+    // Compared with the tag names below as a view: a size check before the bytes, no strlen of each literal.
+    const std::string tagText = tagName(pos_);
+    const std::string_view name = tagText;
     if (name == "BODY") {
         head_ = inTitle_ = false;
         bodyTag(); // read again in body mode
@@ -903,7 +905,8 @@ void HtmlScanner::bodyTag()
         }
         return;
     }
-    const std::string name = tagName(pos_);
+    const std::string tagText = tagName(pos_);
+    const std::string_view name = tagText;
     const std::size_t e = readAttributes();
     THt2State &s = cur();
     auto push3 = [&] { states_.PushKind(3); };
