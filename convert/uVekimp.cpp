@@ -885,10 +885,8 @@ void HtmlScanner::bodyBang()
 
 void HtmlScanner::bodyTag()
 {
-    if (at(pos_ + 1) == '!') {
-        bodyBang();
-        return;
-    }
+    if (at(pos_ + 1) == '!')
+        return bodyBang();
     if (at(pos_ + 1) == '?') {
         // An XML declaration carries nothing for the page.
         if (!plat::startsWithText(std::string_view(buf_).substr(pos_, 5), "<?xml")) {
