@@ -76,7 +76,7 @@ bool ready(benchmark::State &state, const char *program)
 
 void checkWords(benchmark::State &state, const std::string &text, bool utf8)
 {
-    const double s = similarity(ourWords(state.range(0)), wordSet(utf8 ? plat::utf8ToCp1252(text) : text));
+    const double s = similarity(ourWords(state.range(0)), wordSet(utf8 ? plat::utf8ToCp1252(text, '?') : text));
     state.counters["similarity"] = s;
     if (s < kWordFloor)
         state.SkipWithError("the words differ from ours");

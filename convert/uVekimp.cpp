@@ -172,7 +172,7 @@ std::string HtmlBytesToCp1252(std::string_view bytes)
             utf8 = validUtf8WithHighChars(bytes);
         }
     }
-    return utf8 ? plat::utf8ToCp1252(bytes) : std::string(bytes);
+    return utf8 ? plat::utf8ToCp1252(bytes, '?') : std::string(bytes);
 }
 
 // ---- attributes ------------------------------------------------------------------------------------------------

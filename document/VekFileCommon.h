@@ -21,7 +21,7 @@ inline std::string withExtension(const std::string &path, const std::string &ext
 // characters, unsafe characters replaced, in lower case ("abc.defgh.vek" gives "abc").
 inline std::string prefixFromFileName(const std::string &path, std::size_t length)
 {
-    const std::string name = plat::utf8ToCp1252(std::filesystem::path(path).filename().string());
+    const std::string name = plat::utf8ToCp1252(std::filesystem::path(path).filename().string(), '?');
     return plat::lowerCase(ReplaceUnsafeChars(name.substr(0, std::min(name.find('.'), length))));
 }
 

@@ -457,7 +457,7 @@ bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, 
     if (s_.header_.expPrefix().empty())
         s_.header_.setExpPrefix(prefixFromFileName(target, 16));
     if (s_.header_.title() == "Untitled")
-        s_.header_.setTitle(plat::utf8ToCp1252(fs::path(target).stem().string()) + ".");
+        s_.header_.setTitle(plat::utf8ToCp1252(fs::path(target).stem().string(), '?') + ".");
     s_.header_.setStr(VekHeader::OfsCheckCode, VekHeader::CheckCodeLen, HeaderCheckCode(s_.header_));
     out.writeBytes(s_.header_.bytes());
 
@@ -569,7 +569,7 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
     std::string refusal;
     if (const std::string backup = withExtension(target, ".bak");
         s_.KeepBackup && fs::exists(target, ec) && fs::is_directory(fs::symlink_status(backup, ec)))
-        refusal = "Error writing file " + plat::utf8ToCp1252(backup) + ": a folder has the backup's name";
+        refusal = "Error writing file " + plat::utf8ToCp1252(backup, '?') + ": a folder has the backup's name";
 
     std::optional<plat::ReplacingFile> out;
     std::string loaded = path;
@@ -625,8 +625,8 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
         // The file and the system's reason, so that a full disk says so.
         const std::string why = !refusal.empty() ? refusal
                                 : failure.empty()
-                                    ? "Error writing file " + plat::utf8ToCp1252(target)
-                                    : "Error writing file " + plat::utf8ToCp1252(target) + ": " + failure;
+                                    ? "Error writing file " + plat::utf8ToCp1252(target, '?')
+                                    : "Error writing file " + plat::utf8ToCp1252(target, '?') + ": " + failure;
         if (s_.errors_.empty() || s_.errors_.back() != why)
             s_.errors_.push_back(why);
         out.reset();

@@ -119,7 +119,7 @@ std::string linkDescription(TVekoggetto &o)
         std::string title = ReadObjectTitleFromFile(file, page);
         if (title.empty())
             title = std::to_string(page);
-        const std::string name = plat::utf8ToCp1252(file);
+        const std::string name = plat::utf8ToCp1252(file, '?');
         for (std::string_view piece : {std::string_view(name), std::string_view(" Pag.:"), std::string_view(title),
                                        std::string_view("|Link to hypertext: "), std::string_view(name),
                                        std::string_view(" Pag.:"), std::string_view(title)})

@@ -360,6 +360,18 @@ bool ReadDocumentDirectory(plat::Stream &stream, TVekDirectory &directory)
     }
 }
 
+std::string LettersRefusal(int codePage, std::string_view holder, const QString &lacking, std::string_view outcome)
+{
+    std::string text = plat::lackingLettersText(holder, lacking, codePage);
+    if (!outcome.empty())
+        text += " " + std::string(outcome);
+    if (const int holding = plat::codePageHolding(lacking))
+        text += "\n\nTo write them, set the hypertext's character set to " + plat::codePageCharsetName(holding) +
+                " (Hypertext > Current hypertext properties, \"Charset:\"); letters beyond A to Z already written are "
+                "then read in that code page too.";
+    return text;
+}
+
 std::string DocumentPageFileName(const std::string &documentFile, int page, const std::string &extension)
 {
     if (page < 0)

@@ -9,6 +9,7 @@
 #include "VekStyleTable.h"
 #include "uVekogge.h"
 #include "uVekundo.h"
+#include "platform/CodePages.h"
 
 #include <array>
 #include <functional>
@@ -253,6 +254,16 @@ inline int CodePageOf(TVekset *document)
 {
     return document ? document->CodePage() : 1252;
 }
+// The conversion every text of a document goes through between the user and its stored bytes: page text, titles,
+// keywords, names, alternative texts, form fields. Windows-1252 where there is no document.
+inline plat::TextCodec CodecOf(TVekset *document)
+{
+    return plat::TextCodec(CodePageOf(document));
+}
+// The words that refuse letters a document's code page cannot hold: "<Holder> cannot hold these letters: ...", what
+// became of the text ("Nothing was typed."), and the character set that would hold them. Every place that keeps a
+// user's text in a document says this.
+std::string LettersRefusal(int codePage, std::string_view holder, const QString &lacking, std::string_view outcome);
 
 // The export file name of a page of another document, from that document's header; empty on any failure.
 std::string DocumentPageFileName(const std::string &documentFile, int page, const std::string &extension);

@@ -65,7 +65,7 @@ bool GetTextMetrics(const std::string &fontName, TVekTextMetrics &metrics)
     metrics.AveCharWidth = fm.averageCharWidth();
     metrics.MaxCharWidth = fm.maxWidth();
     metrics.Weight = info.weight();
-    metrics.FaceName = plat::fromQString(info.family());
+    metrics.FaceName = plat::fromQString(info.family(), '?');
     const QRawFont raw = QRawFont::fromFont(font);
     // A font of fixed pitch counts as modern whatever its shapes, as the system classes such fonts.
     std::uint8_t bits = info.fixedPitch() ? TVekTextMetrics::FamilyModern : familyOf(raw);

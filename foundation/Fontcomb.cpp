@@ -35,10 +35,10 @@ public:
         std::vector<std::string> names;
         for (const QString &family : QFontDatabase::families())
             if (spellableInEngineText(family))
-                names.push_back(plat::fromQString(family));
+                names.push_back(plat::fromQString(family, '?'));
         for (const auto &[windowsName, standIn] : kStandIns) {
             const QString resolved = QFontInfo(QFont(plat::toQString(windowsName))).family();
-            if (plat::sameText(plat::fromQString(resolved), standIn))
+            if (plat::sameText(plat::fromQString(resolved, '?'), standIn))
                 names.emplace_back(windowsName);
         }
         return names;

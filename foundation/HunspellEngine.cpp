@@ -237,7 +237,7 @@ HunspellEngine::HunspellEngine(const TSpellEngineSetup &setup) : userFile_(setup
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
             if (!line.empty())
-                userWords_.insert(plat::utf8ToCp1252(line));
+                userWords_.insert(plat::utf8ToCp1252(line, '?'));
         }
     }
     syncUserWordsWithSuggestions(has(spoSuggestFromUserDict));

@@ -91,12 +91,12 @@ std::string LanguageNameOfKind(int Lcid, int NameKind)
         return {};
     const QLocale locale(e->language, e->territory);
     switch (NameKind) {
-    case 1: return plat::fromQString(QLocale::languageToString(e->language));
-    case 2: return plat::fromQString(locale.nativeLanguageName());
+    case 1: return plat::fromQString(QLocale::languageToString(e->language), '?');
+    case 2: return plat::fromQString(locale.nativeLanguageName(), '?');
     case 3: return e->abbreviation;
     default:
         return plat::fromQString(QLocale::languageToString(e->language) + " (" +
-                                 QLocale::territoryToString(e->territory) + ")");
+                                 QLocale::territoryToString(e->territory) + ")", '?');
     }
 }
 

@@ -34,13 +34,13 @@ void TOxWebThread::run()
     std::string why;
     const std::shared_ptr<net::Transport> transport = net::LoadedNetTransport(why);
     if (!transport) {
-        error_ = plat::fromQString(QString::fromStdString(why));
+        error_ = plat::fromQString(QString::fromStdString(why), '?');
         return;
     }
     const net::WebAnswer answer = transport->Exchange(url, PostData_, Timeout);
     status_ = answer.status;
     if (status_ == 0)
-        error_ = plat::fromQString(QString::fromStdString(answer.error));
+        error_ = plat::fromQString(QString::fromStdString(answer.error), '?');
 }
 
 void TOxWebThread::Ended()

@@ -117,7 +117,7 @@ void TOxSpellerDialogForm::misspellingEdited(int position, int removed, int adde
     if (position >= editStart_ && position + removed <= editEnd_) {
         editEnd_ += added - removed;
         const QString word = Misspelling->toPlainText().mid(editStart_, editEnd_ - editStart_);
-        model_.EditWord(plat::fromQString(word));
+        model_.EditWord(plat::fromQString(word, '?'));
         return;
     }
     // Only the red word can change: anything else is put back as the dialog wrote it.

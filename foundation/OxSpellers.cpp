@@ -503,11 +503,11 @@ std::vector<int> RegisterInstalledDictionaries(const std::string &folder, const 
             continue;
         WriteSettings([&] {
             hklm.writeString(normalKey(lcid), "Engine", "hunspell");
-            hklm.writeString(normalKey(lcid), "Dictionary", plat::utf8ToCp1252(dic.string()));
+            hklm.writeString(normalKey(lcid), "Dictionary", plat::utf8ToCp1252(dic.string(), '?'));
             registered.push_back(lcid);
         });
     }
     if (!userDictionary.empty() && stringValue(hklm, std::string(CustomDictionariesKey), "1").empty())
-        WriteSettings([&] { hklm.writeString(CustomDictionariesKey, "1", plat::utf8ToCp1252(userDictionary)); });
+        WriteSettings([&] { hklm.writeString(CustomDictionariesKey, "1", plat::utf8ToCp1252(userDictionary, '?')); });
     return registered;
 }

@@ -257,7 +257,7 @@ TOxSpinEditModel TOxSpinEdit::Rules() const
 
 int TOxSpinEdit::Value() const
 {
-    return model_.ValueOf(plat::fromQString(text()));
+    return model_.ValueOf(plat::fromQString(text(), '?'));
 }
 
 void TOxSpinEdit::SetValue(int Value)

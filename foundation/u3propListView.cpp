@@ -262,7 +262,7 @@ void TOxPropList::commitName()
     for (int row = 0; row < count(); ++row)
         if (row != currentRow())
             taken.push_back(plat::lowerAscii(PropAt(row)->Name));
-    prop->Name = MakePropName(plat::fromQString(edit_->text()), taken);
+    prop->Name = MakePropName(plat::fromQString(edit_->text(), '?'), taken);
     QListWidgetItem *item = currentItem();
     blockSignals(true);
     item->setText(plat::toQString(plat::lowerCase(prop->Name)));
@@ -277,7 +277,7 @@ void TOxPropList::commitValueText()
     TProp *prop = PropAt(currentRow());
     if (prop &&
         (prop->Kind == pkString || prop->Kind == pkNumber || prop->Kind == pkFontStyle || prop->Kind == pkExternalFile))
-        prop->Value = plat::fromQString(edit_->text());
+        prop->Value = plat::fromQString(edit_->text(), '?');
     viewport()->update();
 }
 

@@ -153,7 +153,7 @@ void TOxLanguager::BuildPropertiesList()
     entries_.clear();
     built_ = true;
     const auto add = [&](QObject *o, bool isForm) {
-        const std::string name = plat::lowerCase(plat::fromQString(o->objectName()));
+        const std::string name = plat::lowerCase(plat::fromQString(o->objectName(), '?'));
         if (name.empty() || name.starts_with("qt_"))
             return;
         for (const Property &p : propertiesOf(o, isForm))
@@ -196,7 +196,7 @@ void TOxLanguager::SetLocalizationString(const std::string &text)
                                                                                                    : Shape::Text;
         const std::string listSection = "_." + e.component + "_" + e.property;
         if (shape == Shape::Text) {
-            const std::string now = plat::fromQString(getText(o, e.property, isForm));
+            const std::string now = plat::fromQString(getText(o, e.property, isForm), '?');
             const std::string value = trimmed(ReadLocalized("_", e.component + "_" + e.property, now));
             setText(o, e.property, isForm, plat::toQString(value));
         } else if (shape == Shape::List) {
@@ -213,7 +213,7 @@ void TOxLanguager::SetLocalizationString(const std::string &text)
         } else {
             QTreeWidgetItem *header = qobject_cast<QTreeWidget *>(o)->headerItem();
             for (int i = 0; i < header->columnCount(); ++i) {
-                const std::string now = plat::fromQString(header->text(i));
+                const std::string now = plat::fromQString(header->text(i), '?');
                 header->setText(i, plat::toQString(trimmed(
                                        ReadLocalized(listSection, "Item" + std::to_string(i) + "_Caption", now))));
             }

@@ -121,7 +121,7 @@ TMyyEdit::TMyyEdit(TVekPageModel *owner, QWidget *parent) : TMyyVisual(owner, pa
 
 std::string TMyyEdit::GetFormValue() const
 {
-    return plat::fromQString(InnerEdit->text());
+    return plat::fromQString(InnerEdit->text(), '?');
 }
 void TMyyEdit::SetFormValue(const std::string &value)
 {
@@ -172,7 +172,7 @@ std::string TMyyMemo::GetFormValue() const
 {
     QString text = InnerMemo->toPlainText();
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return plat::fromQString(text);
+    return plat::fromQString(text, '?');
 }
 void TMyyMemo::SetFormValue(const std::string &value)
 {
@@ -333,7 +333,7 @@ std::string TMyyComboBox::GetFormValue() const
 
 std::string TMyyComboBox::GetDisplayText() const
 {
-    return plat::fromQString(InnerCombo->currentText());
+    return plat::fromQString(InnerCombo->currentText(), '?');
 }
 
 void TMyyComboBox::UpdateView()

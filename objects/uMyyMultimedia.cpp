@@ -564,15 +564,15 @@ std::string TMyyMultimedia::GetFormValue() const
         return {};
     QWidget *w = InnerControl.data();
     switch (CustomKind) {
-    case 3: return plat::fromQString(static_cast<QLineEdit *>(w)->text());
-    case 4: return plat::fromQString(static_cast<QPlainTextEdit *>(w)->toPlainText());
+    case 3: return plat::fromQString(static_cast<QLineEdit *>(w)->text(), '?');
+    case 4: return plat::fromQString(static_cast<QPlainTextEdit *>(w)->toPlainText(), '?');
     case 5:
     case 6: return static_cast<QAbstractButton *>(w)->isChecked() ? "checked" : "";
     case 7: {
         const QListWidgetItem *item = static_cast<QListWidget *>(w)->currentItem();
-        return item ? plat::fromQString(item->text()) : std::string();
+        return item ? plat::fromQString(item->text(), '?') : std::string();
     }
-    case 8: return plat::fromQString(static_cast<QComboBox *>(w)->currentText());
+    case 8: return plat::fromQString(static_cast<QComboBox *>(w)->currentText(), '?');
     default: return {};
     }
 }

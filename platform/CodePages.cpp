@@ -260,4 +260,55 @@ bool isLetterOrNumber(unsigned char c, int codePage)
     return letterTableOf(codePage).letterOrNumber[c];
 }
 
+QString spacedLetters(const QString &letters)
+{
+    QString out;
+    for (const char32_t ch : letters.toUcs4()) {
+        const QString one = QString::fromUcs4(&ch, 1);
+        if (out.split(' ').contains(one))
+            continue;
+        if (!out.isEmpty())
+            out += ' ';
+        out += one;
+    }
+    return out;
+}
+
+std::string lackingLettersText(std::string_view holder, const QString &lacking, int codePage)
+{
+    return std::string(holder) + " cannot hold these letters: " + spacedLetters(lacking).toStdString() +
+           ".\nIts code page, " + codePageCharsetName(codePage) + ", holds only " + codePageLetters(codePage) + ".";
+}
+
+TextCodec::TextCodec(int codePage)
+    : codePage_(codePage >= kFirst && codePage <= kLast ? codePage : kWesternCodePage)
+{
+}
+
+QString TextCodec::Decode(std::string_view bytes) const
+{
+    return toQString(bytes, codePage_);
+}
+
+std::string TextCodec::DecodeUtf8(std::string_view bytes) const
+{
+    return toUtf8(bytes, codePage_);
+}
+
+CodePageText TextCodec::Encode(const QString &text) const
+{
+    return encodeExactly(text, codePage_);
+}
+
+CodePageText TextCodec::EncodeUtf8(std::string_view utf8) const
+{
+    // QString::fromUtf8 turns every malformed sequence into U+FFFD, a character no code page holds.
+    return encodeExactly(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), codePage_);
+}
+
+std::string TextCodec::Refusal(std::string_view holder, const QString &lacking) const
+{
+    return lackingLettersText(holder, lacking, codePage_);
+}
+
 } // namespace plat

@@ -50,6 +50,34 @@ int codePageHolding(const QString &text);
 std::string codePageCharsetName(int codePage);
 std::string codePageLetters(int codePage);
 
+// The characters of Text, each once, in the order met, separated by blanks ("Ж Ł 東"): how a message names letters.
+QString spacedLetters(const QString &letters);
+// The words that refuse letters a code page cannot hold: "<Holder> cannot hold these letters: Ж Ł.\nIts code page,
+// windows-1252, holds only the Latin letters of Western European languages (...)." Holder is what keeps the text
+// ("This page", "The caption"). The same words wherever a letter is refused: a dialog, an import, the bus.
+std::string lackingLettersText(std::string_view holder, const QString &lacking, int codePage);
+
+// The one road between a user's text and the single bytes a stored format keeps: a document's text in its
+// character set's code page, a camera profile's strings in its code page. Decoding never fails (every byte is a
+// character); encoding gives the bytes, or the letters the code page lacks and no bytes, so nothing is ever
+// stored as another letter. Text given as UTF-8 (the bus, a UTF-8 file) goes the same way; malformed UTF-8 counts
+// as the replacement character, which no code page holds.
+class TextCodec {
+public:
+    // An unknown code page counts as Windows-1252.
+    explicit TextCodec(int codePage);
+    int CodePage() const { return codePage_; }
+    QString Decode(std::string_view bytes) const;
+    std::string DecodeUtf8(std::string_view bytes) const;
+    CodePageText Encode(const QString &text) const;
+    CodePageText EncodeUtf8(std::string_view utf8) const;
+    // The refusal's words for Lacking letters of this code page.
+    std::string Refusal(std::string_view holder, const QString &lacking) const;
+
+private:
+    int codePage_;
+};
+
 // Letter case within a code page: a letter becomes its other case when the code page holds that one.
 unsigned char lowerChar(unsigned char c, int codePage);
 void lowerCaseInPlace(char *text, std::size_t n, int codePage);

@@ -130,7 +130,7 @@ std::optional<std::string> QtPrompter::input(const InputRequest &request)
                                                toQString(request.value), &ok);
     if (!ok)
         return std::nullopt;
-    return fromQString(text);
+    return fromQString(text, '?');
 }
 
 std::vector<std::string> QtPrompter::files(const FileRequest &request)

@@ -21,11 +21,13 @@ void appendUtf8(std::string &out, char32_t ch);
 // (a stray byte, an overlong form, a surrogate or a sequence cut short).
 std::size_t decodeUtf8(std::string_view text, std::size_t at, char32_t &ch);
 std::string cp1252ToUtf8(std::string_view text);
-// Characters without a Windows-1252 byte (and malformed UTF-8) become `replacement`.
-std::string utf8ToCp1252(std::string_view text, char replacement = '?');
+// Characters without a Windows-1252 byte (and malformed UTF-8) become `replacement`. Only for text that may lose
+// letters (a search key, a file name, a log line): text a user keeps goes through TextCodec (CodePages.h), which
+// refuses what its code page cannot hold, so the replacement is always spelt out by the caller.
+std::string utf8ToCp1252(std::string_view text, char replacement);
 
 QString toQString(std::string_view cp1252);
-std::string fromQString(const QString &text, char replacement = '?');
+std::string fromQString(const QString &text, char replacement);
 
 // Link addresses. A document keeps a link's address as engine text, yet the file it names may be called anything:
 // a character the code page lacks (a file named in Cyrillic or Chinese) is kept as "%" escapes of its UTF-8 bytes,

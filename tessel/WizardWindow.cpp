@@ -42,7 +42,7 @@ QString Q(const std::string &cp1252)
 
 std::string E(const QString &text)
 {
-    return plat::fromQString(text);
+    return plat::fromQString(text, '?');
 }
 
 // The hints and headings of a form are drawn a size smaller or larger than the other texts (their "fontScale").

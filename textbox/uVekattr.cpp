@@ -91,7 +91,7 @@ template <typename Style> void assignFontTo(const Style &s, QFont &font, QColor 
 template <typename Style> void assignFromFont(Style &s, const QFont &font, const QColor &color)
 {
     s.SetColor(fromQColor(color));
-    s.SetFontName(plat::fromQString(font.family()));
+    s.SetFontName(plat::fromQString(font.family(), '?'));
     s.SetStyle(stylesOf(font));
     s.SetSize(font.pointSize());
 }

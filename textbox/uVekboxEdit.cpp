@@ -97,20 +97,7 @@ void cut(TVekbox &box)
 // which letters the page cannot hold, which it holds, and which character set would hold them; nothing changes.
 void refuseLetters(const QString &lacking, int codePage, const char *whatWasNot)
 {
-    QString letters;
-    for (const char32_t ch : lacking.toUcs4()) {
-        if (!letters.isEmpty())
-            letters += ' ';
-        letters += QString::fromUcs4(&ch, 1);
-    }
-    std::string text = "This page cannot hold these letters: " + letters.toStdString() + ".\nIts code page, " +
-                       plat::codePageCharsetName(codePage) + ", holds only " + plat::codePageLetters(codePage) + ". " +
-                       whatWasNot;
-    if (const int holding = plat::codePageHolding(lacking))
-        text += "\n\nTo write them, set the hypertext's character set to " + plat::codePageCharsetName(holding) +
-                " (Hypertext > Current hypertext properties, \"Charset:\"); letters beyond A to Z already written are "
-                "then read in that code page too.";
-    ShowWarningBox(Utf8Text{text});
+    ShowWarningBox(Utf8Text{LettersRefusal(codePage, "This page", lacking, whatWasNot)});
 }
 
 void paste(TVekbox &box)

@@ -1448,7 +1448,7 @@ std::vector<std::string> DroppedFiles(const QMimeData *data)
         return names;
     for (const QUrl &url : data->urls())
         if (url.isLocalFile())
-            names.push_back(plat::fromQString(url.toLocalFile()));
+            names.push_back(plat::fromQString(url.toLocalFile(), '?'));
     return names;
 }
 

@@ -151,17 +151,17 @@ void TDialUpOptionsFrm::RetriesArrow(int step)
 {
     options_.RetriesStep(options_.Profile.RasRetries + step);
     txtRasRetries->setText(QString::number(options_.Profile.RasRetries));
-    enteredText_ = plat::fromQString(txtRasRetries->text());
+    enteredText_ = plat::fromQString(txtRasRetries->text(), '?');
 }
 
 void TDialUpOptionsFrm::EditEntered(QLineEdit *edit)
 {
-    enteredText_ = plat::fromQString(edit->text());
+    enteredText_ = plat::fromQString(edit->text(), '?');
 }
 
 void TDialUpOptionsFrm::EditLeft(QLineEdit *edit)
 {
-    const std::string now = plat::fromQString(edit->text());
+    const std::string now = plat::fromQString(edit->text(), '?');
     TDialUpOptions::TLeave result;
     if (edit == txtRasUserName)
         result = options_.LeaveUserName(enteredText_, now);

@@ -36,7 +36,7 @@ QString QText(const std::string &text)
 
 std::string EngineText(const QString &text)
 {
-    return plat::fromQString(text);
+    return plat::fromQString(text, '?');
 }
 
 QLabel *Buddy(const char *caption, QWidget *buddy)

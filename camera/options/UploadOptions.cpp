@@ -234,9 +234,9 @@ bool TUploadOptions::ChooseCaFile()
     const std::vector<std::string> chosen = plat::prompter().files(
         {plat::FileRequest::Kind::Open, "CA certificates file", "Certificates (*.pem *.crt)|*.pem;*.crt|All files|*",
          stored.empty() ? std::string() : now.path().toStdString(), now.fileName().toStdString(), ""});
-    if (chosen.empty() || plat::utf8ToCp1252(chosen.front()) == stored)
+    if (chosen.empty() || plat::utf8ToCp1252(chosen.front(), '?') == stored)
         return false;
-    SetCurrentServerValue(p, kCaFileKey, plat::utf8ToCp1252(chosen.front()));
+    SetCurrentServerValue(p, kCaFileKey, plat::utf8ToCp1252(chosen.front(), '?'));
     Modified = true;
     return true;
 }

@@ -116,14 +116,14 @@ TVastoWizardFrm::TVastoWizardFrm(TUserProfile &profile, int &firstRunMark, bool 
     for (QLineEdit *edit : {txtFTPServer, txtFTPPort, txtFTPDirectory, txtFTPUserName, txtFTPPassword})
         edit->installEventFilter(this);
     connect(txtFTPServer, &QLineEdit::textChanged, this,
-            [this](const QString &t) { wizard_.Server = plat::fromQString(t); });
-    connect(txtFTPPort, &QLineEdit::textChanged, this, [this](const QString &t) { wizard_.Port = plat::fromQString(t); });
+            [this](const QString &t) { wizard_.Server = plat::fromQString(t, '?'); });
+    connect(txtFTPPort, &QLineEdit::textChanged, this, [this](const QString &t) { wizard_.Port = plat::fromQString(t, '?'); });
     connect(txtFTPDirectory, &QLineEdit::textChanged, this,
-            [this](const QString &t) { wizard_.Directory = plat::fromQString(t); });
+            [this](const QString &t) { wizard_.Directory = plat::fromQString(t, '?'); });
     connect(txtFTPUserName, &QLineEdit::textChanged, this,
-            [this](const QString &t) { wizard_.UserName = plat::fromQString(t); });
+            [this](const QString &t) { wizard_.UserName = plat::fromQString(t, '?'); });
     connect(txtFTPPassword, &QLineEdit::textChanged, this,
-            [this](const QString &t) { wizard_.Password = plat::fromQString(t); });
+            [this](const QString &t) { wizard_.Password = plat::fromQString(t, '?'); });
 }
 
 QFrame *TVastoWizardFrm::Page(int step) const
@@ -230,7 +230,7 @@ void TVastoWizardFrm::BackClicked()
 
 void TVastoWizardFrm::AnchorClicked(int labelTag, const QString &target)
 {
-    switch (wizard_.LinkClicked(labelTag, plat::fromQString(target))) {
+    switch (wizard_.LinkClicked(labelTag, plat::fromQString(target, '?'))) {
     case TVastoWizard::TLink::Shell: plat::ShellOpen(target.toStdString()); break;
     case TVastoWizard::TLink::Next: btnNext->click(); break;
     case TVastoWizard::TLink::CaseNote:
@@ -253,7 +253,7 @@ bool TVastoWizardFrm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut)
         if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
-            const QString trimmed = plat::toQString(TrimBlanks(plat::fromQString(edit->text())));
+            const QString trimmed = plat::toQString(TrimBlanks(plat::fromQString(edit->text(), '?')));
             if (trimmed != edit->text())
                 edit->setText(trimmed);
         }

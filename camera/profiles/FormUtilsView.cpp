@@ -80,13 +80,13 @@ void CenterInScrollBox(QScrollArea *box, QWidget *control)
 std::string ControlText(QWidget *control)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(control))
-        return plat::fromQString(edit->text());
+        return plat::fromQString(edit->text(), '?');
     QString text;
     if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
         text = memo->toPlainText();
     else if (auto *rich = qobject_cast<QTextEdit *>(control))
         text = rich->toPlainText();
-    return plat::fromQString(text.replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    return plat::fromQString(text.replace(QLatin1Char('\n'), QLatin1String("\r\n")), '?');
 }
 
 QPushButton *AddOkCancelButtons(QDialog *dialog, QBoxLayout *layout, QPushButton **cancel)

@@ -86,7 +86,7 @@ TEST(FontComboView, ListsThisMachinesFontsWithTheWindowsNamesTheyStandFor)
                                [](const std::string &a, const std::string &b) { return plat::compareText(a, b) < 0; }));
     ASSERT_EQ(combo.count(), static_cast<int>(items.size()));
     for (int i = 0; i < combo.count(); ++i)
-        EXPECT_EQ(plat::fromQString(combo.itemText(i)), items[i]);
+        EXPECT_EQ(plat::fromQString(combo.itemText(i), '?'), items[i]);
 }
 
 TEST(FontComboView, SettingTheNameSelectsTheFontInAnyCase)

@@ -119,6 +119,47 @@ TEST(CodePages, TextIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(codePageCharsetName(1251), "windows-1251");
 }
 
+// The road every kept text takes: a Russian, a Polish and a Japanese text into the three code pages a user is most
+// likely to have; each is kept whole and reads back the same, or is refused with the letters named and no bytes.
+TEST(CodePages, TheCodecKeepsWhatItsCodePageHoldsAndNamesTheRest)
+{
+    struct Case {
+        const char *utf8;
+        int codePage;
+        const char *lacking; // empty when the code page holds it all
+    };
+    const Case cases[] = {
+        {"Мой сад", 1251, ""},
+        {"Мой сад", 1250, "М о й с а д"},
+        {"Мой сад", 1252, "М о й с а д"},
+        {"Łódź nocą", 1250, ""},
+        {"Łódź nocą", 1251, "Ł ó ź ą"},
+        {"Łódź nocą", 1252, "Ł ź ą"},
+        {"東京 cam", 1251, "東 京"},
+        {"東京 cam", 1250, "東 京"},
+        {"東京 cam", 1252, "東 京"},
+        {"Café crème", 1252, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.utf8) + " in " + std::to_string(c.codePage));
+        const TextCodec codec(c.codePage);
+        const CodePageText text = codec.EncodeUtf8(c.utf8);
+        EXPECT_EQ(spacedLetters(text.lacking).toStdString(), c.lacking);
+        if (text.ok()) {
+            EXPECT_EQ(codec.DecodeUtf8(text.bytes), c.utf8);
+            EXPECT_EQ(codec.Decode(text.bytes), QString::fromUtf8(c.utf8));
+        } else {
+            EXPECT_EQ(text.bytes, "") << "nothing half kept";
+            EXPECT_EQ(codec.Refusal("The caption", text.lacking),
+                      "The caption cannot hold these letters: " + std::string(c.lacking) + ".\nIts code page, " +
+                          codePageCharsetName(c.codePage) + ", holds only " + codePageLetters(c.codePage) + ".");
+        }
+    }
+    // Malformed UTF-8 (a bus caller's stray byte) is never kept as some other letter.
+    EXPECT_FALSE(TextCodec(1252).EncodeUtf8("ab\xC3").ok());
+    EXPECT_EQ(TextCodec(9999).CodePage(), 1252) << "an unknown code page counts as Windows-1252";
+}
+
 TEST(CodePages, LetterCaseFollowsTheCodePage)
 {
     EXPECT_EQ(toQString(lowerCase(fromQString(QString::fromUtf8("МОЙ САД, ЧАЩА, ЯБЛОКО, Ё"), 1251, '?'), 1251), 1251),

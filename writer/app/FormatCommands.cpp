@@ -414,7 +414,7 @@ void TEditingUi::showEditedStyle(const std::string &name)
 
 void TEditingUi::ApplyComboStyle()
 {
-    const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString());
+    const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString(), '?');
     TVekbox *box = currentTextBox();
     if (!name.empty() && box) {
         TVekParaEditor(box->Model()).SetStyle(name);
@@ -428,7 +428,7 @@ void TEditingUi::ChooseComboStyle()
     TVekbox *box = currentTextBox();
     if (helpMode() || !box)
         return;
-    const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString());
+    const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString(), '?');
     if (TVekParaEditor(box->Model()).GetStyleName() != name) {
         ApplyComboStyle();
         return;
@@ -461,7 +461,7 @@ void TEditingUi::ParStyleReturn()
     command([this] {
         {
             TUpdatingGuard guard(frame_.UpdatingControls());
-            const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString());
+            const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString(), '?');
             if (TVekStyleTableEditor(document().Styles()).StyleByName(name))
                 ChooseComboStyle();
             else

@@ -85,8 +85,8 @@ void TEditingUi::setPanel(int panel, const std::string &text)
 std::string TEditingUi::PanelText(int panel) const
 {
     if (panel < 0)
-        return plat::utf8ToCp1252(frame_.Widget().statusBar()->currentMessage().toStdString());
-    return plat::utf8ToCp1252(Panels[static_cast<std::size_t>(panel)]->text().toStdString());
+        return plat::utf8ToCp1252(frame_.Widget().statusBar()->currentMessage().toStdString(), '?');
+    return plat::utf8ToCp1252(Panels[static_cast<std::size_t>(panel)]->text().toStdString(), '?');
 }
 
 void TEditingUi::showSimple(const std::string &text)

@@ -174,7 +174,7 @@ std::string SafeTargetName(const std::string &path)
 
 std::string ExportPrefixFor(const std::string &path)
 {
-    const std::string name = plat::utf8ToCp1252(fs::path(path).filename().string());
+    const std::string name = plat::utf8ToCp1252(fs::path(path).filename().string(), '?');
     std::string prefix = plat::lowerCase(ReplaceUnsafeChars(name).substr(0, 16));
     const auto dot = prefix.rfind('.');
     if (dot != std::string::npos)

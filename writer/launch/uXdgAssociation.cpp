@@ -187,7 +187,7 @@ std::string CurrentDesktopName()
     QString name = QString::fromStdString(desktops.front());
     if (name.startsWith(QLatin1String("X-")))
         name.remove(0, 2);
-    return plat::fromQString(name);
+    return plat::fromQString(name, '?');
 }
 
 std::optional<TDesktopEntry> ReadDesktopEntry(const std::string &path)

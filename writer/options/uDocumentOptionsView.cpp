@@ -27,7 +27,7 @@ QString qs(const std::string &engineText)
 }
 std::string es(const QString &text)
 {
-    return plat::utf8ToCp1252(text.toStdString());
+    return plat::utf8ToCp1252(text.toStdString(), '?');
 }
 // Showing a page again gives the page host the focus, behind the dialog still open: the dialog comes forward again.
 DocumentOptionsHost raising(DocumentOptionsHost host, QDialog *dialog)

@@ -28,7 +28,7 @@ QString qs(const std::string &engineText)
 }
 std::string es(const QString &text)
 {
-    return plat::utf8ToCp1252(text.toStdString());
+    return plat::utf8ToCp1252(text.toStdString(), '?');
 }
 
 // The visible check boxes of the Editor tab (named "editor_" and the setting in the form); the hidden ones keep

@@ -43,7 +43,7 @@ std::vector<ListedWindow> VisibleOtherWindows(const QWidget *mainWindow, const Q
         if (w == mainWindow || w == dialog || !w->isVisible() || !w->isWindow())
             continue;
         QPointer<QWidget> guarded(w);
-        out.push_back({plat::utf8ToCp1252(w->windowTitle().toStdString()),
+        out.push_back({plat::utf8ToCp1252(w->windowTitle().toStdString(), '?'),
                        [guarded] { return !guarded || guarded->close(); },
                        [guarded] {
                            if (guarded)
@@ -70,7 +70,7 @@ std::vector<ListedToolbar> MainWindowToolbars(QMainWindow &mainWindow)
                               : area == Qt::RightToolBarArea ? DockArea::Right
                                                              : DockArea::Top;
         QPointer<TOxToolBar97> guarded(tb);
-        out.push_back({.caption = plat::utf8ToCp1252(tb->windowTitle().toStdString()),
+        out.push_back({.caption = plat::utf8ToCp1252(tb->windowTitle().toStdString(), '?'),
                        .area = dock,
                        .order = place,
                        .floating = tb->isFloating(),

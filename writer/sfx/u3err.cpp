@@ -110,7 +110,7 @@ void TFErr::Button1Click()
     // The statement keeps the line ends of the file it came from.
     QString statement = Memo2->toPlainText();
     statement.replace("\n", "\r\n");
-    if (!Build->Begin(plat::fromQString(statement), error))
+    if (!Build->Begin(plat::fromQString(statement, '?'), error))
         Build->OnDone(false, error);
 }
 
@@ -152,7 +152,7 @@ void TFErr::BSaveClick()
     if (files.empty())
         return;
     try {
-        plat::replaceFileWith(files.front(), plat::fromQString(Memo2->toPlainText()), {.createMode = 0666});
+        plat::replaceFileWith(files.front(), plat::fromQString(Memo2->toPlainText(), '?'), {.createMode = 0666});
     } catch (const plat::StreamError &) {
         ShowErrorBox("Cannot write " + files.front());
     }

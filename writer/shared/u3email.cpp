@@ -50,8 +50,8 @@ void TFemail::showEvent(QShowEvent *event)
 
 void TFemail::Button1Click()
 {
-    Model.Email = plat::fromQString(Email->text());
-    Model.Esmtp = plat::fromQString(Esmtp->text());
+    Model.Email = plat::fromQString(Email->text(), '?');
+    Model.Esmtp = plat::fromQString(Esmtp->text(), '?');
     Model.Button1Click();
     accept();
 }

@@ -515,7 +515,7 @@ TEST_F(WriterWindow, TheFontBoxListsTheFontsOnceTheWindowIsOnScreen)
     TFFontComboBox atOnce;
     EXPECT_EQ(fonts.List().Items(), atOnce.List().Items());
     ASSERT_GE(fonts.currentIndex(), 0) << fonts.FontName();
-    EXPECT_EQ(plat::fromQString(fonts.currentText()), fonts.FontName());
+    EXPECT_EQ(plat::fromQString(fonts.currentText(), '?'), fonts.FontName());
 
     ASSERT_TRUE(testing_support::ShowActive(*form));
     testing_support::ClickInWindow(fonts, Qt::LeftButton, fonts.rect().center());

@@ -138,7 +138,7 @@ bool TFscegliPag::eventFilter(QObject *watched, QEvent *event)
 
 void TFscegliPag::search()
 {
-    model_.SearchText = plat::fromQString(Edit1->text());
+    model_.SearchText = plat::fromQString(Edit1->text(), '?');
     model_.Search();
     fillAvailable();
     availableSelected();

@@ -54,7 +54,7 @@ TFindice::TFindice(TVekset *document, QWidget *parent) : QDialog(parent), Model(
         Model.Active = PageControl1->currentIndex() == 1 ? TFindiceModel::Tab::Predefined : TFindiceModel::Tab::Linear;
         Model.SelectedOnly = CBsel->isChecked();
         Model.LinkMode = RGcoll->checkedId();
-        Model.FrameName = plat::fromQString(Eframe->text());
+        Model.FrameName = plat::fromQString(Eframe->text(), '?');
         Model.Ok();
         accept();
     });
@@ -106,5 +106,5 @@ std::optional<int> RunAnchorDialog(QWidget *parent, int value, const TRunModal &
     dialog.Eancora->setValue(value);
     if (RunModally(dialog, runModal) != QDialog::Accepted)
         return std::nullopt;
-    return TFancoraModel::Parse(plat::fromQString(dialog.Eancora->cleanText()));
+    return TFancoraModel::Parse(plat::fromQString(dialog.Eancora->cleanText(), '?'));
 }

@@ -127,7 +127,7 @@ void TFFloat::fill()
 
 void TFFloat::take()
 {
-    Model.Name = plat::fromQString(EName->text());
+    Model.Name = plat::fromQString(EName->text(), '?');
     Model.Scrolling = CBscroll->isChecked();
     Model.MarginHeight = EMarginH->value();
     Model.MarginWidth = EMarginW->value();

@@ -119,7 +119,7 @@ TFpropCorn::TFpropCorn(TVekset *document, TVekCustomFrameSet *editor, QWidget *p
     });
     connect(EName, &QLineEdit::textEdited, this, [this](const QString &name) {
         if (selected_ && !busy_)
-            selected_->FrameRecord.SetName(plat::fromQString(name));
+            selected_->FrameRecord.SetName(plat::fromQString(name, '?'));
     });
     connectCopyTabs();
     // ---- the page of the selected frame
@@ -192,7 +192,7 @@ void TFpropCorn::connectCopyTabs()
         if (name.isEmpty())
             return;
         try {
-            stream.loadFromFile(TemplateFolder + plat::fromQString(name));
+            stream.loadFromFile(TemplateFolder + plat::fromQString(name, '?'));
         } catch (const plat::StreamError &) {
             return;
         }
@@ -207,7 +207,7 @@ void TFpropCorn::connectCopyTabs()
     });
     connect(BCopyTemplate, &QPushButton::clicked, this, [this] {
         if (QListWidgetItem *item = TemplateList->currentItem())
-            if (CopyTemplate(TemplateFolder + plat::fromQString(item->text())))
+            if (CopyTemplate(TemplateFolder + plat::fromQString(item->text(), '?')))
                 PageControl1->setCurrentWidget(TabAdvanced);
     });
     connect(CopyPages, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -316,7 +316,7 @@ void TFpropCorn::applyFramePage()
 
 void TFpropCorn::SearchPage()
 {
-    if (selected_ && !selected_->HasChildFrames() && FramePage.Search(plat::fromQString(ECerca->text())))
+    if (selected_ && !selected_->HasChildFrames() && FramePage.Search(plat::fromQString(ECerca->text(), '?')))
         applyFramePage();
 }
 

@@ -67,7 +67,7 @@ TFKeywords::TFKeywords(TVekset *document, QWidget *parent)
         if (filling_ || !document_)
             return;
         if (TVekoggetto *k = document_->Objects().ObjectById(item->data(Qt::UserRole).toInt())) {
-            RenameListedObject(*document_, *k, plat::fromQString(item->text()));
+            RenameListedObject(*document_, *k, plat::fromQString(item->text(), '?'));
             const ObjectId id = k->Id();
             Model.ReloadGlobals();
             Model.GlobalIndex = Model.Globals.IndexOfId(id);

@@ -203,7 +203,7 @@ void TFpropTesto::connectTextTab()
         fill();
     });
     connect(EAlias, &QLineEdit::textEdited, this, [this](const QString &typed) {
-        Model.AliasTyped(plat::fromQString(typed),
+        Model.AliasTyped(plat::fromQString(typed, '?'),
                          host_ && document_ && host_->MainPageNumber() == document_->CoverPage());
     });
     connect(BPassword, &QPushButton::clicked, this, [this] {
@@ -353,7 +353,7 @@ void TFpropTesto::showFramePage()
 
 void TFpropTesto::SearchPage()
 {
-    if (Model.FramePage.Search(plat::fromQString(ECerca->text())))
+    if (Model.FramePage.Search(plat::fromQString(ECerca->text(), '?')))
         showFramePage();
 }
 
@@ -418,12 +418,12 @@ void TFpropTesto::chooseColor(std::uint32_t &color, QPushButton *swatch)
 
 void TFpropTesto::ApplyOk()
 {
-    Model.Title = plat::fromQString(ETitolo->text());
-    Model.Alias = plat::fromQString(EAlias->text());
+    Model.Title = plat::fromQString(ETitolo->text(), '?');
+    Model.Alias = plat::fromQString(EAlias->text(), '?');
     Model.FixedBackground = CBfisso->isChecked();
     Model.AvoidSingleFrame = CBsingolo->isChecked();
-    Model.GroupText = plat::fromQString(EGruppo->text());
-    Model.OrderText = plat::fromQString(ENumero->text());
+    Model.GroupText = plat::fromQString(EGruppo->text(), '?');
+    Model.OrderText = plat::fromQString(ENumero->text(), '?');
     Model.InSequence = CBsequenza->isChecked();
     Model.Seconds = ESecondi->value();
     const bool edgesChanged = Model.Ok();
@@ -431,7 +431,7 @@ void TFpropTesto::ApplyOk()
     bool pageLeftFrame = false;
     if (Model.InFrame && Model.FrameTabOpened() && frame) {
         TFrameRecord &r = frame->FrameRecord;
-        r.SetName(plat::fromQString(ENomeCornice->text()));
+        r.SetName(plat::fromQString(ENomeCornice->text(), '?'));
         r.BorderStyle = CBbordo->isChecked() ? 1 : 0;
         r.Scroll = CBscroll->isChecked() ? 1 : 0;
         r.Resizable = CBresize->isChecked() ? 1 : 0;

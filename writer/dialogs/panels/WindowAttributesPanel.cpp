@@ -76,7 +76,7 @@ void TDatiFinPanel::writeControls()
 void TDatiFinPanel::readControls()
 {
     const TFdatiFinestra &f = *form_;
-    Model.Controls.Name = plat::utf8ToCp1252(f.Enome->text().toStdString());
+    Model.Controls.Name = plat::utf8ToCp1252(f.Enome->text().toStdString(), '?');
     for (std::size_t i = 0; i < DatiFinPairs.size(); ++i) {
         Model.Controls.Include[i] = f.PairChecks[i]->isChecked();
         for (std::size_t k = 0; k < 2; ++k)
@@ -94,7 +94,7 @@ std::int64_t TDatiFinPanel::SaveToStream(std::unique_ptr<plat::MemoryStream> &st
 
 std::string TDatiFinPanel::Nome() const
 {
-    return ReplaceUnsafeChars(plat::utf8ToCp1252(form_->Enome->text().toStdString()));
+    return ReplaceUnsafeChars(plat::utf8ToCp1252(form_->Enome->text().toStdString(), '?'));
 }
 
 void TDatiFinPanel::SetNome(const std::string &name)

@@ -19,7 +19,7 @@ inline QString qs(const std::string &text)
 
 inline std::string ss(const QString &text)
 {
-    return plat::fromQString(text);
+    return plat::fromQString(text, '?');
 }
 
 // A word-wrapping label with a fixed caption, added to Layout when there is one.

@@ -30,7 +30,7 @@ QString qs(const std::string &text)
 
 std::string es(const QString &text)
 {
-    return plat::fromQString(text);
+    return plat::fromQString(text, '?');
 }
 
 // A box of words of the pages' text, which are written in the document's code page.

@@ -116,7 +116,7 @@ void TFfont::joinFieldAndList(QLineEdit *field, QListWidget *list, std::string &
                               void (TFfontModel::*choose)(int), void (TFfont::*showList)())
 {
     connect(field, &QLineEdit::textEdited, this, [this, &text, showList](const QString &typed) {
-        text = plat::fromQString(typed);
+        text = plat::fromQString(typed, '?');
         (this->*showList)();
     });
     connect(list, &QListWidget::currentRowChanged, this, [this, field, &text, choose](int row) {

@@ -184,7 +184,7 @@ void TFimpStili::fileViewStyle(int style)
 
 void TFimpStili::Search()
 {
-    const auto typed = TFimpStiliModel::SplitTyped(plat::fromQString(EditFileAI->text()));
+    const auto typed = TFimpStiliModel::SplitTyped(plat::fromQString(EditFileAI->text(), '?'));
     filling_ = true;
     // The list names its folder with a closing separator.
     std::string shown = FileListAI->Directory();
@@ -285,7 +285,7 @@ TFstili::TFstili(TVekset &document, QWidget *parent)
 
     connect(Enome, &QLineEdit::textEdited, this, [this](const QString &t) {
         if (!Loading)
-            Model.SetName(plat::fromQString(t));
+            Model.SetName(plat::fromQString(t, '?'));
     });
     // A font chosen in the list, or Return in the box.
     FontName->OnClick = [this](QObject *) {
