@@ -12,19 +12,29 @@ constexpr std::string_view kEnd = "-----END CERTIFICATE-----";
 
 std::vector<std::string_view> PemCertificateBlocks(std::string_view text)
 {
+    // Each marker is looked for once from where the last look for it ended, so a file is read once through
+    // however its markers fall (looking for the end afresh from every beginning read a file of beginnings once
+    // per line).
     std::vector<std::string_view> blocks;
+    std::size_t end = 0; // the first end marker after the last beginning looked from
+    bool looked = false;
     for (std::size_t at = text.find(kBegin); at != std::string_view::npos;) {
-        const std::size_t end = text.find(kEnd, at + kBegin.size());
+        const std::size_t from = at + kBegin.size();
+        if (!looked || end < from) {
+            end = text.find(kEnd, from);
+            looked = true;
+        }
         if (end == std::string_view::npos)
             break;
         // A second beginning before the end: the first block was left open, and the second is the one to take.
-        const std::size_t next = text.find(kBegin, at + kBegin.size());
+        const std::size_t next = text.find(kBegin, from);
         if (next != std::string_view::npos && next < end) {
             at = next;
             continue;
         }
-        blocks.push_back(text.substr(at, end + kEnd.size() - at));
-        at = text.find(kBegin, end + kEnd.size());
+        const std::size_t after = end + kEnd.size();
+        blocks.push_back(text.substr(at, after - at));
+        at = next == std::string_view::npos || next >= after ? next : text.find(kBegin, after);
     }
     return blocks;
 }

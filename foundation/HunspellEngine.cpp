@@ -1,5 +1,6 @@
 #include "foundation/HunspellEngine.h"
 
+#include "platform/FileIdentity.h"
 #include "platform/Win1252.h"
 
 #include <hunspell/hunspell.hxx>
@@ -12,6 +13,9 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -187,9 +191,24 @@ private:
     bool userWordsInDic_ = false;
 };
 
+// The largest dictionary files the speller reads: the largest languages' affix files are a few megabytes, and the
+// user's own list of words is far shorter.
+constexpr std::size_t kMaxAffixBytes = std::size_t(64) << 20;
+constexpr std::size_t kMaxUserWordsBytes = std::size_t(16) << 20;
+
+// The text of a dictionary file, within its bound; TSpellEngineFailure with Code saying why it is not read.
+std::string dictionaryText(const std::string &file, std::size_t limit, int code)
+{
+    std::string why;
+    std::optional<std::string> text = plat::readFileWithin(file, limit, why);
+    if (!text)
+        throw TSpellEngineFailure(code, "cannot read " + file + ": it " + why);
+    return std::move(*text);
+}
+
 DicEncoding readEncoding(const std::string &affFile)
 {
-    std::ifstream in(affFile);
+    std::istringstream in(dictionaryText(affFile, kMaxAffixBytes, SpellErrMainDictionary));
     std::string line;
     while (std::getline(in, line)) {
         if (line.rfind("SET", 0) != 0 || (line.size() > 3 && !isBlank(static_cast<unsigned char>(line[3]))))
@@ -208,9 +227,12 @@ DicEncoding readEncoding(const std::string &affFile)
     return DicEncoding::Latin1; // hunspell's own default
 }
 
+// A regular file the user may read: the spelling library opens the dictionary itself, and would wait for good on
+// a pipe put in its place.
 bool readable(const std::string &file)
 {
-    return std::ifstream(file).good();
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), R_OK) == 0;
 }
 
 HunspellEngine::HunspellEngine(const TSpellEngineSetup &setup) : userFile_(setup.UserDictionary)
@@ -226,12 +248,15 @@ HunspellEngine::HunspellEngine(const TSpellEngineSetup &setup) : userFile_(setup
     dic_ = std::make_unique<Hunspell>(aff.c_str(), setup.MainDictionary.c_str());
 
     if (!userFile_.empty()) {
+        // Only a regular file is opened to be added to: opening a pipe would wait for its reader.
+        if (struct stat st{}; ::stat(userFile_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            throw TSpellEngineFailure(SpellErrUserDictionary, "cannot open " + userFile_ + ": it is not a file");
         {
             std::ofstream create(userFile_, std::ios::app); // created when missing, never truncated
             if (!create)
                 throw TSpellEngineFailure(SpellErrUserDictionary, "cannot open " + userFile_);
         }
-        std::ifstream in(userFile_);
+        std::istringstream in(dictionaryText(userFile_, kMaxUserWordsBytes, SpellErrUserDictionary));
         std::string line;
         while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r')

@@ -1,12 +1,12 @@
 #include "foundation/RecentDocs.h"
 
 #include "foundation/ProgramSwitches.h"
+#include "platform/FileIdentity.h"
 #include "platform/ReplacingFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStandardPaths>
@@ -288,13 +288,14 @@ bool AddToRecentDocs(const std::string &fileName)
     const QString program = QString::fromStdString(Identity().program);
 
     QByteArray bytes = kEmptyList;
-    if (QFile in(list); in.exists()) {
-        // A list we cannot read is left as it is rather than replaced by ours alone.
-        if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxListBytes)
+    if (QFileInfo::exists(list)) {
+        // A list we cannot read is left as it is rather than replaced by ours alone: one too large, and anything
+        // that is no file (a pipe there is not waited on).
+        std::string unread;
+        const std::optional<std::string> read = plat::readFileWithin(list.toStdString(), kMaxListBytes, unread);
+        if (!read)
             return false;
-        bytes = in.read(kMaxListBytes + 1);
-        if (bytes.size() > kMaxListBytes)
-            return false;
+        bytes = QByteArray::fromStdString(*read);
     }
     const std::optional<ListShape> shape = shapeOf(bytes, href, program);
     if (!shape)

@@ -235,23 +235,45 @@ public:
     }
 
 private:
-    // Whether an item matching is kept locked; asked without unlocking, so no prompt shows.
+    // Whether an item matching is kept locked; asked without unlocking, so no prompt shows. The service is asked
+    // over the bus for the paths alone: libsecret's own search makes an object of each path it is given and files
+    // them by a text each object owns, so a service naming one item twice (locked and unlocked) made it free the
+    // first object and then compare against its freed path.
     bool lockedItemMatches(const SecretSchema *kind, GHashTable *match)
     {
+        GError *error = nullptr;
+        GDBusConnection *bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        if (!bus) {
+            g_clear_error(&error);
+            return false;
+        }
+        // The attributes as libsecret stores them: the schema's name among them.
+        GVariantBuilder attributes;
+        g_variant_builder_init(&attributes, G_VARIANT_TYPE("a{ss}"));
+        GHashTableIter each;
+        gpointer key = nullptr, value = nullptr;
+        g_hash_table_iter_init(&each, match);
+        while (g_hash_table_iter_next(&each, &key, &value))
+            g_variant_builder_add(&attributes, "{ss}", static_cast<const char *>(key), static_cast<const char *>(value));
+        g_variant_builder_add(&attributes, "{ss}", "xdg:schema", kind->name);
+        GVariant *question = g_variant_new("(a{ss})", &attributes);
         BoundedRequest request(limit_);
         GAsyncResult *done = request.run([&](GCancellable *cancel, GAsyncReadyCallback callback, gpointer data) {
-            secret_password_searchv(kind, match, SECRET_SEARCH_ALL, cancel, callback, data);
+            g_dbus_connection_call(bus, ServiceName, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
+                                   "SearchItems", question, G_VARIANT_TYPE("(aoao)"),
+                                   G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<int>(limit_.count()), cancel,
+                                   callback, data);
         });
-        if (!done)
-            return false;
-        GError *error = nullptr;
-        GList *found = secret_password_search_finish(done, &error);
+        GVariant *reply = done ? g_dbus_connection_call_finish(bus, done, &error) : nullptr;
         g_clear_error(&error);
-        bool locked = false;
-        for (GList *item = found; item; item = item->next)
-            locked = locked || (SECRET_IS_ITEM(item->data) && secret_item_get_locked(SECRET_ITEM(item->data)));
-        g_list_free_full(found, g_object_unref);
-        return locked;
+        g_object_unref(bus);
+        if (!reply)
+            return false;
+        GVariant *locked = g_variant_get_child_value(reply, 1);
+        const bool any = g_variant_n_children(locked) > 0;
+        g_variant_unref(locked);
+        g_variant_unref(reply);
+        return any;
     }
 
     std::chrono::milliseconds limit_;

@@ -1,10 +1,9 @@
 #include "foundation/uOxLangs.h"
 
+#include "platform/FileIdentity.h"
 #include "platform/Win1252.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace {
 constexpr char kSection = static_cast<char>(167);
@@ -74,12 +73,10 @@ std::string TLocalizationText::ReadLocalized(std::string_view section, std::stri
 
 std::string LoadLocalizationFile(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    // A language's texts are some hundred kilobytes; anything larger, or no file, reads as none.
+    constexpr std::size_t kMaxLocalizationBytes = std::size_t(16) << 20;
+    std::string why;
+    return plat::readFileWithin(path, kMaxLocalizationBytes, why).value_or(std::string());
 }
 
 namespace {

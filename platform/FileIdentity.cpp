@@ -74,8 +74,14 @@ int readWholeFile(int fd, std::size_t limit, std::string &out)
 
 std::optional<std::string> readFileWithin(const std::string &path, std::size_t limit, std::string &why)
 {
-    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    // What is no file (a pipe, a device) is not even opened: a pipe's writer waiting for a reader is not woken.
+    // The open itself does not wait either, should a pipe take the file's place in between.
     struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        why = "is not a file";
+        return std::nullopt;
+    }
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0) {
         why = errno == ENOENT ? std::string("is not there") : "cannot be read: " + std::string(std::strerror(errno));
         return std::nullopt;

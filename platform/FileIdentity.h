@@ -40,7 +40,7 @@ int readWholeFile(int fd, std::size_t limit, std::string &out);
 // Reads the file a setting or the desktop names, whole, when it holds at most `limit` bytes: its size is looked at
 // before a byte is read, so a file of gigabytes costs nothing. Nothing, with the reason in `why` said of the file
 // ("is not there", "is not a file", "holds 2147483648 bytes, more than the 4194304 it may hold", "cannot be read:
-// <the system's word>"), otherwise. A pipe put at the path is refused, not waited on.
+// <the system's word>"), otherwise. A pipe put at the path is refused, neither opened nor waited on.
 std::optional<std::string> readFileWithin(const std::string &path, std::size_t limit, std::string &why);
 // Whether the open regular file `fd` (described by `st`) holds exactly `bytes`: the file is compared as it is read,
 // through one small buffer, so a reader checking a file it parsed moments ago allocates nothing and stops at the

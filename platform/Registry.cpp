@@ -549,7 +549,8 @@ void refresh(Hive &h, bool force)
         }
     }
     const timespec before = realNow();
-    UniqueFd file(::open(h.path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Not waiting: a pipe put in the hive's place is refused below as no regular file.
+    UniqueFd file(::open(h.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st;
     if (!force && h.loaded && h.exists && h.error.empty() && file.fd >= 0 && ::fstat(file.fd, &st) == 0 &&
         fileHolds(file.fd, st, h.text)) {

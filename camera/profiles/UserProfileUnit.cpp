@@ -6,6 +6,7 @@
 #include "camera/profiles/Passwords.h"
 #include "foundation/uOptionStore.h"
 #include "platform/ByteStream.h"
+#include "platform/FileIdentity.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/ReplacingFile.h"
@@ -347,6 +348,21 @@ bool FileExists(const std::string &name)
     return !name.empty() && fs::is_regular_file(Resolve(name), ec);
 }
 
+// A profile is options and a few short lists, some kilobytes; a file this large is no profile the programs wrote,
+// and is refused before a byte of it is read.
+constexpr std::size_t kMaxProfileBytes = std::size_t(16) << 20;
+
+// The whole profile file Path, read within the bound (a regular file only, never waited on); plat::FileOpenError
+// saying why it cannot be read ("it holds 536870912 bytes, more than the 16777216 it may hold") otherwise.
+plat::MemoryStream ProfileFileBytes(const std::string &path)
+{
+    std::string why;
+    std::optional<std::string> bytes = plat::readFileWithin(path, kMaxProfileBytes, why);
+    if (!bytes)
+        throw plat::FileOpenError("it " + why);
+    return plat::MemoryStream(std::move(*bytes));
+}
+
 // Why Bytes, read from a profile file, are no profile: in the user's words where the stream's say little.
 std::string ReadProblem(const std::string &bytes, const std::exception &e)
 {
@@ -369,8 +385,7 @@ std::string ProfileFileProblem(const std::string &path)
     const TFtpServerInfo record = CurrentServerRecord();
     std::string bytes, problem;
     try {
-        plat::MemoryStream m;
-        m.loadFromFile(path);
+        plat::MemoryStream m = ProfileFileBytes(path);
         bytes = m.data();
         TUserProfile scratch;
         scratch.SaveEnabled = false;
@@ -748,8 +763,7 @@ bool TStorageCfg::Load(TUserProfile &component)
         return false;
     std::string bytes;
     try {
-        plat::MemoryStream m;
-        m.loadFromFile(path);
+        plat::MemoryStream m = ProfileFileBytes(path);
         bytes = m.data();
         // Options at their stream default are not in the file: they start from the start values, not from
         // whatever the profile held before.
@@ -759,11 +773,16 @@ bool TStorageCfg::Load(TUserProfile &component)
         return true;
     } catch (const std::exception &e) {
         // The file is kept as it was beside itself, and the profile starts afresh under the same name.
+        // One refused unread (too large to be a profile) is moved there whole.
         std::string kept = path + ".bad";
         try {
-            plat::ReplacingFile bad(kept);
-            bad.stream().writeBytes(bytes);
-            bad.commit();
+            if (dynamic_cast<const plat::FileOpenError *>(&e)) {
+                plat::moveFileOver(path, kept);
+            } else {
+                plat::ReplacingFile bad(kept);
+                bad.stream().writeBytes(bytes);
+                bad.commit();
+            }
         } catch (const std::exception &) {
             kept.clear();
         }

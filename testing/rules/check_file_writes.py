@@ -9,11 +9,10 @@ reason; an entry that no longer matches anything fails too, so the list stays as
 
 Usage: check_file_writes.py <source-root>
 """
-import os
 import re
 import sys
 
-from source_tree import blank_comments, scan_snippet, source_files
+from source_tree import allowed_kinds_problems, in_memory, kind_hits, kinds_self_test, run_rule
 
 # What writes a file, by kind. Opens that can only make a new file (O_EXCL) and copies that leave an existing
 # target alone (without overwrite_existing or update_existing) cannot hurt a user's file and are not reported.
@@ -43,23 +42,9 @@ ALLOWED = [
     ('writer/shared/SharedMainWindowModel.cpp', 'FileStream', "a program link's parameters in the document's private folder"),
 ]
 
-SKIPPED_FOLDERS = {'tests', 'testing', 'bench', 'fuzz', '.git'}
-
-
 def scan(root):
-    hits = []
-    for _, rel, text in source_files(root, SKIPPED_FOLDERS):
-        text = blank_comments(text, strings=False)
-        for kind, pattern in KINDS.items():
-            for m in pattern.finditer(text):
-                if kind == 'posix-open' and 'O_EXCL' in m.group(0):
-                    continue
-                if kind == 'open-for-writing' and re.search(
-                        r'\bQBuffer\s*(?:\w+\s*)?[*&]?\s*' + re.escape(m.group(1)) + r'\b', text):
-                    continue  # a buffer in memory
-                line = text.count('\n', 0, m.start()) + 1
-                hits.append((rel, kind, line))
-    return hits
+    return kind_hits(root, KINDS, lambda kind, m, text: (kind == 'posix-open' and 'O_EXCL' in m.group(0)) or
+                     (kind == 'open-for-writing' and in_memory(text, m.group(1))))
 
 
 # The scan's own cases: a snippet and the kinds it must report.
@@ -85,33 +70,13 @@ SELF_TEST = [
 ]
 
 
-def self_test():
-    failed = 0
-    for snippet, expected in SELF_TEST:
-        found = sorted(k for _, k, _ in scan_snippet(snippet, scan))
-        if found != sorted(expected):
-            print(f'{snippet!r}: found {found}, expected {expected}')
-            failed += 1
-    return 1 if failed else 0
+def problems(hits, allowed):
+    return allowed_kinds_problems(hits, allowed, lambda kind: f'a file write ({kind}) past platform/ReplacingFile.h')
 
 
 def main():
-    if sys.argv[1:] == ['--self-test']:
-        return self_test()
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..')
-    hits = scan(os.path.abspath(root))
-    allowed = {(p, k) for p, k, _ in ALLOWED}
-    bad = [h for h in hits if (h[0], h[1]) not in allowed]
-    used = {(h[0], h[1]) for h in hits}
-    stale = [(p, k) for p, k, _ in ALLOWED if (p, k) not in used]
-    for rel, kind, line in bad:
-        print(f'{rel}:{line}: a file write ({kind}) past platform/ReplacingFile.h')
-    for rel, kind in stale:
-        print(f'{rel}: allowed to write ({kind}) but no longer does: remove it from ALLOWED')
-    if bad or stale:
-        return 1
-    print(f'{len(hits)} direct writes, each allowed with its reason')
-    return 0
+    return run_rule(lambda: kinds_self_test(SELF_TEST, scan), scan, problems, {(p, k) for p, k, _ in ALLOWED},
+                    lambda hits: f'{len(hits)} direct writes, each allowed with its reason')
 
 
 if __name__ == '__main__':

@@ -106,3 +106,47 @@ def compiled_sources(entry):
         with open(entry['file']) as batch:
             members = re.findall(r'#include "([^"]+)"', batch.read())
     return [os.path.join(entry['directory'], member) for member in members]
+
+
+def kinds_self_test(cases, scan):
+    """A rule's self-test of its scan: each (snippet, kinds) case must report exactly those kinds; 1 when one does
+    not (each said), else 0."""
+    failed = 0
+    for snippet, expected in cases:
+        found = sorted(k for _, k, _ in scan_snippet(snippet, scan))
+        if found != sorted(expected):
+            print(f'{snippet!r}: found {found}, expected {expected}')
+            failed += 1
+    return 1 if failed else 0
+
+
+def allowed_kinds_problems(hits, allowed, what):
+    """The problems of (path, kind, line) hits against the allowed (path, kind) pairs: a hit not allowed, said as
+    `what(kind)`, and an allowed pair that no longer matches anything."""
+    used = {(rel, kind) for rel, kind, _ in hits}
+    return ([f'{rel}:{line}: {what(kind)}' for rel, kind, line in hits if (rel, kind) not in allowed] +
+            [f'{rel}: allowed ({kind}) but no longer found: remove it from ALLOWED'
+             for rel, kind in sorted(allowed) if (rel, kind) not in used])
+
+
+# The folders the file rules leave out: what tests, benchmarks and fuzz targets do to files is their own.
+NOT_PROGRAM_FOLDERS = {'tests', 'testing', 'bench', 'fuzz', '.git'}
+
+
+def in_memory(text, name):
+    """Whether `name` is a buffer in memory in text: declared as one, or made as one."""
+    return bool(re.search(r'\bQBuffer\s*(?:\w+\s*)?[*&]?\s*' + re.escape(name) + r'\b', text) or
+                re.search(r'\b' + re.escape(name) + r'\s*=\s*std::make_unique<QBuffer>', text))
+
+
+def kind_hits(root, kinds, left_out):
+    """(path, kind, line) of each match of a kind's pattern in the program's sources below root (comments blanked,
+    strings kept), but those left_out(kind, match, text) names."""
+    hits = []
+    for _, rel, text in source_files(root, NOT_PROGRAM_FOLDERS):
+        text = blank_comments(text, strings=False)
+        for kind, pattern in kinds.items():
+            for m in pattern.finditer(text):
+                if not left_out(kind, m, text):
+                    hits.append((rel, kind, text.count('\n', 0, m.start()) + 1))
+    return hits

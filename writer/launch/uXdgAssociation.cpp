@@ -1,9 +1,9 @@
 #include "uXdgAssociation.h"
 
+#include "platform/FileIdentity.h"
 #include "platform/Win1252.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QMimeType>
@@ -35,11 +35,16 @@ std::string EnvHome(const char *name, const char *underHome)
 // The "key=value" lines of one group of a desktop-style file, in file order.
 std::vector<std::pair<QString, QString>> ReadGroup(const QString &path, const QString &group)
 {
+    // A desktop's lists of associations (its cache of every program's types too) are some hundred kilobytes; one
+    // past this bound, or no file (a pipe), is read as empty.
+    constexpr std::size_t kMaxListBytes = std::size_t(16) << 20;
     std::vector<std::pair<QString, QString>> result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    std::string why;
+    const std::optional<std::string> bytes = plat::readFileWithin(path.toStdString(), kMaxListBytes, why);
+    if (!bytes)
         return result;
-    QTextStream in(&file);
+    QString text = QString::fromUtf8(*bytes);
+    QTextStream in(&text, QIODevice::ReadOnly);
     bool inGroup = false;
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();

@@ -356,6 +356,28 @@ TEST_F(UserProfileFiles, ALastProfileCutShortIsKeptAsBadAndTheProfileStartsAfres
     EXPECT_EQ(CurrentUserValue(), file);
 }
 
+// The last profile far larger than any profile: refused unread and moved aside whole as "<name>.bad" (writing the
+// bytes it did not read would have kept an empty file, and the next save would have written over the original).
+TEST_F(UserProfileFiles, ALastProfileTooLargeToReadIsMovedAsideWhole)
+{
+    const std::string file = User("huge.wcp");
+    WriteFile(file, "");
+    fs::resize_file(file, std::uintmax_t(512) << 20);
+    FreeSingletonUserProfile();
+    WriteProgramRegistryValue("", "CurrentUser", file, false, 0);
+
+    TUserProfile &p = CurrentProfile();
+    EXPECT_EQ(p.FrameRate, 15);
+    EXPECT_EQ(p.FileName(), file);
+    EXPECT_EQ(p.ReadFailure, "Profile \"" + file +
+                                 "\" could not be read (it holds 536870912 bytes, more than the 16777216 it may hold); "
+                                 "kept as \"" +
+                                 file + ".bad\"");
+    EXPECT_EQ(fs::file_size(file + ".bad"), std::uintmax_t(512) << 20);
+    FreeSingletonUserProfile();
+    fs::remove(file + ".bad");
+}
+
 // A file opened that does not read as a profile is refused before anything changes: the profile in use keeps its
 // options, its file and its server (the record uploads go to included), the file stays as it is, and the events say
 // why, once. A file that is not there is refused without a word.
@@ -403,6 +425,20 @@ TEST_F(UserProfileFiles, AFileThatIsNoProfileIsRefusedAndTheProfileInUseStays)
         EXPECT_EQ(CurrentServerRecord().Location, "good.example");
         EXPECT_EQ(ReadFile(file), c.bytes);
         EXPECT_FALSE(fs::exists(file + ".bad"));
+    }
+    // Far larger than any profile (a disk image under a profile's name): refused by its size before a byte is read.
+    // It was read whole first, half a gigabyte held for seconds to be refused.
+    {
+        const std::string file = User("huge.wcp");
+        WriteFile(file, "");
+        fs::resize_file(file, std::uintmax_t(512) << 20); // sparse: its size is all there is to it
+        std::string why;
+        EXPECT_FALSE(OpenUserProfileFile(file, &why));
+        EXPECT_EQ(why,
+                  "Profile \"" + file + "\" not opened: it holds 536870912 bytes, more than the 16777216 it may hold");
+        EXPECT_EQ(p.FileName(), inUse);
+        EXPECT_EQ(fs::file_size(file), std::uintmax_t(512) << 20);
+        fs::remove(file);
     }
 
     EventsList().Lines.clear();

@@ -5,6 +5,7 @@
 #include "reader/app/ReaderProgram.h"
 #include "foundation/MediaPlayer.h"
 #include "foundation/ProgramSwitches.h"
+#include "foundation/RecentDocs.h"
 #include "foundation/tests/Rendered.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyForms.h"
@@ -31,6 +32,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
@@ -43,9 +45,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <memory>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -90,6 +98,43 @@ TEST(ReaderProgram, StartFillsEveryHookSlotOrNamesItAbsent)
     EXPECT_FALSE(EditHooks().RtfToTransfer);
     EXPECT_TRUE(plat::IsNotInThisProgram("TextEditHooks::RtfToTransfer"));
     form.reset();
+    SetIdentity(ProgramIdentity::writer());
+}
+
+// A pipe where the desktop's list of recent documents lies (recently-used.xbel): the reader opening a book neither
+// waits on it nor writes over it. The list was read by opening it as it stood, and the open waited for a writer that
+// never came, at every book the reader opened. A guard thread plays that writer past a generous time, so a reader
+// stuck on the pipe comes free (and the test fails) instead of hanging.
+TEST(ReaderProgram, APipeInPlaceOfTheRecentListIsLeftAloneAndTheBookOpens)
+{
+    InstallReaderProgram(plat::services());
+    testing_support::ScriptedPrompter prompts;
+    const std::string book = coverBook("piped.vek");
+    const std::string list = RecentDocsFile();
+    QDir().mkpath(QFileInfo(QString::fromStdString(list)).absolutePath());
+    ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0);
+    std::atomic<bool> opened{false}, waitedOn{false};
+    std::thread guard([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!opened && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // A reader holding the pipe open lets a writer in at once; with none, the open fails (ENXIO).
+        for (; !opened; std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+            if (const int fd = ::open(list.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+                waitedOn = true;
+                ::close(fd);
+            }
+    });
+    std::unique_ptr<TMainFormReader> form = startedReader(book);
+    opened = true;
+    guard.join();
+    EXPECT_FALSE(waitedOn) << "the reader waited on the pipe";
+    EXPECT_EQ(form->Document().VekFileName(), book);
+    struct stat st {};
+    ASSERT_EQ(::lstat(list.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
+    form.reset();
+    ::unlink(list.c_str());
     SetIdentity(ProgramIdentity::writer());
 }
 
