@@ -119,6 +119,11 @@ void Keep(std::vector<std::string> &out, const char *name, const V &now, const V
           std::string (*takes)(), Set set)
 {
     if constexpr (std::is_same_v<V, std::string> || std::is_arithmetic_v<V>) {
+        // Of the texts only the port: a picture's name the bus refuses (an address on another server, "http://...")
+        // is what the server list may hold for the page wizard, and stays.
+        if constexpr (std::is_same_v<V, std::string>)
+            if (takes != &checks::Takes_PortText)
+                return;
         if (accept(now) || now == start)
             return;
         out.push_back(std::string(name) + " " + Shown(now) + " is not taken (" + name + " takes " + takes() +

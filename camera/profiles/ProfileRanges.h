@@ -104,9 +104,9 @@ bool Accept_PortText(const std::string &v);
 std::string Takes_PortText();
 } // namespace checks
 
-// Puts each option of P that the table checks and that holds a value it does not take (one a file brought in)
-// back to its start value; one line for each, naming the option, the value and what it takes. A start value counts
-// as taken.
+// Puts each number option of P (and the FTP port) that the table checks and that holds a value it does not take
+// (one a file brought in) back to its start value; one line for each, naming the option, the value and what it
+// takes. A start value counts as taken.
 std::vector<std::string> KeepOptionsInRange(TUserProfile &p);
 
 } // namespace cam

@@ -16,6 +16,25 @@ unset VIGILO_HOME
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$TMPDIR" "$work/profiles"
 export QT_QPA_PLATFORM=offscreen VIGILO_SYNTHETIC=1 vigilo tessel work
 
+# Sends the signal to the program and waits for its end: its exit status must be that of a clean end.
+#   ends_cleanly <name> <pid> <signal> <log>
+ends_cleanly() {
+    kill -"$3" "$2"
+    for _ in $(seq 300); do
+        kill -0 "$2" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$2" 2>/dev/null; then
+        kill -9 "$2"
+        echo "$1 did not end on SIG$3" >&2
+        exit 1
+    fi
+    status=0
+    wait "$2" || status=$?
+    [ "$status" -eq 0 ] || { echo "$1 ended with $status on SIG$3" >&2; cat "$4" >&2; exit 1; }
+}
+export -f ends_cleanly
+
 dbus-run-session -- bash -c '
     set -euo pipefail
     call() {
@@ -32,22 +51,6 @@ dbus-run-session -- bash -c '
             sleep 0.2
         done
         call /ZintraApp org.corvane.Vigilo.ZintraApp.Settings >/dev/null
-    }
-    # Ends the program with the signal; its exit status must be that of a clean end.
-    end_with() {
-        kill -"$1" "$pid"
-        for _ in $(seq 300); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if kill -0 "$pid" 2>/dev/null; then
-            kill -9 "$pid"
-            echo "vigilo did not end on SIG$1" >&2
-            exit 1
-        fi
-        status=0
-        wait "$pid" || status=$?
-        [ "$status" -eq 0 ] || { echo "vigilo ended with $status on SIG$1" >&2; cat "$work/vigilo.log" >&2; exit 1; }
     }
     caption() {
         call /ZintraApp/Settings org.freedesktop.DBus.Properties.Get string:$settings string:Caption
@@ -70,28 +73,16 @@ dbus-run-session -- bash -c '
 
     start
     on_working_profile
-    end_with TERM
+    ends_cleanly vigilo "$pid" TERM "$work/vigilo.log"
     start
     on_working_profile
-    end_with INT
+    ends_cleanly vigilo "$pid" INT "$work/vigilo.log"
 '
 
 for signal in TERM INT; do
     "$tessel" >>"$work/tessel.log" 2>&1 &
     pid=$!
     sleep 2
-    kill -"$signal" "$pid"
-    for _ in $(seq 300); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        kill -9 "$pid"
-        echo "tessel did not end on SIG$signal" >&2
-        exit 1
-    fi
-    status=0
-    wait "$pid" || status=$?
-    [ "$status" -eq 0 ] || { echo "tessel ended with $status on SIG$signal" >&2; cat "$work/tessel.log" >&2; exit 1; }
+    ends_cleanly tessel "$pid" "$signal" "$work/tessel.log"
 done
 echo "SIGTERM and SIGINT ended both programs as their Exit does, on the profile in use"
