@@ -39,8 +39,11 @@ void Stream::readBuffer(void *buffer, std::size_t n)
 
 void Stream::writeBuffer(const void *buffer, std::size_t n)
 {
-    if (n != 0 && write(buffer, n) != n)
-        writeError();
+    if (n == 0 || write(buffer, n) == n)
+        return;
+    if (const std::string why = writeProblem(); !why.empty())
+        throw StreamError(kWriteErrorPrefix + why);
+    writeError();
 }
 
 std::uint8_t Stream::readU8()
@@ -295,14 +298,22 @@ std::size_t FileStream::read(void *buffer, std::size_t n)
     return total;
 }
 
+std::string FileStream::writeProblem() const
+{
+    return writeErrno_ ? std::string(std::strerror(writeErrno_)) : std::string();
+}
+
 std::size_t FileStream::write(const void *buffer, std::size_t n)
 {
+    writeErrno_ = 0;
     std::size_t total = 0;
     const auto *p = static_cast<const char *>(buffer);
     while (total < n) {
         ssize_t put = ::write(fd_, p + total, n - total);
         if (put < 0 && errno == EINTR)
             continue;
+        if (put < 0)
+            writeErrno_ = errno;
         if (put <= 0)
             break;
         total += static_cast<std::size_t>(put);

@@ -45,8 +45,11 @@ public:
     std::int64_t position() { return seek(0, SeekOrigin::Current); }
     void setPosition(std::int64_t pos) { seek(pos, SeekOrigin::Begin); }
     std::int64_t remaining() { return size() - position(); }
+    // Why the last write came short, as the system said it; "" when it gave no reason.
+    virtual std::string writeProblem() const { return {}; }
 
-    // All or nothing: "Stream read error" / "Stream write error" when the stream runs short.
+    // All or nothing: "Stream read error" / "Stream write error" when the stream runs short (with the system's
+    // reason after kWriteErrorPrefix when it gave one: a full disk, a file too large).
     void readBuffer(void *buffer, std::size_t n);
     void writeBuffer(const void *buffer, std::size_t n);
 
@@ -162,6 +165,7 @@ public:
     std::int64_t seek(std::int64_t offset, SeekOrigin origin) override;
     std::int64_t size() const override;
     void setSize(std::int64_t newSize) override;
+    std::string writeProblem() const override;
 
     // Pushes written bytes to the disk (fsync); throws StreamError when the system refuses.
     void flush();
@@ -187,6 +191,8 @@ public:
 private:
     std::string path_;
     int fd_ = -1;
+    // The errno of the last write the system refused.
+    int writeErrno_ = 0;
 };
 
 // A forward reader over bytes already in memory, for hot parsing paths; the same checks as Stream.

@@ -99,4 +99,27 @@ int RecordLibraryFingerprint(const std::string &libraryPath, const plat::Library
     return kept;
 }
 
+std::vector<std::string> UnregisterLibraryClasses(const std::string &libraryPath)
+{
+    plat::Registry reg(plat::RegRoot::CurrentUser);
+    std::vector<std::string> removed;
+    for (const std::string &id : reg.subKeyNames(kClasses + "CLSID")) {
+        const std::string key = kClasses + "CLSID\\" + id;
+        const auto path = reg.readValue(key + "\\InprocServer32", "");
+        if (!path || path->type != plat::RegType::String || path->data != libraryPath)
+            continue;
+        const auto progId = reg.readValue(key, "ProgID");
+        if (progId && progId->type == plat::RegType::String && !progId->data.empty() &&
+            progId->data.find('\\') == std::string::npos) {
+            // The ProgID goes only when it still names this class.
+            const auto named = reg.readValue(kClasses + progId->data + "\\CLSID", "");
+            if (named && Guid::Parse(named->data) == Guid::Parse(id))
+                reg.deleteKey(kClasses + progId->data);
+            removed.push_back(progId->data);
+        }
+        reg.deleteKey(key);
+    }
+    return removed;
+}
+
 } // namespace com

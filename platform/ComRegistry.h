@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace com {
 
@@ -36,5 +37,8 @@ std::optional<TClassEntry> LookupClass(const std::string &progId);
 // Keeps `fingerprint` with every in-process class whose library is `libraryPath` (absolute, links resolved, as the
 // library registers itself); the number of classes it was kept with.
 int RecordLibraryFingerprint(const std::string &libraryPath, const plat::LibraryFingerprint &fingerprint);
+// Removes every in-process class whose library is `libraryPath` (as it was registered), without the library: one
+// deleted from the disk cannot unregister itself. The ProgIDs of the classes removed.
+std::vector<std::string> UnregisterLibraryClasses(const std::string &libraryPath);
 
 } // namespace com

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -14,6 +15,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QThread>
+#include <QTimer>
 
 namespace plat {
 
@@ -64,6 +67,28 @@ struct QtService : Service {
 };
 
 } // namespace
+
+void EndThroughExit(std::function<void()> exit)
+{
+    constexpr int kStepMs = 10, kMostSteps = 500;
+    auto *steps = new QTimer(QCoreApplication::instance());
+    steps->setInterval(kStepMs);
+    QObject::connect(steps, &QTimer::timeout, steps, [steps, exit = std::move(exit), tries = 0]() mutable {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && tries < kMostSteps) {
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+        // Exit runs from the main loop, not from inside a dialog's loop that is still returning.
+        if (++tries < kMostSteps && (QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > 1))
+            return;
+        steps->stop();
+        steps->deleteLater();
+        exit();
+    });
+    steps->start();
+}
 
 void InstallGuiServices(Services &services)
 {

@@ -6,6 +6,8 @@
 #include "Prompter.h"
 #include "Services.h"
 
+#include <functional>
+
 namespace plat {
 
 class QtPrompter : public Prompter {
@@ -21,5 +23,10 @@ public:
 // Puts the Qt prompter and the busy cursor into `services`, and lets a write past the file-size limit fail as an
 // error (IgnoreFileSizeSignal).
 void InstallGuiServices(Services &services);
+
+// Ends a program that was asked to end from outside (EndSignals) the way its Exit does: each modal window open is
+// closed as its Escape would close it, and once their loops have returned, Exit runs on the main loop. A window that
+// will not close does not hold the end back for more than a few seconds.
+void EndThroughExit(std::function<void()> exit);
 
 } // namespace plat

@@ -4,8 +4,12 @@
 #include "camera/capture/CaptureSlots.h"
 #include "foundation/FoundationSlots.h"
 #include "foundation/SecretService.h"
+#include "tessel/WizardWindow.h"
+#include "platform/EndSignals.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
+
+#include <QCoreApplication>
 
 namespace tessel {
 
@@ -18,6 +22,17 @@ void InstallTesselProgram(plat::Services &services)
     for (const plat::HookSlot &slot : cam::CaptureSlots())
         plat::MarkNotInThisProgram(slot.Name);
     plat::MarkProgramStarted();
+}
+
+void EndTesselOnSignals(plat::EndSignals &ends, TWizardFrm &window)
+{
+    ends.Connect([&window] {
+        plat::EndThroughExit([&window] {
+            window.Model().EndAsked = true;
+            window.close();
+            QCoreApplication::quit();
+        });
+    });
 }
 
 plat::HookSlots TesselProgramSlots()

@@ -331,6 +331,11 @@ void TWizardModel::TerminateUpload()
 
 bool TWizardModel::CanClose()
 {
+    if (EndAsked) {
+        if (upload_.Running() || upload_.Connected())
+            upload_.StopUpload();
+        return true;
+    }
     if (upload_.Running() || upload_.Connected()) {
         if (Ask("The Upload client is still connected, do you want to exit?") != plat::IdYes)
             return false;

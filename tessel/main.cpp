@@ -1,4 +1,5 @@
 // Tessel, the camera's page wizard: the Qt application and its services, then the wizard window.
+#include "platform/EndSignals.h"
 #include "platform/Services.h"
 #include "platform/ServicesEnd.h"
 #include "tessel/TesselProgram.h"
@@ -11,6 +12,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before any thread starts: the end signals are read by the event loop.
+    plat::EndSignals endSignals;
     QApplication app(argc, argv);
     QApplication::setApplicationName(tessel::kWizardTitle);
     plat::Services services;
@@ -24,6 +27,7 @@ int main(int argc, char *argv[])
         QTimer::singleShot(1000, &window,
                            [&window, path] { QCoreApplication::exit(window.grab().save(path, "PNG") ? 0 : 1); });
     }
+    tessel::EndTesselOnSignals(endSignals, window);
     window.show();
     const int result = QApplication::exec();
     // The camera core ends while the rest of the services stand.

@@ -26,8 +26,9 @@ refuse_onto, mute_quit = sys.argv[4] == "1", sys.argv[5] == "1"
 idle, throttle = int(sys.argv[6]), int(sys.argv[7])
 refuse_stor, stall_after = sys.argv[8] == "1", int(sys.argv[9])
 cert, key, port = sys.argv[10], sys.argv[11], int(sys.argv[12])
+full_disk = sys.argv[13] == "1"
 authorizer = DummyAuthorizer()
-for pair in sys.argv[13:]:
+for pair in sys.argv[14:]:
     name, password = pair.split("\t", 1)
     authorizer.add_user(name, password, root, perm="elradfmwMT")
 
@@ -50,6 +51,10 @@ class Handler(TLS_FTPHandler if cert else FTPHandler):
     def ftp_STOR(self, file, mode="w"):
         if refuse_stor:
             self.respond("550 Not allowed to store here.")
+            return
+        if full_disk:
+            open(file, "wb").close()
+            self.respond("452 Insufficient storage space.")
             return
         return super().ftp_STOR(file, mode)
 
@@ -99,7 +104,8 @@ server.serve_forever(timeout=0.2 if idle else None)  # the idle timer is checked
                      QString::number(options.stallAfter),
                      options.certificate,
                      options.key,
-                     QString::number(options.port)};
+                     QString::number(options.port),
+                     options.fullDisk ? "1" : "0"};
     for (const User &user : users)
         args << QString::fromStdString(user.name + "\t" + user.password);
     port_ = StartPythonServer(process_, script, args, "FTP", error);

@@ -28,6 +28,8 @@ public:
         int throttle = 0;
         // STOR is refused with 550.
         bool refuseStor = false;
+        // STOR makes its file, then answers 452 as a full disk does: the file stays there, empty.
+        bool fullDisk = false;
         // An upload's data stops being read after this many bytes, and its transfer never ends (0: never).
         int stallAfter = 0;
         // Offers AUTH TLS with this certificate, and then requires it on the control and the data connections.

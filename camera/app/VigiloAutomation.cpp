@@ -382,16 +382,21 @@ bool TVigiloAutomation::BrowseForFolder(std::string &path, const std::string &ti
 bool TVigiloAutomation::OpenUserProfileFile(const std::string &fileName)
 {
     // A file that is not there is False; one there that is no profile is an error that tells the caller why.
+    return SwitchProfile(fileName, false);
+}
+bool TVigiloAutomation::NewUserProfile(const std::string &fileName)
+{
+    // A name taken is False; a file that cannot be written (a full or read-only disk) is an error that says why.
+    return SwitchProfile(fileName, true);
+}
+bool TVigiloAutomation::SwitchProfile(const std::string &fileName, bool fresh)
+{
     std::string why;
-    if (window_.SwitchProfile(fileName, false, &why))
+    if (window_.SwitchProfile(fileName, fresh, &why))
         return true;
     if (!why.empty())
         throw com::ComError(com::E_FAIL, why);
     return false;
-}
-bool TVigiloAutomation::NewUserProfile(const std::string &fileName)
-{
-    return window_.SwitchProfile(fileName, true);
 }
 
 bool TVigiloAutomation::GalleryActionChecked() const

@@ -74,6 +74,8 @@ protected:
     void RefuseWindows(bool on) override;
 
 private:
+    // The window's switch; a refusal with a reason is an error that gives it.
+    bool SwitchProfile(const std::string &fileName, bool fresh);
     void Mirror(QAction *action, TMenuItem &parent);
     // A program item's click: its command, as a user choosing it runs it.
     void ClickProgramItem(QAction *action, const TMenuItem &item);

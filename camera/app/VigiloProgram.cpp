@@ -13,9 +13,13 @@
 #include "foundation/FoundationSlots.h"
 #include "foundation/QtMediaPlayer.h"
 #include "foundation/SecretService.h"
+#include "platform/EndSignals.h"
 #include "platform/FirstPaint.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
+
+#include <QAction>
+#include <QCoreApplication>
 
 namespace cam {
 
@@ -30,6 +34,18 @@ void InstallVigiloProgram(plat::Services &services, bool synthetic)
     else
         CaptureHooks().Device = MakeCaptureDevice(SystemV4l2Kernel());
     plat::MarkProgramStarted();
+}
+
+void EndVigiloOnSignals(plat::EndSignals &ends, TVigiloWindow &window)
+{
+    ends.Connect([&window] {
+        plat::EndThroughExit([&window] {
+            window.Action("actFileExit")->trigger();
+            // Closed while minimised to the tray, the window was not the last one shown.
+            if (!window.isVisible())
+                QCoreApplication::quit();
+        });
+    });
 }
 
 TVigiloJoins JoinVigiloWindow(TVigiloWindow &window)

@@ -10,8 +10,9 @@
 
 class TDialogFactory;
 namespace plat {
+class EndSignals;
 class Services;
-}
+} // namespace plat
 
 namespace cam {
 
@@ -29,6 +30,10 @@ struct TVigiloJoins {
 
 // Joins the capture dialogs (camera choice, video settings), the setup and the options dialog to the main window.
 TVigiloJoins JoinVigiloWindow(TVigiloWindow &window);
+
+// SIGTERM and SIGINT end the program as File > Exit does: open dialogs are closed as their Escape would, then Exit
+// runs (the profile is saved and recorded, the upload's connection quit, the camera let go).
+void EndVigiloOnSignals(plat::EndSignals &ends, TVigiloWindow &window);
 
 // Registers every dialog the program opens by id, each by its own folder; the window does it as it is made.
 void RegisterVigiloDialogs(TDialogFactory &factory);

@@ -561,11 +561,11 @@ void TVigiloWindow::BuildCameraMenu()
     }
 }
 
-bool TVigiloWindow::EditSchedule(TStrings &list)
+bool TVigiloWindow::EditSchedule(std::uint8_t mode, TStrings &list)
 {
     int enabled = 0;
     TWindowDialogHost host(this);
-    return OpenDialog<ScheduleDialog>(host, {0, &list, &enabled});
+    return OpenDialog<ScheduleDialog>(host, {mode, &list, &enabled});
 }
 
 void TVigiloWindow::ChooseCamera(int index)
@@ -636,7 +636,7 @@ void TVigiloWindow::ApplyProfileToCapture(int page)
 
 bool TVigiloWindow::SwitchProfile(const std::string &fileName, bool fresh, std::string *why)
 {
-    if (!(fresh ? NewUserProfile(fileName) : OpenUserProfileFile(fileName, why)))
+    if (!(fresh ? NewUserProfile(fileName, why) : OpenUserProfileFile(fileName, why)))
         return false;
     Handler.EndConnection();
     ApplyProfileToCapture(kAllPages);

@@ -192,7 +192,7 @@ public:
     bool SecurityOn() const override;
     void ToggleShown(bool checked) override;
     void EndSecurity() override;
-    bool EditSchedule(TStrings &list) override;
+    bool EditSchedule(std::uint8_t mode, TStrings &list) override;
 
     // Where the program's other parts join the window: a menu by its caption ("&View"), the handlers of their rows of the
     // command table, the stage, and the server switch, security mode, gallery and movies.

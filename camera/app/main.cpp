@@ -4,6 +4,7 @@
 #include "camera/automation/ZintraBus.h"
 #include "camera/app/VigiloProgram.h"
 #include "camera/app/VigiloWindow.h"
+#include "platform/EndSignals.h"
 #include "platform/Services.h"
 #include "platform/ServicesEnd.h"
 
@@ -48,6 +49,8 @@ void SnapshotOnRequest(cam::TVigiloWindow &window)
 
 int main(int argc, char *argv[])
 {
+    // Before any thread starts: the end signals are read by the event loop.
+    plat::EndSignals endSignals;
     QApplication app(argc, argv);
     QApplication::setApplicationName(cam::kVigiloTitle);
     plat::Services services;
@@ -77,6 +80,7 @@ int main(int argc, char *argv[])
     {
         cam::TVigiloWindow window(args);
         const cam::TVigiloJoins joins = cam::JoinVigiloWindow(window);
+        cam::EndVigiloOnSignals(endSignals, window);
         SnapshotOnRequest(window);
         window.show();
         result = QApplication::exec();

@@ -117,11 +117,17 @@ TAddInHost::TLibrary *TAddInHost::OpenLibrary(const std::string &path, const pla
     for (auto &lib : libraries_)
         if (lib.path == file)
             return &lib;
+    // A class registered without a fingerprint (before vigilo-regsvr kept one, or by a library's own registration
+    // alone) has nothing to hold the library to: a damaged copy would end the program at every start from inside its
+    // own code. It is refused until it is registered again.
+    if (!registered) {
+        why = "its library " + path + " was registered without the fingerprint Vigilo checks it by; register it "
+              "again with: vigilo-regsvr " + file;
+        return nullptr;
+    }
     // A library cut short or made for another machine is refused by name (the loader would end the program), and
-    // so is one that someone else could have put there. One registered with its fingerprint must still be the very
-    // bytes registered: a damaged block passes every layout check and ends the program from inside its own code.
-    // A class registered without one (before vigilo-regsvr kept it) has nothing to hold the library to, and loads
-    // as it did then.
+    // so is one that someone else could have put there. It must still be the very bytes registered: a damaged block
+    // passes every layout check and ends the program from inside its own code.
     std::string unfit;
     plat::CheckedLibrary library = OpenAddInLibrary(file, folder, unfit, registered);
     if (!library.handle) {

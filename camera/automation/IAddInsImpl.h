@@ -42,8 +42,8 @@ private:
         com::DllGetClassObjectFn getClassObject = nullptr;
         com::DllCanUnloadNowFn canUnloadNow = nullptr;
     };
-    // Null with the reason in Why when the library is not one to load (or, registered with its fingerprint, is
-    // not the library registered).
+    // Null with the reason in Why when the library is not one to load: registered without its fingerprint, or not
+    // the library registered.
     TLibrary *OpenLibrary(const std::string &path, const plat::LibraryFingerprint *registered, std::string &why);
     com::ComPtr<IUnknown> Create(const std::string &progId, std::string &why);
 

@@ -5,6 +5,7 @@
 
 #include "camera/dialup/DialUpOptions.h"
 #include "camera/profiles/FtpServerList.h"
+#include "camera/profiles/ProfileRanges.h"
 #include "camera/options/ImageOptions.h"
 #include "camera/options/OptionsDialog.h"
 #include "camera/capture/SaveFilters.h"
@@ -78,121 +79,16 @@ QVariant ToVariant(const QString &v)
     return v;
 }
 
-constexpr std::int32_t kMaxSide = 16384;
-
-// The Check column: Accept_<Check> tells whether a put takes the value, Takes_<Check> says what it takes. The
-// ranges are those the options pages give their boxes, so that no value goes in here that the dialogs refuse.
-template <typename T> bool Accept_Any(const T &)
-{
-    return true;
-}
-std::string Takes_Any()
-{
-    return "any value";
-}
-bool InRange(TRange range, std::int32_t v)
-{
-    return v >= range.Low && v <= range.High;
-}
-std::string RangeText(TRange range)
-{
-    return "a value from " + std::to_string(range.Low) + " to " + std::to_string(range.High);
-}
-#define ORVEX_RANGE_CHECK(Check, Range)                                                                                \
-    bool Accept_##Check(std::int32_t v)                                                                                \
-    {                                                                                                                  \
-        return InRange(Range, v);                                                                                      \
-    }                                                                                                                  \
-    std::string Takes_##Check()                                                                                        \
-    {                                                                                                                  \
-        return RangeText(Range);                                                                                       \
-    }
-// The profile keeps the rate in 16 bits: larger rates would be stored wrong.
-ORVEX_RANGE_CHECK(Rate, (TRange{1, 65535}))
-ORVEX_RANGE_CHECK(ZeroTwo, (TRange{0, 2}))
-// One byte in the profile.
-ORVEX_RANGE_CHECK(Byte, (TRange{0, 255}))
-// Seconds, as the camera cycler's own page allows them.
-ORVEX_RANGE_CHECK(Cycler, TCameraCycler::IntervalRange)
-ORVEX_RANGE_CHECK(Border, TGenOptions::BorderRange)
-ORVEX_RANGE_CHECK(Place, TImageOptions::RangeOf(TImageOptions::eLeft))
-ORVEX_RANGE_CHECK(PreviewFps, TImageOptions::RangeOf(TImageOptions::ePreviewRate))
-ORVEX_RANGE_CHECK(Fps, TImageOptions::RangeOf(TImageOptions::eFrameRate))
-ORVEX_RANGE_CHECK(Seconds, TImageOptions::RangeOf(TImageOptions::eTimeLimit))
-ORVEX_RANGE_CHECK(Index, TImageOptions::RangeOf(TImageOptions::eIndex))
-ORVEX_RANGE_CHECK(Count, TImageOptions::RangeOf(TImageOptions::eCount))
-ORVEX_RANGE_CHECK(Factor, TImageOptions::FactorRange)
-ORVEX_RANGE_CHECK(Thumb, TUploadOptions::ThumbRange)
-ORVEX_RANGE_CHECK(Timeout, TUploadOptions::TimeoutRange)
-ORVEX_RANGE_CHECK(Interval, TUploadOptions::IntervalRange)
-ORVEX_RANGE_CHECK(Port, TUploadOptions::PortRange)
-ORVEX_RANGE_CHECK(Retries, (TRange{kMinRasRetries, kMaxRasRetries}))
-// The sizes no page edits (the camera's resolution, the scaled picture, the caption, the gallery list) in pixels:
-// 0 leaves the size to the camera, the picture or the window, as the profile starts; a negative size or one far
-// beyond any camera and screen is no size.
-ORVEX_RANGE_CHECK(Side, (TRange{0, kMaxSide}))
-// Percent, as the video settings' scale box takes it.
-ORVEX_RANGE_CHECK(Scale, (TRange{kMinScale, kMaxScale}))
-// One of the save filters of the Filters menu.
-ORVEX_RANGE_CHECK(Filter, (TRange{0, kSaveFilterCount - 1}))
-// The edge the gallery stands at: 1 top, 2 bottom, 3 left, 4 right.
-ORVEX_RANGE_CHECK(Edge, (TRange{1, 4}))
-#undef ORVEX_RANGE_CHECK
-bool Accept_Bits(std::int32_t v)
-{
-    return v == 8 || v == 16;
-}
-std::string Takes_Bits()
-{
-    return "8 or 16";
-}
-bool Accept_OneTwo(std::int32_t v)
-{
-    return v == 1 || v == 2;
-}
-std::string Takes_OneTwo()
-{
-    return "1 or 2";
-}
-bool Accept_ZeroOne(std::int32_t v)
-{
-    return v == 0 || v == 1;
-}
-std::string Takes_ZeroOne()
-{
-    return "0 or 1";
-}
-bool Accept_FileType(std::int32_t v)
-{
-    return (v >= 0 && v <= 6) || (v >= 8 && v <= 10) || (v >= 21 && v <= 25) || v == 29;
-}
-std::string Takes_FileType()
-{
-    return "0 to 6, 8 to 10, 21 to 25 or 29";
-}
+// The Check column: Accept_<Check> tells whether a put takes the value, Takes_<Check> says what it takes; the
+// profile's one table of checks, which the options pages and the profile file's reader keep too.
+using namespace checks;
 bool Accept_FileName(const QString &v)
 {
-    for (QChar c : QStringLiteral("\"*/:<>?\\|"))
-        if (v.contains(c))
-            return false;
-    return true;
+    return checks::Accept_FileName(v.toStdString());
 }
-std::string Takes_FileName()
-{
-    return "a file name without any of \" * / : < > ? \\ |";
-}
-// The port as the upload page takes it: digits only, from 1 to 65535.
 bool Accept_PortText(const QString &v)
 {
-    bool number = !v.isEmpty();
-    for (QChar c : v)
-        number = number && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    return number && v.size() <= 5 && InRange(TUploadOptions::PortRange, v.toInt());
-}
-std::string Takes_PortText()
-{
-    return "a port number from " + std::to_string(TUploadOptions::PortRange.Low) + " to " +
-           std::to_string(TUploadOptions::PortRange.High);
+    return checks::Accept_PortText(v.toStdString());
 }
 
 // How a server list shows a stored password: the stored form (scrambled bytes or the keyring's marker) is no
@@ -267,6 +163,7 @@ QFont ToQFont(const TProfileFont &f)
             if (!Accept_##Check(value))                                                                                \
                 return Refuse(#Name, Takes_##Check());                                                                 \
             ORVEX_APPLY_##Apply(Name, Store, value);                                                                   \
+            Keep();                                                                                                    \
         });                                                                                                            \
     }
 #define ORVEX_IMPL_RW(Name, Type, Store, Apply, Check)                                                                 \
@@ -292,6 +189,9 @@ protected:
     }
 
 private:
+    // A value put is kept in the file at once, as the options dialog's OK keeps its values: a program ended without
+    // its clean end does not lose it.
+    static void Keep() { SaveCurrentProfile(); }
     // A value the option does not take: an add-in's put changes nothing and succeeds; a call over the bus hears why.
     void Refuse(const char *name, const std::string &takes)
     {

@@ -4,7 +4,7 @@
 // Qt value.
 #pragma once
 
-#include "camera/automation/SettingsTable.h"
+#include "camera/profiles/SettingsTable.h"
 #include "platform/Com.h"
 
 #include <QByteArray>

@@ -282,14 +282,14 @@ void TMainTimer::ApplyUploadSettings()
 
 void TMainTimer::EditUploadTimer()
 {
-    Host.EditSchedule(Profile.TimersList);
+    Host.EditSchedule(kUploadSchedule, Profile.TimersList);
     if (CountEnabledScheduleEntries(Profile.TimersList) == 0 && !Profile.RasEnabled && Profile.FTPUploadEnable)
         Tag = kIntervalMode;
 }
 
 void TMainTimer::EditDialupTimer()
 {
-    Host.EditSchedule(Profile.RasTimersList);
+    Host.EditSchedule(kDialUpSchedule, Profile.RasTimersList);
     if (CountEnabledScheduleEntries(Profile.RasTimersList) == 0)
         Profile.RasEnabled = false;
 }
@@ -334,7 +334,9 @@ void TMainTimer::UploadToServer(const std::string &name)
 
 void TMainTimer::GrabCapture(int captureType)
 {
-    if (captureType == 1 && KeepConnection())
+    // Upload Now adds nothing to a kept connection that is open: its next tick uploads on it. With none open (a
+    // certificate still to be trusted, a server down) it is the user's one way to the question or the reason.
+    if (captureType == 1 && KeepConnection() && !FtpIdle())
         return;
     Host.CaptureAndDeliver(captureType);
 }

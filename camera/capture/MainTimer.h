@@ -64,7 +64,8 @@ public:
     // The toggle's checked state changed: the window shows it on its buttons and menus.
     virtual void ToggleShown(bool /*checked*/) {}
     // The schedule editor on List (changed in place on OK); True on OK.
-    virtual bool EditSchedule(TStrings & /*list*/) { return false; }
+    // Mode: kUploadSchedule or kDialUpSchedule, the list's timer.
+    virtual bool EditSchedule(std::uint8_t /*mode*/, TStrings & /*list*/) { return false; }
 };
 
 // The dial-up connection as the timer uses it.

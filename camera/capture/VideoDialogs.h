@@ -4,6 +4,7 @@
 #pragma once
 
 #include "camera/capture/CaptureDevice.h"
+#include "camera/profiles/ProfileRanges.h"
 
 #include <QSize>
 #include <string>
@@ -51,6 +52,7 @@ struct TVideoSettings {
     bool Apply(CaptureDevice &device) const;
 };
 
-inline constexpr int kMinRate = 1, kMaxRate = 60, kMinScale = 10, kMaxScale = 400, kMinFactor = 1, kMaxFactor = 50;
+inline constexpr int kMinRate = 1, kMaxRate = 60, kMinScale = ranges::Scale.Low, kMaxScale = ranges::Scale.High,
+                     kMinFactor = ranges::Factor.Low, kMaxFactor = ranges::Factor.High;
 
 } // namespace cam

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "camera/dialup/RasWrapper.h"
+#include "camera/profiles/ProfileRanges.h"
 #include "camera/profiles/UserProfileUnit.h"
 
 #include <functional>
@@ -10,8 +11,8 @@
 
 namespace cam {
 
-inline constexpr int kMinRasRetries = 1;
-inline constexpr int kMaxRasRetries = 20;
+inline constexpr int kMinRasRetries = ranges::Retries.Low;
+inline constexpr int kMaxRasRetries = ranges::Retries.High;
 inline constexpr char kDialUpTimerNotice[] =
     "Enabling the Dial-up timer will disable all upload timers. However, when dial-up is enabled, it will "
     "dial, connect, then capture an image, and finally upload it.";

@@ -34,8 +34,10 @@ QString Q(const std::string &s)
 TDialUpOptionsFrm::TDialUpOptionsFrm(TUserProfile &profile, TRasWrapper &ras, QWidget *parent)
     : QDialog(parent), options_(profile, ras)
 {
-    options_.AddSchedule = [this](TStrings &list) { return AddScheduleEntries(0, list, this); };
-    options_.EditSchedule = [this](TStrings &list, int &count) { return cam::EditSchedule(0, list, count, this); };
+    options_.AddSchedule = [this](TStrings &list) { return AddScheduleEntries(kDialUpSchedule, list, this); };
+    options_.EditSchedule = [this](TStrings &list, int &count) {
+        return cam::EditSchedule(kDialUpSchedule, list, count, this);
+    };
 
     Ui::DialUpOptionsFrm ui;
     ui.setupUi(this);

@@ -11,12 +11,12 @@ TRange TImageOptions::RangeOf(int tag)
 {
     switch (tag) {
     case eLeft:
-    case eTop: return {0, 500};
-    case ePreviewRate: return {1, 100};
-    case eTimeLimit: return {0, 32767};
-    case eFrameRate: return {1, 50};
-    case eIndex: return {0, 100};
-    case eCount: return {1, 100};
+    case eTop: return ranges::Place;
+    case ePreviewRate: return ranges::PreviewFps;
+    case eTimeLimit: return ranges::Seconds;
+    case eFrameRate: return ranges::Fps;
+    case eIndex: return ranges::Index;
+    case eCount: return ranges::Count;
     default: return {0, 0};
     }
 }

@@ -47,7 +47,7 @@ public:
     };
     static TRange RangeOf(int tag);
     // The two JPG factors' track bars.
-    static constexpr TRange FactorRange{1, 50};
+    static constexpr TRange FactorRange = ranges::Factor;
 
     // The clock of the time stamp examples; unset: the system's.
     std::function<plat::DateTime()> Now;

@@ -3,6 +3,7 @@
 // editing rules every page shares (the text remembered on entering a box, numbers clamped to a range).
 #pragma once
 
+#include "camera/profiles/ProfileRanges.h"
 #include "camera/profiles/UserProfileUnit.h"
 
 #include <functional>
@@ -52,10 +53,6 @@ struct TLeave {
     bool Stored = false;
 };
 
-struct TRange {
-    int Low = 0, High = 0;
-    int Clamp(int v) const { return v < Low ? Low : (v > High ? High : v); }
-};
 
 // The base of the pages' models: the dialog the page belongs to, Modified, and the remembered text.
 class TOptionPage {
@@ -116,7 +113,7 @@ public:
         BorderVisible,
         BoxCount
     };
-    static constexpr TRange BorderRange{1, 10};
+    static constexpr TRange BorderRange = ranges::Border;
 
     // Folders inside it are kept relative (with its trailing "/"); ProgramFolder() unless a test sets it.
     std::string ProgramFolderPath;

@@ -19,7 +19,7 @@ void RegisterOptionsDialogs(TDialogFactory &factory)
         dialog.Hooks = request.Hooks;
         dialog.Hooks.EditSchedule = [&dialog](TStrings &list) {
             int enabled = 0;
-            return EditSchedule(0, list, enabled, &dialog);
+            return EditSchedule(kUploadSchedule, list, enabled, &dialog);
         };
         dialog.Model().Apply = request.Apply;
         making.reset();

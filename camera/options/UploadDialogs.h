@@ -42,7 +42,7 @@ private:
 // "Camera Cycler": rows of a camera and a server, by their indexes in the two name lists (-1: none chosen).
 class TCameraCycler {
 public:
-    static constexpr TRange IntervalRange{30, 32767};
+    static constexpr TRange IntervalRange = ranges::Cycler;
 
     std::vector<std::string> DeviceNames;
     std::vector<std::string> ServerNames;

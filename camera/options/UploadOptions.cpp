@@ -246,7 +246,7 @@ void TUploadOptions::ForgetCertificate()
     TUserProfile &p = Profile();
     if (CurrentServerValue(p, kCertificateKey).empty())
         return;
-    SetCurrentServerValue(p, kCertificateKey, "");
+    TrustFingerprint(p, "");
     Modified = true;
 }
 

@@ -48,11 +48,11 @@ public:
         eLookupHost = 13,
         eCaFile = 14
     };
-    static constexpr TRange IntervalRange{1, 32767};
-    static constexpr TRange ThumbRange{5, 500};
-    static constexpr TRange TimeoutRange{10, 120};
+    static constexpr TRange IntervalRange = ranges::Interval;
+    static constexpr TRange ThumbRange = ranges::Thumb;
+    static constexpr TRange TimeoutRange = ranges::Timeout;
     // The FTP server's port and Dara Dad's own.
-    static constexpr TRange PortRange{1, 65535};
+    static constexpr TRange PortRange = ranges::Port;
 
     // What the check boxes show (they may differ from the options: dial-up leaves upload unchecked).
     bool UploadBox = false, CyclerBox = false, ProxyBox = false;

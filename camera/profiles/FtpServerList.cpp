@@ -68,6 +68,42 @@ std::string CurrentServerValue(const TUserProfile &profile, const char *key)
     return ServerValue(profile.FTPServerList, profile.FTPDefaultServer, key);
 }
 
+namespace {
+
+std::string TrustAddress(const TUserProfile &profile)
+{
+    std::string host = profile.FTPServer();
+    for (char &c : host)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return host + ":" + profile.FTPPort();
+}
+
+} // namespace
+
+std::string TrustedFingerprint(const TUserProfile &profile)
+{
+    const std::string bound = CurrentServerValue(profile, kCertificateForKey);
+    if (!bound.empty() && bound != TrustAddress(profile))
+        return {};
+    return CurrentServerValue(profile, kCertificateKey);
+}
+
+void TrustFingerprint(TUserProfile &profile, const std::string &fingerprint)
+{
+    SetCurrentServerValue(profile, kCertificateKey, fingerprint);
+    SetCurrentServerValue(profile, kCertificateForKey, fingerprint.empty() ? std::string() : TrustAddress(profile));
+}
+
+void DropTrustOnChange(TUserProfile &profile, int offset, const std::string &value)
+{
+    const int first = FindBlock(profile.FTPServerList, profile.FTPDefaultServer);
+    if (first < 0 || ServerBlockValue(profile.FTPServerList, first, offset) == value ||
+        CurrentServerValue(profile, kCertificateKey).empty())
+        return;
+    TrustFingerprint(profile, "");
+}
+
 void SetCurrentServerValue(TUserProfile &profile, const char *key, const std::string &value)
 {
     TStrings &list = profile.FTPServerList;

@@ -38,11 +38,22 @@ std::string ValueAfterEquals(const std::string &line);
 // The keyed lines of a block (after its fixed ones, before its closing line).
 inline constexpr char kCertificateKey[] = "Certificate=";
 inline constexpr char kCaFileKey[] = "CAFile=";
+// The host (in lower case) and port a trusted certificate was trusted for, "127.0.0.1:21623".
+inline constexpr char kCertificateForKey[] = "CertificateFor=";
 // The value of the keyed line of the named server's block, or the current server's; "" when the block has none.
 std::string ServerValue(const TStrings &list, const std::string &name, const char *key);
 std::string CurrentServerValue(const TUserProfile &profile, const char *key);
 // Sets it, adding the line before the block's closing line when the block has none and the value is not empty.
 void SetCurrentServerValue(TUserProfile &profile, const char *key, const std::string &value);
+// A certificate is trusted for the server's host and port. The fingerprint the current server's host and port are
+// trusted by; "" when none is, or the one kept was trusted for another host or port. One kept before its server was
+// kept with it stands for the block's server as it is.
+std::string TrustedFingerprint(const TUserProfile &profile);
+// Trusts Fingerprint for the current server's host and port ("" forgets the trust).
+void TrustFingerprint(TUserProfile &profile, const std::string &fingerprint);
+// Offset's line (the host 1, the port 5) of the current server's block is about to become Value: another host or
+// port drops the certificate trusted for the block.
+void DropTrustOnChange(TUserProfile &profile, int offset, const std::string &value);
 bool IsFlagOne(const std::string &value);
 bool IsAllDigits(const std::string &text);
 

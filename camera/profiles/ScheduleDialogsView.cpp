@@ -202,9 +202,11 @@ TSchedulerEditorFrm::TSchedulerEditorFrm(std::uint8_t mode, TStrings list, QWidg
 {
     setWindowTitle("Timer Schedule Editor");
     auto *layout = new QVBoxLayout(this);
-    auto *explain = new QLabel("This list holds every scheduled event of the dial-up and upload timers. "
-                               "<b>Edit</b> changes the time of an event, <b>Delete</b> removes events and "
-                               "<b>Add Date(s)</b> adds one or several.",
+    // Each timer has a list of its own, and the editor says whose it shows.
+    auto *explain = new QLabel(QString("This list holds every scheduled event of the %1 timer. "
+                                       "<b>Edit</b> changes the time of an event, <b>Delete</b> removes events and "
+                                       "<b>Add Date(s)</b> adds one or several.")
+                                   .arg(mode == kDialUpSchedule ? "dial-up" : "upload"),
                                this);
     explain->setTextFormat(Qt::RichText);
     explain->setWordWrap(true);

@@ -6,6 +6,7 @@
 #include "camera/profiles/UserProfileUnit.h"
 #include "platform/DelphiMath.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ namespace cam {
 const std::string &ShortDayName(int dayOfWeek); // 1 = "Sun" ... 7 = "Sat"
 const std::string &LongDayName(int dayOfWeek);  // 1 = "Sunday" ... 7 = "Saturday"
 int ShortDayNameLength();
+
+// The schedule the editor and the picker are given (their Mode): the upload timer's `TimersList` or the dial-up
+// timer's `RasTimersList`.
+inline constexpr std::uint8_t kUploadSchedule = 0, kDialUpSchedule = 1;
 
 struct TScheduleEntry {
     int DayOfWeek = 1; // 1 = Sunday ... 7 = Saturday

@@ -1,4 +1,5 @@
 #include "camera/profiles/UserProfileUnit.h"
+#include "camera/profiles/ProfileRanges.h"
 
 #include "camera/profiles/CameraServices.h"
 #include "camera/profiles/ComponentStream.h"
@@ -706,6 +707,9 @@ template <typename T> void TUserProfile::Mirror(T TFtpServerInfo::*field, int of
 
 void TUserProfile::SetFTPServer(const std::string &v)
 {
+    // A certificate is trusted for the server's host and port: another one drops it, however it is named (FTP
+    // Settings, the bus, a file read).
+    DropTrustOnChange(*this, 1, v);
     Mirror(&TFtpServerInfo::Location, 1, FTPServer_, v);
 }
 void TUserProfile::SetFTPUserName(const std::string &v)
@@ -724,6 +728,7 @@ void TUserProfile::SetFTPDirectory(const std::string &v)
 }
 void TUserProfile::SetFTPPort(const std::string &v)
 {
+    DropTrustOnChange(*this, 5, v);
     Mirror(&TFtpServerInfo::Port, 5, FTPPort_, v);
 }
 void TUserProfile::SetFTPRename(bool v)
@@ -770,6 +775,10 @@ bool TStorageCfg::Load(TUserProfile &component)
         component.ResetOptions();
         component.ReadStream(m);
         component.ReadFailure.clear();
+        // A value the settings object refuses over the bus (an upload interval of 0, a port of 99999) would leave
+        // the profile looking well while nothing is uploaded: it goes back to its start value, and the events say so.
+        for (const std::string &line : KeepOptionsInRange(component))
+            component.ReportError("Profile \"" + FileName + "\": " + line);
         return true;
     } catch (const std::exception &e) {
         // The file is kept as it was beside itself, and the profile starts afresh under the same name.
@@ -895,10 +904,19 @@ bool OpenUserProfileFile(const std::string &fileName, std::string *why)
     TUserProfile &p = CurrentProfile();
     p.SetFileName(fileName);
     p.SetStorageKind(1);
+    // Recorded as it is made, as a new profile is: a program ended without its clean end (killed, the power gone)
+    // starts next time on the profile it was using, not on the one before.
+    if (p.SaveEnabled && CameraCore().RecordCurrentUser) {
+        try {
+            WriteProgramRegistryValue("", kCurrentUser, fileName, false, 0);
+        } catch (const std::exception &e) {
+            AddToEventsList({"Error:Profile \"" + fileName + "\" opened but not recorded as the one in use: " + e.what()});
+        }
+    }
     return true;
 }
 
-bool NewUserProfile(const std::string &fileName)
+bool NewUserProfile(const std::string &fileName, std::string *why)
 {
     if (fileName.empty() || FileExists(fileName))
         return false;
@@ -929,9 +947,18 @@ bool NewUserProfile(const std::string &fileName)
         if (record)
             WriteProgramRegistryValue("", kCurrentUser, fileName, false, 0);
         file.commit();
-    } catch (const std::exception &) {
-        if (record)
-            WriteProgramRegistryValue("", kCurrentUser, before, false, 0);
+    } catch (const std::exception &e) {
+        // Put back where it can be; where it cannot (the same full disk), the name recorded names no file, and the
+        // next start reads the default file.
+        try {
+            if (record)
+                WriteProgramRegistryValue("", kCurrentUser, before, false, 0);
+        } catch (const std::exception &) {
+        }
+        const std::string text = "Profile \"" + fileName + "\" not made: " + e.what();
+        AddToEventsList({"Error:" + text});
+        if (why)
+            *why = text;
         return false;
     }
     // The same object takes the new file: the program's parts hold it for their whole life.

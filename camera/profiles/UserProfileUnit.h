@@ -282,12 +282,14 @@ bool SingletonUserProfileExists();
 void FreeSingletonUserProfile();
 void SaveCurrentProfile();
 
-// Switch the live profile to an existing file or to a new file made with the start values (False when the name is
-// taken). Opening is False when the file does not exist, and when it does not read as a profile: then nothing
-// changes, the events list says why once, and so does Why when given ("Profile "<file>" not opened: it is cut
-// short"); it stays empty for a file that is not there.
+// Switch the live profile to an existing file or to a new file made with the start values, and record the switch
+// as `CurrentUser` at once. Opening is False when the file does not exist, and when it does not read as a profile:
+// then nothing changes, the events list says why once, and so does Why when given ("Profile "<file>" not opened: it
+// is cut short"); it stays empty for a file that is not there. Making is False when the name is taken or its folder
+// is not there (Why empty), and when the file cannot be written (a full or read-only disk): then the events list and
+// Why say why ("Profile "<file>" not made: ...").
 bool OpenUserProfileFile(const std::string &fileName, std::string *why = nullptr);
-bool NewUserProfile(const std::string &fileName);
+bool NewUserProfile(const std::string &fileName, std::string *why = nullptr);
 
 // The camera folder (shared by Vigilo and Tessel) with a trailing "/", and the default profile file in it.
 std::string ProgramFolder();

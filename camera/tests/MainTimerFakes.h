@@ -63,7 +63,7 @@ struct FakeHost : cam::TMainTimerHost {
         Calls.push_back("end-security");
         Security = false;
     }
-    bool EditSchedule(cam::TStrings &list) override
+    bool EditSchedule(std::uint8_t /*mode*/, cam::TStrings &list) override
     {
         if (Editor)
             Editor(list);

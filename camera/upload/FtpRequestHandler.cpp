@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace cam {
 
@@ -208,6 +209,10 @@ void TFtpRequestHandler::Done(const TFtpRequestDone &done)
         break;
     case TFtpRequest::Dele:
         SetStatusText("", kFtpProgressPanel, -1);
+        if (std::exchange(removingTemp_, false)) {
+            FinishUpload();
+            break;
+        }
         // The name in the way of a refused rename is gone: the rename once more.
         if (pending_)
             RetryRename();
@@ -240,6 +245,14 @@ void TFtpRequestHandler::Done(const TFtpRequestDone &done)
 
 void TFtpRequestHandler::Failed(const TFtpRequestDone &done)
 {
+    // The temporary file of a failed store could not be deleted: the failure was said already.
+    if (done.Request == TFtpRequest::Dele && std::exchange(removingTemp_, false)) {
+        if (Client.Connected())
+            FinishUpload();
+        else
+            AbortUpload();
+        return;
+    }
     const std::string message = Client.ErrorMessage();
     const std::string kind = Kind(done.Request);
     if (done.Error == 530) {
@@ -296,7 +309,7 @@ void TFtpRequestHandler::Failed(const TFtpRequestDone &done)
         }
         Status(message, kCodeInfo);
         AddToEventsList({"Upload Error:" + message, "Rq:" + kind});
-        FinishUpload();
+        FinishAfterFailure(done);
         return;
     }
     if (done.Request == TFtpRequest::Dele && pending_ && Client.Connected()) {
@@ -341,9 +354,22 @@ void TFtpRequestHandler::Failed(const TFtpRequestDone &done)
     }
     // A refusal on a live connection ends the upload the ordinary way (quit, or keep); a lost one is aborted.
     if (Client.Connected())
-        FinishUpload();
+        FinishAfterFailure(done);
     else
         AbortUpload();
+}
+
+void TFtpRequestHandler::FinishAfterFailure(const TFtpRequestDone &done)
+{
+    if (done.Request == TFtpRequest::Put && UploadKind == ukCapture && !removingTemp_ &&
+        FileNamePart(Client.HostFileName).starts_with("t_")) {
+        removingTemp_ = true;
+        Up.DeleteHostFile(Client.HostFileName);
+        if (Client.Busy())
+            return;
+        removingTemp_ = false;
+    }
+    FinishUpload();
 }
 
 void TFtpRequestHandler::AskFolder(const std::string &root)
@@ -407,7 +433,7 @@ void TFtpRequestHandler::AskTrust(const TCertificateRefusal &refusal)
         AbortUpload();
         return;
     }
-    SetCurrentServerValue(Profile, kCertificateKey, refusal.Fingerprint);
+    TrustFingerprint(Profile, refusal.Fingerprint);
     if (&Profile == &CurrentProfile())
         SaveCurrentProfile();
     AddToEventsList({"Upload Info:The certificate with the SHA-256 fingerprint " + refusal.Fingerprint +
@@ -601,6 +627,7 @@ void TFtpRequestHandler::AbortUpload()
     if (Client.Busy() || Client.Connected())
         Up.RunFtpRequest(kFtpAbortRequestCode, &TFtpClient::Abort);
     pending_.reset();
+    removingTemp_ = false;
     ResetUploadState();
     KeepAliveActive = false;
     AlertUploadFree = true;

@@ -107,6 +107,10 @@ private:
     void CertificateRefused();
     void AskTrust(const TCertificateRefusal &refusal);
     void Cancelled();
+    // The end of an upload after a refused or failed request on a live connection: a failed store of the picture's
+    // temporary file first deletes what it left on the server (empty when the disk there is full), where the server
+    // allows.
+    void FinishAfterFailure(const TFtpRequestDone &done);
     void QuitConnection();
     bool Request(void (TFtpClient::*request)());
 
@@ -121,6 +125,8 @@ private:
     bool askTrust_ = false;
     // A quit of our own (the end of an upload or the window closing), not one before a change of host.
     bool finishing_ = false;
+    // The delete of a failed store's temporary file is under way.
+    bool removingTemp_ = false;
     bool closing_ = false, quitDone_ = false;
     // EndConnection's quit follows the abort it started.
     bool quitAfterAbort_ = false;

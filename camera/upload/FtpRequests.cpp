@@ -103,7 +103,7 @@ void TFtpUploader::ConnectFtpServer()
     Client.PassWord = password.value_or(Client.PassWord);
     Client.HostDirName = Profile.FTPDirectory();
     Client.RequireEncryption = Profile.FTPRequireEncryption();
-    Client.TrustedCertificate = CurrentServerValue(Profile, kCertificateKey);
+    Client.TrustedCertificate = TrustedFingerprint(Profile);
     Client.CaFile = plat::cp1252ToUtf8(CurrentServerValue(Profile, kCaFileKey));
     if (!Client.Connected()) {
         NoteProfileSettings();
@@ -140,7 +140,7 @@ TFtpUploader::TServerSettings TFtpUploader::ProfileSettings() const
             Profile.FTPPassword(),
             Profile.FTPDirectory(),
             Profile.ProxyServer(),
-            CurrentServerValue(Profile, kCertificateKey),
+            TrustedFingerprint(Profile),
             CurrentServerValue(Profile, kCaFileKey),
             Profile.FTPRequireEncryption(),
             Profile.ProxyServerUse()};

@@ -16,6 +16,7 @@
 #include "camera/profiles/uEventsList.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "platform/Services.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/NetTestServers.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
@@ -982,6 +983,51 @@ TEST_F(VigiloBusTest, AProfileThatCannotBeReadIsRefusedAndTheUploadGoesOn)
         EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
         EXPECT_EQ(reply.errorMessage().toStdString(), "Profile \"" + file + "\" not opened: " + c.Reason);
         vigilo_test::ExpectProfileKept(*window, uploading.toStdString(), file, c.Bytes);
+    }
+}
+
+// A new profile on a full disk (or a read-only one) answered False, as for a name taken, with nothing said. It is an
+// error that says why, the events say it, and the profile in use stays with its upload on.
+TEST_F(VigiloBusTest, ANewProfileThatCannotBeWrittenIsAnErrorThatSaysWhy)
+{
+    const QString folder = Folder("full-disk");
+    const QString uploading = UploadingProfile(folder);
+    const std::string file = (folder + "/Fresh.wcp").toStdString();
+    QDBusMessage reply;
+    {
+        testing_support::FileSizeLimit full(16);
+        reply = App("NewUserProfile", {QString::fromStdString(file)});
+    }
+    ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    const std::string said = reply.errorMessage().toStdString();
+    EXPECT_TRUE(said.starts_with("Profile \"" + file + "\" not made: ")) << said;
+    EXPECT_NE(said.find("File too large"), std::string::npos) << said;
+    EXPECT_TRUE(camera_test::HasLine("Error:" + said)) << camera_test::EventLines();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+    EXPECT_EQ(QString::fromStdString(CurrentProfile().FileName()), uploading);
+    EXPECT_TRUE(window->Uploader.FtpUploadOn);
+}
+
+// A certificate trusted for the server's host and port goes when either is changed over the bus, as it does in FTP
+// Settings; the same value put again keeps it.
+TEST_F(VigiloBusTest, ANewServerNameOrPortOverTheBusDropsTheTrustedCertificate)
+{
+    const std::string fingerprint(95, 'A');
+    const struct {
+        const char *Setting;
+        QString Same, Other;
+    } cases[] = {{"FTPServer", "127.0.0.1", "localhost"}, {"FTPPort", "2121", "2122"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Setting);
+        CurrentProfile().SetFTPServer("127.0.0.1");
+        CurrentProfile().SetFTPPort("2121");
+        TrustFingerprint(CurrentProfile(), fingerprint);
+        ASSERT_EQ(SetSetting(c.Setting, c.Same).type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(CurrentServerValue(CurrentProfile(), kCertificateKey), fingerprint);
+        EXPECT_EQ(TrustedFingerprint(CurrentProfile()), fingerprint);
+        ASSERT_EQ(SetSetting(c.Setting, c.Other).type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(CurrentServerValue(CurrentProfile(), kCertificateKey), "");
+        EXPECT_EQ(TrustedFingerprint(CurrentProfile()), "");
     }
 }
 

@@ -393,6 +393,42 @@ TEST_F(VigiloKeptConnection, AnUntrustedCertificateIsSaidInWordsWithItsFingerpri
         EXPECT_NE(line.rfind("PASS", 0), 0u) << "the password stays home";
 }
 
+// The advice an interval upload gives on an untrusted certificate is taken: while the connection is to be kept and
+// none is open, Upload Now (the tool bar's button, then Ctrl+U) asks the trust question and uploads on a Yes; with the
+// server down it reaches the server's address and says so, rather than doing nothing.
+TEST_F(VigiloKeptConnection, UploadNowActsWhileTheKeptConnectionCannotBeOpened)
+{
+    auto nas = std::make_unique<OwnCertificateFtpServer>();
+    std::string error;
+    ASSERT_TRUE(nas->start(error, {{"cam", "secret"}})) << error;
+    CurrentProfile().SetFTPPort(std::to_string(nas->server.port()));
+    CurrentProfile().FTPUploadInterval = 5;
+    prompts.reset(); // the program's own boxes, answered with the mouse
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return camera_test::AnyLineStartsWith("Upload Info:The upload is skipped. To trust this certificate"); },
+        kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Handler.Uploading(); }, kWaitMs));
+
+    std::string asked;
+    const auto yes = testing_support::WhenModalShown<QMessageBox>(window.get(), [&](QMessageBox &box) {
+        asked = box.text().toStdString();
+        QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    ASSERT_NO_FATAL_FAILURE(UploadNow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return yes() && Count(nas->server.verbs(), "STOR") >= 1; }, kWaitMs)) << asked;
+    EXPECT_NE(asked.find("Trust this certificate for 127.0.0.1?"), std::string::npos) << asked;
+    EXPECT_EQ(CurrentServerValue(CurrentProfile(), kCertificateKey), PemFingerprint(nas->options.certificate));
+
+    // The server gone: Ctrl+U, once the kept connection has noticed, tries and says what happened.
+    nas.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Action("actToolsUploadCapture")->isEnabled(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Handler.Uploading(); }, kWaitMs));
+    EventsList().Lines.clear();
+    QTest::keyClick(window.get(), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return camera_test::AnyLineStartsWith("Upload Error:"); }, kWaitMs));
+}
+
 // The certificate trusted for the server is not the one it offers now (renewed, or someone in between): the interval's
 // upload asks nobody (the scripted prompter fails on any question), sends no log-in and is skipped, and the events
 // name the change with both fingerprints.
@@ -492,6 +528,64 @@ TEST_F(VigiloKeptConnection, UploadNowOffersToTrustTheServersCertificateAndTrust
         EXPECT_EQ(page.txtFTPCertificate->text(), QString());
     });
     EXPECT_EQ(CurrentServerValue(CurrentProfile(), kCertificateKey), "");
+}
+
+// A certificate is trusted for the host and port it was trusted at. Another port or another name for the server,
+// typed into FTP Settings, drops it: the next Upload Now asks again (answered No here) rather than uploading
+// silently on the old trust, and FTP Settings shows no fingerprint.
+TEST_F(VigiloKeptConnection, TrustGoesWhenTheServersNameOrPortChanges)
+{
+    QTemporaryDir folder;
+    FtpTestServer::Options options;
+    std::string error;
+    ASSERT_TRUE(MakeTestCertificate(folder.path(), options.certificate, options.key, error)) << error;
+    FtpTestServer trusted, samePairElsewhere;
+    ASSERT_TRUE(trusted.start(error, {{"cam", "secret"}}, options)) << error;
+    ASSERT_TRUE(samePairElsewhere.start(error, {{"cam", "secret"}}, options)) << error;
+    const std::string fingerprint = PemFingerprint(options.certificate);
+    CurrentProfile().FTPUploadEnable = false; // Upload Now only
+    prompts.reset();                          // the program's own boxes, answered with the mouse
+    const struct {
+        const char *Change;
+        std::function<void(TUploadOptionsFrm &)> Edit;
+        FtpTestServer &Reached;
+    } cases[] = {
+        {"another port",
+         [&](TUploadOptionsFrm &page) {
+             ShowTabOf(*page.TabControl, page.txtFTPPort);
+             Retype(page.txtFTPPort, QString::number(samePairElsewhere.port()));
+         },
+         samePairElsewhere},
+        {"another name for the server",
+         [&](TUploadOptionsFrm &page) {
+             ShowTabOf(*page.TabControl, page.txtFTPServer);
+             Retype(page.txtFTPServer, "localhost");
+         },
+         trusted},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Change);
+        CurrentProfile().SetFTPServer("127.0.0.1");
+        CurrentProfile().SetFTPPort(std::to_string(trusted.port()));
+        TrustFingerprint(CurrentProfile(), fingerprint);
+        ASSERT_NO_FATAL_FAILURE(Open());
+        EditFtpSettings(*window, c.Edit);
+        EXPECT_EQ(CurrentServerValue(CurrentProfile(), kCertificateKey), "");
+
+        const int stores = Count(c.Reached.verbs(), "STOR");
+        std::string asked;
+        const auto no = testing_support::WhenModalShown<QMessageBox>(window.get(), [&](QMessageBox &box) {
+            asked = box.text().toStdString();
+            QTest::mouseClick(box.button(QMessageBox::No), Qt::LeftButton);
+        });
+        ASSERT_NO_FATAL_FAILURE(UploadNow());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (no() || Count(c.Reached.verbs(), "STOR") > stores) &&
+                                                 !window->Handler.Uploading(); },
+                                    kWaitMs));
+        EXPECT_NE(asked.find("Its SHA-256 fingerprint is\n" + fingerprint), std::string::npos) << asked;
+        EXPECT_EQ(Count(c.Reached.verbs(), "STOR"), stores) << "uploaded on a trust given for another server";
+        Close();
+    }
 }
 
 // A CA file named in FTP Settings that is no list of authorities (one of 2 GB gave std::bad_alloc out of the bus

@@ -282,16 +282,17 @@ TEST_F(VigiloKeyring, FtpPasswordsSetOverTheBusLeaveOneEntry)
     EXPECT_EQ(PasswordInTheFile(), "three");
 }
 
-// A password given over the bus and never saved goes with the options a profile switch drops: its keyring item is
-// named by no file, and is removed.
-TEST_F(VigiloKeyring, APasswordNeverSavedGoesWithTheProfileSwitchedFrom)
+// A password given over the bus is kept in the profile's file at once, as the options dialog's OK keeps one: a
+// profile switch (or a program killed) does not lose it, and its keyring item, which the file names, stays.
+TEST_F(VigiloKeyring, APasswordSetOverTheBusIsKeptAcrossAProfileSwitch)
 {
     const std::string other = WriteOtherProfile();
-    SetFtpPasswordOverTheBus("never saved");
+    SetFtpPasswordOverTheBus("kept at once");
     ASSERT_EQ(EntriesForTheServer(), 1);
+    EXPECT_EQ(PasswordInTheFile(), "kept at once");
     ASSERT_TRUE(OpenProfileOverTheBus(other));
     EXPECT_EQ(CurrentProfile().FTPServer(), "ftp.other.test");
-    EXPECT_EQ(EntriesForTheServer(), 0) << KeyringLabels().join(", ").toStdString();
+    EXPECT_EQ(EntriesForTheServer(), 1) << KeyringLabels().join(", ").toStdString();
 }
 
 // The log-in the server refuses, retried in the wizard's login page: profile A (the current one) on the test

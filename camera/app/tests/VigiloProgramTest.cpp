@@ -19,6 +19,7 @@
 #include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/app/tests/VigiloDriving.h"
+#include "camera/tests/AddInRegistration.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "foundation/tests/Rendered.h"
 #include "camera/profiles/uEventsList.h"
@@ -287,8 +288,7 @@ protected:
     {
         char clsid[64];
         std::snprintf(clsid, sizeof clsid, "{6A1E0001-0000-4000-8000-0000000000%02X}", id);
-        com::RegisterInprocClass(com::Guid::FromString(clsid), progId, "fixture", path);
-        plat::Registry(plat::RegRoot::CurrentUser).createKey(std::string(kAddInsKey) + "\\" + progId);
+        camera_test::RegisterAddIn(clsid, progId, path);
     }
 
     std::string folder;
@@ -301,7 +301,7 @@ protected:
 TEST_F(VigiloProgramWithBrokenAddIns, ABrokenAddInIsNamedAndTheProgramStartsWithoutIt)
 {
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->Automation->Server().AddIns().Items.size(), 1u) << "the good add-in loaded";
+    EXPECT_EQ(window->Automation->Server().AddIns().Items.size(), 1u) << "the good add-in loaded\n" << camera_test::EventLines();
     for (const TBrokenLibrary &c : BrokenLibraries()) {
         SCOPED_TRACE(c.progId);
         const std::string path = LibraryOf(c.progId);
@@ -453,9 +453,7 @@ protected:
         fs::copy_file(PM_FIXTURE_GOOD, library);
         fs::permissions(library, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                      fs::perms::others_read | fs::perms::others_exec);
-        com::RegisterInprocClass(com::Guid::FromString("{6A1E0001-0000-4000-8000-000000000001}"), "Fixture.Good",
-                                 "fixture", library);
-        plat::Registry(plat::RegRoot::CurrentUser).createKey(std::string(kAddInsKey) + "\\Fixture.Good");
+        camera_test::RegisterAddIn("{6A1E0001-0000-4000-8000-000000000001}", "Fixture.Good", library);
         refusal = GetParam().make(program, addIns, library);
         VigiloProgram::SetUp();
     }
@@ -518,9 +516,7 @@ protected:
         other = addIns + "/other.so";
         fs::copy_file(PM_FIXTURE_GOOD, library);
         fs::copy_file(PM_FIXTURE_FAILCONN, other);
-        com::RegisterInprocClass(com::Guid::FromString("{6A1E0001-0000-4000-8000-000000000001}"), "Fixture.Good",
-                                 "fixture", library);
-        plat::Registry(plat::RegRoot::CurrentUser).createKey(std::string(kAddInsKey) + "\\Fixture.Good");
+        camera_test::RegisterAddIn("{6A1E0001-0000-4000-8000-000000000001}", "Fixture.Good", library);
         ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, library.c_str()), 0);
         watcher = std::thread([this] { Watch(); });
         VigiloProgram::SetUp();
@@ -592,6 +588,15 @@ protected:
         regsvr.start(PM_VIGILO_REGSVR, {QString::fromStdString(library)});
         ASSERT_TRUE(regsvr.waitForFinished(20000));
         ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+        if (OldRegistration()) {
+            // As a registration made before the fingerprint was kept: the class without the library's size and digest.
+            const auto entry = com::LookupClass(kProgId);
+            ASSERT_TRUE(entry);
+            const std::string server = "Software\\Classes\\CLSID\\" + entry->ClassId.ToString() + "\\InprocServer32";
+            plat::Registry registry(plat::RegRoot::CurrentUser);
+            ASSERT_TRUE(registry.deleteValue(server, "LibrarySize"));
+            ASSERT_TRUE(registry.deleteValue(server, "LibrarySHA256"));
+        }
         const auto size = fs::file_size(library);
         ASSERT_GT(size, 4 * 65536u);
         std::fstream damaged(library, std::ios::binary | std::ios::in | std::ios::out);
@@ -602,7 +607,23 @@ protected:
         ASSERT_TRUE(damaged);
         VigiloProgram::SetUp();
     }
+    virtual bool OldRegistration() const { return false; }
+    // What vigilo-regsvr says and its exit code, run on Arguments.
+    static std::pair<std::string, int> RegSvr(const QStringList &arguments)
+    {
+        QProcess regsvr;
+        regsvr.start(PM_VIGILO_REGSVR, arguments);
+        EXPECT_TRUE(regsvr.waitForFinished(60000));
+        const int code = regsvr.exitStatus() == QProcess::NormalExit ? regsvr.exitCode() : 128 + regsvr.exitCode();
+        return {regsvr.readAllStandardError().toStdString() + regsvr.readAllStandardOutput().toStdString(), code};
+    }
+    static constexpr const char *kProgId = "RizoziDora.Vezuro";
     std::string library;
+};
+
+class VigiloProgramWithAnOldDamagedAddIn : public VigiloProgramWithADamagedAddIn {
+protected:
+    bool OldRegistration() const override { return true; }
 };
 
 } // namespace
@@ -620,6 +641,46 @@ TEST_F(VigiloProgramWithADamagedAddIn, IsRefusedWithItsReasonAndTheProgramStarts
                              "change is meant)";
     const auto &lines = EventsList().Lines;
     EXPECT_NE(std::find(lines.begin(), lines.end(), said), lines.end()) << said;
+}
+
+// Registering the damaged library again ran its code in vigilo-regsvr itself, which ended with a segmentation fault
+// (exit 139). Its code now runs in a child: the crash is told, with the exit code the README names (3), and the
+// registration it had stays as it was. Deleted from the disk, it is unregistered by its path without its code
+// (vigilo-regsvr /u said "no such file" while every start said the library "is not there").
+TEST_F(VigiloProgramWithADamagedAddIn, RegisteringItAgainIsRefusedWithTheCrashAndOnceDeletedItCanBeUnregistered)
+{
+    const std::string resolved = fs::canonical(library).string();
+    const auto [said, code] = RegSvr({QString::fromStdString(library)});
+    EXPECT_EQ(code, 3) << said;
+    EXPECT_TRUE(said.starts_with("vigilo-regsvr: " + resolved + ": the library crashed while it was loaded or in its "
+                                 "DllRegisterServer (signal "))
+        << said;
+    const auto entry = com::LookupClass(kProgId);
+    ASSERT_TRUE(entry && entry->Registered) << "the registration it had is kept, fingerprint and all";
+
+    fs::remove(library);
+    const auto [unregistered, unregisterCode] = RegSvr({"/u", QString::fromStdString(library)});
+    EXPECT_EQ(unregisterCode, 0) << unregistered;
+    EXPECT_EQ(unregistered, "Unregistered " + resolved + " (no longer on the disk)\n");
+    EXPECT_FALSE(com::LookupClass(kProgId));
+    EXPECT_FALSE(plat::Registry(plat::RegRoot::CurrentUser).keyExists(std::string(kAddInsKey) + "\\" + kProgId));
+    const auto [again, againCode] = RegSvr({"/u", QString::fromStdString(library)});
+    EXPECT_EQ(againCode, 1) << again;
+    EXPECT_NE(again.find("no such file, and no add-in is registered with it"), std::string::npos) << again;
+}
+
+// A registration made before vigilo-regsvr kept the library's fingerprint has nothing to hold the library to, and
+// its damaged copy ended the program at every start. It is refused until it is registered again, and the events
+// name the command that does it.
+TEST_F(VigiloProgramWithAnOldDamagedAddIn, IsRefusedUntilRegisteredAgainAndTheEventsNameTheCommand)
+{
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Automation->Server().AddIns().Items.size(), 0u);
+    const std::string resolved = fs::canonical(library).string();
+    const std::string said = std::string("Automation Error:The add-in ") + kProgId + " was not loaded: its library " +
+                             resolved + " was registered without the fingerprint Vigilo checks it by; register it "
+                                        "again with: vigilo-regsvr " + resolved;
+    EXPECT_TRUE(camera_test::HasLine(said)) << said << "\n" << camera_test::EventLines();
 }
 
 // A port box left with a number no port has used to jump back without a word (the FTP port even kept 70000, and

@@ -8,13 +8,17 @@
 #include "camera/profiles/FtpServerList.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "testing/FtpTestServer.h"
+#include "testing/ScriptedPrompter.h"
 
 #include <QAction>
 #include <QDir>
 #include <QImage>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace cam;
 
@@ -54,4 +58,40 @@ TEST(VigiloUpload, UploadNowSendsThePictureAndAKeptIntervalConnectionEndsWhenThe
     window.close();
     EXPECT_FALSE(window.Client.Connected());
     EXPECT_EQ(server.verbs().back(), "QUIT");
+}
+
+// A server whose disk is full makes the store's temporary file and refuses its data: the empty "t_webcam.jpg" left
+// there is deleted, and the events say why the picture was not sent. No question is asked (the scripted prompter
+// fails the test on any).
+TEST(VigiloUpload, AFailedStoreLeavesNoTemporaryFileOnTheServer)
+{
+    FtpTestServer::Options options;
+    options.fullDisk = true;
+    FtpTestServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(error, {{"cam", "secret"}}, options)) << error;
+    CaptureHooks().Device = std::make_unique<TSyntheticDevice>();
+    TUserProfile &p = camera_test::UploadToLoopback(server.port());
+    p.SetFTPRename(true);
+    testing_support::ScriptedPrompter prompts;
+
+    TVigiloWindow window({});
+    ASSERT_TRUE(vigilo_test::ShowAndStart(window));
+    QWidget *button = window.MainToolbar()->widgetForAction(window.Action("tbn_actToolsUploadCapture"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 20000));
+    QTest::mouseClick(button, Qt::LeftButton);
+    const auto verbs = [&] { return server.verbs(); };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<std::string> v = verbs();
+            return !window.Handler.Uploading() && !v.empty() && v.back() == "QUIT";
+        },
+        20000));
+    const std::vector<std::string> v = verbs();
+    const auto stor = std::find(v.begin(), v.end(), "STOR");
+    ASSERT_NE(stor, v.end());
+    EXPECT_NE(std::find(stor, v.end(), "DELE"), v.end());
+    EXPECT_EQ(QDir(server.root()).entryList(QDir::Files), QStringList{});
+    EXPECT_TRUE(camera_test::AnyLineContains("Insufficient storage space")) << camera_test::EventLines();
 }

@@ -6,6 +6,7 @@
 #include "camera/app/VigiloWindow.h"
 
 #include "camera/profiles/CameraServices.h"
+#include "camera/profiles/FtpServerList.h"
 #include "camera/capture/CaptureCommands.h"
 #include "camera/motion/MotionOptsView.h"
 #include "camera/capture/SaveFilters.h"
@@ -23,6 +24,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
@@ -198,6 +201,74 @@ TEST_F(VigiloWindowTest, AProfileNamedOnTheCommandLineIsCurrentBeforeTheLayoutIs
     auto second = std::make_unique<TVigiloWindow>(std::vector<std::string>{"/nowhere/Missing.wcp"});
     EXPECT_EQ(CurrentProfile().FileName(), file);
     EXPECT_TRUE(HasLine("Error:Cannot open the profile /nowhere/Missing.wcp"));
+}
+
+// A profile file holding values the settings object refuses over the bus (written by hand, or by another program):
+// each goes back to its start value with an events line naming it, so that FTP On uploads rather than showing on
+// while nothing goes out.
+TEST_F(VigiloWindowTest, AProfileFileIsCheckedAsTheBusChecksIts)
+{
+    const std::string file = testing_support::testRoot() + "/OutOfRange.wcp";
+    {
+        TUserProfile other;
+        other.SaveEnabled = false;
+        other.SetFTPServer("ftp.example.test");
+        other.FTPUploadEnable = true;
+        other.FTPUploadInterval = -1;
+        other.SetFTPPort("99999");
+        other.LocalIPPort = 0;
+        other.FTPTimeout = 30;
+        TStorageCfg(file).Save(other);
+    }
+    auto window = Open({file});
+    ASSERT_EQ(CurrentProfile().FileName(), file);
+    const struct {
+        std::string Line;
+        bool Kept;
+    } cases[] = {
+        {"Error:Profile \"" + file + "\": FTPUploadInterval -1 is not taken (FTPUploadInterval takes a value from 1 "
+                                      "to 32767): the default 30 is used",
+         CurrentProfile().FTPUploadInterval == 30},
+        {"Error:Profile \"" + file + "\": FTPPort \"99999\" is not taken", CurrentProfile().FTPPort() == "21"},
+        {"Error:Profile \"" + file + "\": LocalIPPort 0 is not taken", CurrentProfile().LocalIPPort == 8080},
+    };
+    for (const auto &c : cases) {
+        EXPECT_TRUE(camera_test::AnyLineStartsWith(c.Line)) << c.Line << "\n" << camera_test::EventLines();
+        EXPECT_TRUE(c.Kept) << c.Line;
+    }
+    EXPECT_FALSE(camera_test::AnyLineContains("FTPTimeout")) << "a value in range is no news";
+    // The interval upload runs at the default's pace.
+    EXPECT_TRUE(window->Timer.FtpToggleChecked);
+    EXPECT_EQ(window->Timer.TimerMain.interval(), 30000);
+}
+
+// The Edit menu's two schedule editors each say which timer's list they show.
+TEST_F(VigiloWindowTest, EachScheduleEditorNamesItsOwnList)
+{
+    auto window = Open();
+    ASSERT_TRUE(testing_support::ShowActive(*window));
+    const struct {
+        const char *Item, *Said, *NotSaid;
+    } cases[] = {
+        {"&Upload Schedule Timer", "every scheduled event of the upload timer.", "dial-up"},
+        {"&Dialup Schedule Timer", "every scheduled event of the dial-up timer.", "upload timer"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Item);
+        QString said;
+        const auto shown = testing_support::WhenModalShown<QDialog>(
+            window.get(),
+            [&](QDialog &editor) {
+                for (QLabel *label : editor.findChildren<QLabel *>())
+                    said += label->text();
+                editor.reject();
+            },
+            "Timer Schedule Editor");
+        ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Edit", c.Item));
+        ASSERT_TRUE(QTest::qWaitFor(shown, 20000));
+        EXPECT_TRUE(said.contains(c.Said)) << said.toStdString();
+        EXPECT_FALSE(said.contains(c.NotSaid)) << said.toStdString();
+    }
 }
 
 TEST_F(VigiloWindowTest, ClosingMaximisedKeepsTheNormalGeometryAndStoresTheState)

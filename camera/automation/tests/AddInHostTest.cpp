@@ -2,6 +2,7 @@
 // refused, each named with its reason in the events: an unregistered ProgID, an object without the add-in
 // interface, a library outside the program folder's "AddIns" or linked there from outside (a refused library is
 // never even opened).
+#include "camera/tests/AddInRegistration.h"
 #include "camera/tests/FakeAutomationHost.h"
 #include "camera/automation/AddInFolders.h"
 #include "camera/automation/AutomationServer.h"
@@ -63,8 +64,7 @@ protected:
             path = addIns + "/" + fs::path(built).filename().string();
             fs::copy_file(built, path);
         }
-        com::RegisterInprocClass(com::Guid::FromString(clsid), progId, "fixture", path);
-        plat::Registry(plat::RegRoot::CurrentUser).createKey(std::string(cam::kAddInsKey) + "\\" + progId);
+        camera_test::RegisterAddIn(clsid, progId, path);
     }
 
     std::string markers, addIns;

@@ -290,14 +290,18 @@ TEST_F(MainTimerRequests, EachRequestReachesItsHandler)
     }
 }
 
-TEST_F(MainTimerRequests, UploadNowWaitsForNothingButAKeptConnection)
+// Upload Now waits only for a kept connection that is open; with the connection to be kept but none open (an
+// untrusted certificate, a server down) it uploads, so that the user is asked or told why.
+TEST_F(MainTimerRequests, UploadNowWaitsForNothingButAnOpenKeptConnection)
 {
     profile.FTPUploadInterval = 10;
     timer.GrabCapture(1);
     timer.FtpToggleChecked = true;
     timer.GrabCapture(1);
+    host.Connected = true;
+    timer.GrabCapture(1);
     timer.GrabCapture(0);
-    EXPECT_EQ(host.Calls, (Strings{"deliver:1", "deliver:0"}));
+    EXPECT_EQ(host.Calls, (Strings{"deliver:1", "deliver:1", "deliver:0"}));
 }
 
 TEST_F(MainTimerRequests, ScheduleEditsLeaveModesThatStillHaveEntries)
