@@ -6,7 +6,7 @@
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
 #include "platform/ShippedFolders.h"
-#include "platform/Win1252.h"
+#include "camera/profiles/ProfileText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,14 +35,15 @@ namespace tessel {
 
 namespace {
 
-QString Q(const std::string &cp1252)
+QString Q(const std::string &kept)
 {
-    return plat::toQString(cp1252);
+    return cam::ProfileText(kept);
 }
 
+// A name picked from a list the profile filled: the code page holds it.
 std::string E(const QString &text)
 {
-    return plat::fromQString(text, '?');
+    return plat::fromQString(text, cam::ProfileCodec().CodePage(), '?');
 }
 
 // The hints and headings of a form are drawn a size smaller or larger than the other texts (their "fontScale").
@@ -61,16 +62,24 @@ QColor ToQColor(std::uint32_t c)
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
-// How a line's text is held: the words shown on the page in UTF-8 (any letter), addresses and names of files as
-// engine text.
+// How a line's text is held: the words shown on the page in UTF-8 (any letter), addresses and names of files on
+// the server as texts of the profile's code page, as the profile's server list keeps them.
 enum class THeld { Engine, Words };
 
-// Every edit of a line goes to the model.
+// Every edit of a line goes to the model. A letter the code page of an engine text lacks is taken back at once and
+// the user told: the model keeps what it had.
 void OnEdit(QWidget *owner, QLineEdit *edit, const std::function<void(const std::string &)> &onEdit,
             THeld held = THeld::Engine)
 {
-    QObject::connect(edit, &QLineEdit::textEdited, owner, [onEdit, held](const QString &t) {
-        onEdit(held == THeld::Words ? t.toStdString() : E(t));
+    QObject::connect(edit, &QLineEdit::textEdited, owner, [edit, onEdit, held](const QString &t) {
+        if (held == THeld::Words)
+            return onEdit(t.toStdString());
+        const plat::CodePageText kept = cam::ProfileBytes(t);
+        if (kept.ok())
+            return onEdit(kept.bytes);
+        edit->undo();
+        plat::prompter().message({"", cam::ProfileRefusal("This name", kept.lacking) + " They were not typed.",
+                                  plat::MsgIcon::Warning, plat::MsgButtons::Ok});
     });
 }
 
