@@ -78,8 +78,9 @@ void OnEdit(QWidget *owner, QLineEdit *edit, const std::function<void(const std:
         if (kept.ok())
             return onEdit(kept.bytes);
         edit->undo();
-        plat::prompter().message({"", cam::ProfileRefusal("This name", kept.lacking) + " They were not typed.",
-                                  plat::MsgIcon::Warning, plat::MsgButtons::Ok});
+        plat::prompter().message({.text = cam::ProfileRefusal("This name", kept.lacking) + " They were not typed.",
+                                  .icon = plat::MsgIcon::Warning,
+                                  .utf8 = true});
     });
 }
 

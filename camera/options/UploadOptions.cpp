@@ -239,8 +239,9 @@ bool TUploadOptions::ChooseCaFile()
     // A file whose path the code page cannot hold is refused aloud: kept as other letters it would name no file.
     const plat::CodePageText kept = ProfileBytes(QString::fromStdString(chosen.front()));
     if (!kept.ok()) {
-        plat::prompter().message({"", ProfileRefusal("The profile", kept.lacking) + " The file was not chosen.",
-                                  plat::MsgIcon::Warning, plat::MsgButtons::Ok});
+        plat::prompter().message({.text = ProfileRefusal("The profile", kept.lacking) + " The file was not chosen.",
+                                  .icon = plat::MsgIcon::Warning,
+                                  .utf8 = true});
         return false;
     }
     if (kept.bytes == stored)

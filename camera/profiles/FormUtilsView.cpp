@@ -98,9 +98,10 @@ QString BoxText(const QWidget *edit, std::string_view kept)
 
 void ShowLettersRefused(const QString &lacking, std::string_view outcome)
 {
-    plat::prompter().message(
-        {"", ProfileRefusal("The profile", lacking) + " " + std::string(outcome), plat::MsgIcon::Warning,
-         plat::MsgButtons::Ok});
+    // The letters are named as they were typed: the words are UTF-8.
+    plat::prompter().message({.text = ProfileRefusal("The profile", lacking) + " " + std::string(outcome),
+                              .icon = plat::MsgIcon::Warning,
+                              .utf8 = true});
 }
 
 void KeepTypedText(QLineEdit *edit, std::function<void(const std::string &kept)> store)
