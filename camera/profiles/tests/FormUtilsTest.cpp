@@ -2,6 +2,7 @@
 // check-box handlers taken off and put back through nested containers, a picture centred in its scroll box.
 #include "camera/profiles/FormUtils.h"
 #include "camera/profiles/FormUtilsView.h"
+#include "testing/ScriptedPrompter.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -127,4 +128,22 @@ TEST(FormWidgets, ControlTextIsTheKeptForm)
             EXPECT_EQ(BoxText(box, kept.bytes), QString::fromUtf8(c.typed).replace("\n", "\r\n"));
         }
     }
+}
+
+// A box kept as it is typed (the setup wizard's server, folder and user name): a letter the profile's code page
+// lacks, typed or pasted, is taken back at once with the letters named, and the kept text stays what it was.
+TEST(FormWidgets, KeepTypedTextTakesBackALetterTheCodePageLacks)
+{
+    testing_support::ScriptedPrompter prompts;
+    QLineEdit edit;
+    std::vector<std::string> kept;
+    KeepTypedText(&edit, [&kept](const std::string &text) { kept.push_back(text); });
+    edit.insert(QString::fromUtf8("caf\u00e9"));
+    prompts.expect({.kind = testing_support::ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Warning});
+    edit.insert(QString::fromUtf8(" \u0141\u00f3d\u017a"));
+    EXPECT_TRUE(prompts.finished());
+    EXPECT_TRUE(prompts.seen().back().text.starts_with("The profile cannot hold these letters: \u0141 \u017a.\n"))
+        << prompts.seen().back().text;
+    EXPECT_EQ(edit.text(), QString::fromUtf8("caf\u00e9"));
+    EXPECT_EQ(kept, std::vector<std::string>{"caf\xe9"});
 }
