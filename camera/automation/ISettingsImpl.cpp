@@ -60,7 +60,8 @@ inline void In(bool &field, bool v)
 {
     field = v;
 }
-// A text the code page cannot hold never gets here: the put is refused first (RefuseLetters).
+// The kept form of a text set (ProfileText.h); one the profile's code page cannot hold fails the call, its letters
+// named.
 [[noreturn]] void LettersLacking(const std::string &option, const QString &lacking)
 {
     throw com::ComError(com::E_INVALIDARG, ProfileRefusal("The profile's " + option, lacking));
@@ -91,10 +92,10 @@ inline void In(const char *option, TStrings &field, const QStringList &v)
 
 // Letters the profile cannot hold refuse the whole put before anything (the capture device included) changes, for
 // an add-in as over the bus: unlike a value out of range, a text kept as other letters would be a loss.
-// A password is not kept in the file as text: the keyring keeps it as given, the file a marker or its scrambled form.
 template <typename V> void RefuseLetters(const char *, const V &) {}
 void RefuseLetters(const char *option, const QString &v)
 {
+    // A password is no text of the file: the keyring keeps it as given, the file a marker or its scrambled form.
     if (std::string_view(option) != "FTPPassword" && std::string_view(option) != "RasPassword")
         (void)Kept(option, v);
 }

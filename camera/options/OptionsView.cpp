@@ -310,7 +310,6 @@ void TBaseOptions::EditLeft(QWidget *edit)
     ShowLeave(edit, it->second(kept.bytes));
 }
 
-
 bool TBaseOptions::eventFilter(QObject *watched, QEvent *event)
 {
     if (leaves_.count(watched)) {
