@@ -2,9 +2,9 @@
 #include "camera/profiles/FtpServerList.h"
 #include "camera/profiles/Passwords.h"
 
+#include "camera/profiles/ProfileText.h"
 #include "camera/profiles/UserProfileUnit.h"
 #include "platform/Prompter.h"
-#include "camera/profiles/ProfileText.h"
 #include "platform/Win1252.h"
 
 #include <algorithm>

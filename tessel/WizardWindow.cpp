@@ -3,10 +3,10 @@
 #include "ui_InfoLoginView.h"
 #include "ui_WizardWindow.h"
 
+#include "camera/profiles/ProfileText.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
 #include "platform/ShippedFolders.h"
-#include "camera/profiles/ProfileText.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,8 +4,8 @@
 
 #include "camera/profiles/FormUtilsView.h"
 #include "camera/profiles/FtpServerList.h"
-#include "camera/profiles/ScheduleDialogsView.h"
 #include "camera/profiles/ProfileText.h"
+#include "camera/profiles/ScheduleDialogsView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

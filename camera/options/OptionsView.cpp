@@ -1,11 +1,11 @@
 #include "camera/options/OptionsView.h"
 #include "ui_GenOptionsView.h"
 
-#include "camera/profiles/FormUtilsView.h"
 #include "camera/options/ImageOptionsView.h"
 #include "camera/options/UploadOptionsView.h"
-#include "platform/FormLayouts.h"
+#include "camera/profiles/FormUtilsView.h"
 #include "camera/profiles/ProfileText.h"
+#include "platform/FormLayouts.h"
 
 #include <QCheckBox>
 #include <QFrame>

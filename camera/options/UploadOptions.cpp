@@ -4,8 +4,8 @@
 #include "camera/capture/CapturePipeline.h"
 #include "camera/profiles/FormUtils.h"
 #include "camera/profiles/FtpServerList.h"
-#include "platform/Prompter.h"
 #include "camera/profiles/ProfileText.h"
+#include "platform/Prompter.h"
 
 #include <QFileInfo>
 #include <QString>

@@ -117,10 +117,10 @@ TVastoWizardFrm::TVastoWizardFrm(TUserProfile &profile, int &firstRunMark, bool 
     connect(lbCameras, &QListWidget::currentRowChanged, this, [this](int row) { wizard_.CameraIndex = row; });
     for (QLineEdit *edit : {txtFTPServer, txtFTPPort, txtFTPDirectory, txtFTPUserName, txtFTPPassword})
         edit->installEventFilter(this);
-    for (auto [edit, field] : {std::pair{txtFTPServer, &TVastoWizard::Server}, std::pair{txtFTPPort, &TVastoWizard::Port},
-                               std::pair{txtFTPDirectory, &TVastoWizard::Directory},
-                               std::pair{txtFTPUserName, &TVastoWizard::UserName},
-                               std::pair{txtFTPPassword, &TVastoWizard::Password}})
+    for (auto [edit, field] :
+         {std::pair{txtFTPServer, &TVastoWizard::Server}, std::pair{txtFTPPort, &TVastoWizard::Port},
+          std::pair{txtFTPDirectory, &TVastoWizard::Directory}, std::pair{txtFTPUserName, &TVastoWizard::UserName},
+          std::pair{txtFTPPassword, &TVastoWizard::Password}})
         KeepTypedText(edit, [this, field = field](const std::string &kept) { wizard_.*field = kept; });
 }
 

@@ -1,8 +1,8 @@
 #include "camera/profiles/ImagXUtils.h"
 
+#include "camera/profiles/ProfileText.h"
 #include "platform/ByteStream.h"
 #include "platform/ReplacingFile.h"
-#include "camera/profiles/ProfileText.h"
 
 #include <QBuffer>
 #include <QFileInfo>

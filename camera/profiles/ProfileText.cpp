@@ -39,9 +39,9 @@ bool IsLocalNameOption(std::string_view option)
 {
     // The picture and movie files and their folders (the extension is part of every saved file's name), and the
     // names the system gives the capture device and the dial-up connection.
-    static constexpr std::array<std::string_view, 8> kNames = {
-        "GrabFolder", "NetworkDriveFolder", "GrabFileName", "StreamFile",
-        "FrameFile",  "DefaultFileExt",     "DeviceName",   "RasConnection"};
+    static constexpr std::array<std::string_view, 8> kNames = {"GrabFolder", "NetworkDriveFolder", "GrabFileName",
+                                                               "StreamFile", "FrameFile",          "DefaultFileExt",
+                                                               "DeviceName", "RasConnection"};
     for (std::string_view n : kNames)
         if (n == option)
             return true;

@@ -1,10 +1,10 @@
 #include "camera/upload/FtpRequests.h"
 #include "camera/profiles/Passwords.h"
 
-#include "camera/upload/FtpNames.h"
 #include "camera/profiles/FtpServerList.h"
-#include "camera/profiles/uEventsList.h"
 #include "camera/profiles/ProfileText.h"
+#include "camera/profiles/uEventsList.h"
+#include "camera/upload/FtpNames.h"
 
 #include <QDir>
 #include <QString>

@@ -438,15 +438,15 @@ TEST_F(VigiloBusTest, TextSettingsAreKeptAsSetOrRefusedWithTheLettersNamed)
     std::map<std::string, QVariant> expected;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value.toStdString());
-        const QVariant value = c.name == std::string("FTPServerList") ? QVariant(QStringList{c.value}) : QVariant(c.value);
+        const QVariant value =
+            c.name == std::string("FTPServerList") ? QVariant(QStringList{c.value}) : QVariant(c.value);
         const QVariant before = Property(kBusSettingsPath, kBusSettingsInterface, c.name);
         const QDBusMessage reply = SetSetting(c.name, value);
         if (c.lacking) {
             EXPECT_EQ(reply.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
-            EXPECT_TRUE(reply.errorMessage().startsWith(QString::fromUtf8("The profile's ") + c.name +
-                                                        QString::fromUtf8(" cannot hold these letters: ") +
-                                                        QString::fromUtf8(c.lacking) +
-                                                        ".\nIts code page, windows-1252, holds only "))
+            EXPECT_TRUE(reply.errorMessage().startsWith(
+                QString::fromUtf8("The profile's ") + c.name + QString::fromUtf8(" cannot hold these letters: ") +
+                QString::fromUtf8(c.lacking) + ".\nIts code page, windows-1252, holds only "))
                 << reply.errorMessage().toStdString();
             EXPECT_EQ(Property(kBusSettingsPath, kBusSettingsInterface, c.name), before);
         } else {
