@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tessel {
 
@@ -67,17 +68,24 @@ QColor ToQColor(std::uint32_t c)
 enum class THeld { Engine, Words };
 
 // Every edit of a line goes to the model. A letter the code page of an engine text lacks is taken back at once and
-// the user told: the model keeps what it had.
+// the user told: the box shows again, and the model keeps, the last text the code page held.
 void OnEdit(QWidget *owner, QLineEdit *edit, const std::function<void(const std::string &)> &onEdit,
             THeld held = THeld::Engine)
 {
-    QObject::connect(edit, &QLineEdit::textEdited, owner, [edit, onEdit, held](const QString &t) {
-        if (held == THeld::Words)
-            return onEdit(t.toStdString());
+    if (held == THeld::Words) {
+        QObject::connect(edit, &QLineEdit::textEdited, owner, [onEdit](const QString &t) { onEdit(t.toStdString()); });
+        return;
+    }
+    auto last = std::make_shared<QString>(edit->text());
+    QObject::connect(edit, &QLineEdit::textChanged, owner, [last](const QString &t) {
+        if (cam::ProfileBytes(t).ok())
+            *last = t;
+    });
+    QObject::connect(edit, &QLineEdit::textEdited, owner, [edit, last, onEdit](const QString &t) {
         const plat::CodePageText kept = cam::ProfileBytes(t);
         if (kept.ok())
             return onEdit(kept.bytes);
-        edit->undo();
+        edit->setText(*last);
         plat::prompter().message({.text = cam::ProfileRefusal("This name", kept.lacking) + " They were not typed.",
                                   .icon = plat::MsgIcon::Warning,
                                   .utf8 = true});
