@@ -2,6 +2,7 @@
 #include "camera/profiles/FtpServerList.h"
 #include "camera/profiles/Passwords.h"
 
+#include "camera/profiles/ProfileText.h"
 #include "camera/profiles/UserProfileUnit.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
@@ -162,7 +163,7 @@ bool TWizardModel::ChooseServer(const std::string &name)
     Target.UseProxy = cam::IsFlagOne(value(8));
     Target.RequireEncryption = cam::IsFlagOne(value(cam::kRequireEncryptionLine));
     Target.TrustedCertificate = cam::ServerValue(list, name, cam::kCertificateKey);
-    Target.CaFile = plat::cp1252ToUtf8(cam::ServerValue(list, name, cam::kCaFileKey));
+    Target.CaFile = cam::ProfileCodec().DecodeUtf8(cam::ServerValue(list, name, cam::kCaFileKey));
     const std::string image = value(9);
     Content.ImageAddress = image.empty() ? std::string("webcam.jpg") : image;
     Content.PageName = DefaultPageName(Content.Kind);

@@ -3,10 +3,10 @@
 #include "ui_InfoLoginView.h"
 #include "ui_WizardWindow.h"
 
+#include "camera/profiles/ProfileText.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
 #include "platform/ShippedFolders.h"
-#include "platform/Win1252.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,19 +30,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tessel {
 
 namespace {
 
-QString Q(const std::string &cp1252)
+QString Q(const std::string &kept)
 {
-    return plat::toQString(cp1252);
+    return cam::ProfileText(kept);
 }
 
+// A name picked from a list the profile filled: the code page holds it.
 std::string E(const QString &text)
 {
-    return plat::fromQString(text, '?');
+    return plat::fromQString(text, cam::ProfileCodec().CodePage(), '?');
 }
 
 // The hints and headings of a form are drawn a size smaller or larger than the other texts (their "fontScale").
@@ -61,16 +63,32 @@ QColor ToQColor(std::uint32_t c)
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
-// How a line's text is held: the words shown on the page in UTF-8 (any letter), addresses and names of files as
-// engine text.
+// How a line's text is held: the words shown on the page in UTF-8 (any letter), addresses and names of files on
+// the server as texts of the profile's code page, as the profile's server list keeps them.
 enum class THeld { Engine, Words };
 
-// Every edit of a line goes to the model.
+// Every edit of a line goes to the model. A letter the code page of an engine text lacks is taken back at once and
+// the user told: the box shows again, and the model keeps, the last text the code page held.
 void OnEdit(QWidget *owner, QLineEdit *edit, const std::function<void(const std::string &)> &onEdit,
             THeld held = THeld::Engine)
 {
-    QObject::connect(edit, &QLineEdit::textEdited, owner, [onEdit, held](const QString &t) {
-        onEdit(held == THeld::Words ? t.toStdString() : E(t));
+    if (held == THeld::Words) {
+        QObject::connect(edit, &QLineEdit::textEdited, owner, [onEdit](const QString &t) { onEdit(t.toStdString()); });
+        return;
+    }
+    auto last = std::make_shared<QString>(edit->text());
+    QObject::connect(edit, &QLineEdit::textChanged, owner, [last](const QString &t) {
+        if (cam::ProfileBytes(t).ok())
+            *last = t;
+    });
+    QObject::connect(edit, &QLineEdit::textEdited, owner, [edit, last, onEdit](const QString &t) {
+        const plat::CodePageText kept = cam::ProfileBytes(t);
+        if (kept.ok())
+            return onEdit(kept.bytes);
+        edit->setText(*last);
+        plat::prompter().message({.text = cam::ProfileRefusal("This name", kept.lacking) + " They were not typed.",
+                                  .icon = plat::MsgIcon::Warning,
+                                  .utf8 = true});
     });
 }
 

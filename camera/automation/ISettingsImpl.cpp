@@ -2,6 +2,7 @@
 // the Custom puts written out below.
 #include "camera/automation/ISettingsImpl.h"
 #include "camera/profiles/Passwords.h"
+#include "camera/profiles/ProfileText.h"
 
 #include "camera/dialup/DialUpOptions.h"
 #include "camera/profiles/FtpServerList.h"
@@ -34,16 +35,21 @@ inline bool Out(bool v)
 {
     return v;
 }
-inline QString Out(const std::string &v)
-{
-    return QString::fromStdString(v);
-}
 inline QStringList Out(const TStrings &v)
 {
     QStringList list;
     for (const auto &s : v)
-        list << QString::fromStdString(s);
+        list << ProfileText(s);
     return list;
+}
+// Texts are read in the profile's code page, a name of this computer as the file system spells it.
+template <typename P> auto Out(const char *, const P &v)
+{
+    return Out(v);
+}
+inline QString Out(const char *option, const std::string &v)
+{
+    return IsLocalNameOption(option) ? LocalNameText(v) : ProfileText(v);
 }
 
 // Interface values into profile fields.
@@ -55,15 +61,53 @@ inline void In(bool &field, bool v)
 {
     field = v;
 }
-inline void In(std::string &field, const QString &v)
+// The kept form of a text set (ProfileText.h); one the profile's code page cannot hold fails the call, its letters
+// named.
+[[noreturn]] void LettersLacking(const std::string &option, const QString &lacking)
 {
-    field = v.toStdString();
+    throw com::ComError(com::E_INVALIDARG, ProfileRefusal("The profile's " + option, lacking));
 }
-inline void In(TStrings &field, const QStringList &v)
+std::string Kept(const char *option, const QString &v)
+{
+    if (IsLocalNameOption(option))
+        return LocalName(v);
+    plat::CodePageText bytes = ProfileBytes(v);
+    if (!bytes.ok())
+        LettersLacking(option, bytes.lacking);
+    return std::move(bytes.bytes);
+}
+template <typename P, typename V> void In(const char *, P &field, const V &v)
+{
+    In(field, v);
+}
+inline void In(const char *option, std::string &field, const QString &v)
+{
+    field = Kept(option, v);
+}
+inline void In(const char *option, TStrings &field, const QStringList &v)
 {
     field.clear();
     for (const auto &s : v)
-        field.push_back(s.toStdString());
+        field.push_back(Kept(option, s));
+}
+
+// Letters the profile cannot hold refuse the whole put before anything (the capture device included) changes, for
+// an add-in as over the bus: unlike a value out of range, a text kept as other letters would be a loss.
+template <typename V> void RefuseLetters(const char *, const V &) {}
+void RefuseLetters(const char *option, const QString &v)
+{
+    // A password is no text of the file: the keyring keeps it as given, the file a marker or its scrambled form.
+    if (std::string_view(option) != "FTPPassword" && std::string_view(option) != "RasPassword")
+        (void)Kept(option, v);
+}
+void RefuseLetters(const char *option, const QStringList &v)
+{
+    for (const auto &s : v)
+        (void)Kept(option, s);
+}
+void RefuseLetters(const char *option, const QFont &font)
+{
+    (void)Kept(option, font.family());
 }
 
 QVariant ToVariant(std::int32_t v)
@@ -123,7 +167,7 @@ std::string StoredPassword(const TStrings &list, const std::string &name)
 
 QFont ToQFont(const TProfileFont &f)
 {
-    QFont font(QString::fromStdString(f.Name));
+    QFont font(ProfileText(f.Name));
     // A negative height is the character height in pixels, a positive one the cell height.
     font.setPixelSize(std::max(1, f.Height < 0 ? -f.Height : f.Height));
     font.setBold(f.Style.Bold);
@@ -133,14 +177,14 @@ QFont ToQFont(const TProfileFont &f)
     return font;
 }
 
-#define ORVEX_READ_F(Name) Out(CurrentProfile().Name)
-#define ORVEX_READ_S(Name) Out(CurrentProfile().Name())
+#define ORVEX_READ_F(Name) Out(#Name, CurrentProfile().Name)
+#define ORVEX_READ_S(Name) Out(#Name, CurrentProfile().Name())
 #define ORVEX_READ_N(Name) Read##Name()
-#define ORVEX_WRITE_F(Name, v) In(CurrentProfile().Name, v)
+#define ORVEX_WRITE_F(Name, v) In(#Name, CurrentProfile().Name, v)
 #define ORVEX_WRITE_S(Name, v)                                                                                         \
     {                                                                                                                  \
         std::decay_t<decltype(CurrentProfile().Name())> field;                                                         \
-        In(field, v);                                                                                                  \
+        In(#Name, field, v);                                                                                           \
         CurrentProfile().Set##Name(field);                                                                             \
     }
 #define ORVEX_APPLY_None(Name, Store, v) ORVEX_WRITE_##Store(Name, v)
@@ -162,6 +206,7 @@ QFont ToQFont(const TProfileFont &f)
         return SafeCall([&] {                                                                                          \
             if (!Accept_##Check(value))                                                                                \
                 return Refuse(#Name, Takes_##Check());                                                                 \
+            RefuseLetters(#Name, value);                                                                               \
             ORVEX_APPLY_##Apply(Name, Store, value);                                                                   \
             Keep();                                                                                                    \
         });                                                                                                            \
@@ -204,7 +249,7 @@ private:
     void PutCaptionFont(const QFont &font)
     {
         TProfileFont &f = CurrentProfile().CaptionFont;
-        f.Name = font.family().toStdString();
+        f.Name = Kept("CaptionFont", font.family());
         if (font.pixelSize() > 0)
             f.Height = -font.pixelSize();
         else if (font.pointSizeF() > 0)
@@ -236,7 +281,7 @@ private:
     {
         TUserProfile &p = CurrentProfile();
         TStrings list;
-        In(list, given);
+        In("FTPServerList", list, given);
         EachPasswordLine(list, [&](std::string &line, const std::string &block) {
             const std::string stored = StoredPassword(p.FTPServerList, block);
             const std::string value = ValueAfterEquals(line);
@@ -273,10 +318,10 @@ private:
     }
     void PutGrabFolder(const QString &folder)
     {
-        if (folder.compare(QString::fromStdString(CurrentProfile().GrabFolder), Qt::CaseInsensitive) == 0)
+        if (folder.compare(LocalNameText(CurrentProfile().GrabFolder), Qt::CaseInsensitive) == 0)
             return;
-        RefuseMissingGalleryFolder(host_, folder.toStdString());
-        CurrentProfile().GrabFolder = folder.toStdString();
+        RefuseMissingGalleryFolder(host_, LocalName(folder));
+        CurrentProfile().GrabFolder = LocalName(folder);
         host_.LoadGallery(CurrentProfile().GrabFolder);
     }
     void PutPreview(bool on)
@@ -323,7 +368,7 @@ private:
             avi.truncate(dot);
         avi += QStringLiteral(".avi");
         host_.SetCaptureProperty("StreamFile", avi);
-        CurrentProfile().StreamFile = avi.toStdString();
+        CurrentProfile().StreamFile = LocalName(avi);
     }
     void PutGalleryAlignment(std::int32_t v)
     {

@@ -4,8 +4,8 @@
 
 #include "camera/profiles/FormUtilsView.h"
 #include "camera/profiles/FtpServerList.h"
+#include "camera/profiles/ProfileText.h"
 #include "camera/profiles/ScheduleDialogsView.h"
-#include "platform/Win1252.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,15 +21,6 @@
 #include <QVBoxLayout>
 
 namespace cam {
-
-namespace {
-
-QString Q(const std::string &s)
-{
-    return plat::toQString(s);
-}
-
-} // namespace
 
 TDialUpOptionsFrm::TDialUpOptionsFrm(TUserProfile &profile, TRasWrapper &ras, QWidget *parent)
     : QDialog(parent), options_(profile, ras)
@@ -97,7 +88,7 @@ void TDialUpOptionsFrm::FillConnections()
     filling_ = true;
     cbConnections->clear();
     for (const std::string &name : options_.Connections)
-        cbConnections->addItem(Q(name));
+        cbConnections->addItem(LocalNameText(name));
     cbConnections->setCurrentIndex(options_.Selected);
     filling_ = false;
 }
@@ -109,8 +100,8 @@ void TDialUpOptionsFrm::FillControls()
     const TUserProfile &p = options_.Profile;
     options_.Fill();
     FillConnections();
-    txtRasUserName->setText(plat::toQString(p.RasUserName));
-    txtRasPassword->setText(plat::toQString(RecallPassword(p.RasPassword)));
+    txtRasUserName->setText(ProfileText(p.RasUserName));
+    txtRasPassword->setText(ProfileText(RecallPassword(p.RasPassword)));
     txtRasRetries->setText(QString::number(p.RasRetries));
     chkRetry->setChecked(p.RasRetry);
     chkRasEnabled->setChecked(p.RasEnabled);
@@ -153,17 +144,25 @@ void TDialUpOptionsFrm::RetriesArrow(int step)
 {
     options_.RetriesStep(options_.Profile.RasRetries + step);
     txtRasRetries->setText(QString::number(options_.Profile.RasRetries));
-    enteredText_ = plat::fromQString(txtRasRetries->text(), '?');
+    enteredText_ = ControlText(txtRasRetries).bytes;
 }
 
 void TDialUpOptionsFrm::EditEntered(QLineEdit *edit)
 {
-    enteredText_ = plat::fromQString(edit->text(), '?');
+    enteredText_ = ControlText(edit).bytes;
 }
 
 void TDialUpOptionsFrm::EditLeft(QLineEdit *edit)
 {
-    const std::string now = plat::fromQString(edit->text(), '?');
+    const plat::CodePageText kept = ControlText(edit);
+    if (!kept.ok()) {
+        // The box gets back what it held before the message takes the focus; nothing kept has changed.
+        edit->setText(ProfileText(enteredText_));
+        ShowLettersRefused(kept.lacking);
+        QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
+        return;
+    }
+    const std::string &now = kept.bytes;
     TDialUpOptions::TLeave result;
     if (edit == txtRasUserName)
         result = options_.LeaveUserName(enteredText_, now);
@@ -174,7 +173,7 @@ void TDialUpOptionsFrm::EditLeft(QLineEdit *edit)
     else
         return;
     if (result.Shown != now)
-        edit->setText(plat::toQString(result.Shown));
+        edit->setText(ProfileText(result.Shown));
     if (result.KeepFocus)
         QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
     else

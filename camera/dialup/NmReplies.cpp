@@ -1,6 +1,6 @@
 #include "camera/dialup/NmReplies.h"
 
-#include "platform/Win1252.h"
+#include "camera/profiles/ProfileText.h"
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
@@ -65,7 +65,7 @@ std::optional<TDialUpEntry> NmEntryFromSettings(const TNmSettings &settings, con
     if (id.metaType() != QMetaType::fromType<QString>() || id.toString().isEmpty())
         return std::nullopt;
     const QVariant uuid = Unwrapped(connection.value(QStringLiteral("uuid")));
-    return TDialUpEntry{plat::fromQString(id.toString(), '?'),
+    return TDialUpEntry{LocalName(id.toString()),
                         uuid.metaType() == QMetaType::fromType<QString>() ? uuid.toString().toStdString()
                                                                           : std::string(),
                         path.toStdString()};
@@ -77,7 +77,7 @@ std::optional<TActiveDialUp> NmActiveFrom(const QVariant &wrappedId, const QVari
     if (id.metaType() != QMetaType::fromType<QString>() || id.toString().isEmpty())
         return std::nullopt;
     const QString saved = NmObjectPath(connection);
-    return TActiveDialUp{(saved.isEmpty() ? path : saved).toStdString(), plat::fromQString(id.toString(), '?')};
+    return TActiveDialUp{(saved.isEmpty() ? path : saved).toStdString(), LocalName(id.toString())};
 }
 
 TNmStateStep NmStateStep(uint state, uint reason, bool connectedSent)

@@ -4,6 +4,7 @@
 
 #include "camera/profiles/FormUtilsView.h"
 #include "camera/profiles/ImagXUtils.h"
+#include "camera/profiles/ProfileText.h"
 #include "foundation/ColorIdents.h"
 #include "platform/HookSlots.h"
 #include "platform/Prompter.h"
@@ -187,8 +188,10 @@ TImageOptionsFrm::TImageOptionsFrm(QWidget *parent) : TBaseOptions(parent)
     // Handlers.
     for (auto [edit, tag] : {std::pair{txtStreamFile, int(TImageOptions::eStreamFile)},
                              std::pair{txtGrabFolder, int(TImageOptions::eGrabFolder)},
-                             std::pair{txtGrabFileName, int(TImageOptions::eGrabFileName)}})
+                             std::pair{txtGrabFileName, int(TImageOptions::eGrabFileName)}}) {
+        SetLocalNameBox(edit);
         Watch(edit, [this, tag = tag](const std::string &now) { return model_.Leave(tag, now); });
+    }
     Watch(mmoCaption, [this](const std::string &now) { return model_.Leave(TImageOptions::eCaption, now); });
     connect(btnDefaults, &QPushButton::clicked, this, [this] {
         model_.Reset();
@@ -206,7 +209,12 @@ TImageOptionsFrm::TImageOptionsFrm(QWidget *parent) : TBaseOptions(parent)
         if (!ok)
             return;
         TProfileFont chosen = model_.Profile().CaptionFont;
-        chosen.Name = EngineText(font.family());
+        const plat::CodePageText name = ProfileBytes(font.family());
+        if (!name.ok()) {
+            ShowLettersRefused(name.lacking, "The font was not changed.");
+            return;
+        }
+        chosen.Name = name.bytes;
         chosen.Height = -(font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize());
         chosen.Style = {font.bold(), font.italic(), font.underline(), font.strikeOut()};
         model_.SetFont(chosen);
@@ -219,7 +227,7 @@ TImageOptionsFrm::TImageOptionsFrm(QWidget *parent) : TBaseOptions(parent)
     });
     connect(btnBrowse, &QPushButton::clicked, this, [this] {
         if (const auto shown = model_.Browse(0))
-            txtGrabFolder->setText(QText(*shown));
+            txtGrabFolder->setText(LocalNameText(*shown));
     });
     connect(btnPreview, &QPushButton::clicked, this, [this] { Preview(); });
 }
@@ -259,14 +267,14 @@ void TImageOptionsFrm::LoadPage()
     chkCaptureAlert->setChecked(p.CaptureAlert);
     chkCaptureStatus->setChecked(p.CaptureStatus);
     txtPreviewRate->SetPosition(p.PreviewRate);
-    txtGrabFolder->setText(QText(model_.GrabFolderShown()));
-    txtGrabFileName->setText(QText(FileNamePart(p.GrabFileName)));
+    txtGrabFolder->setText(LocalNameText(model_.GrabFolderShown()));
+    txtGrabFileName->setText(LocalNameText(FileNamePart(p.GrabFileName)));
     for (int i = 0; i < 3; ++i)
         optIncrementMethod[i]->setChecked(p.IncrementMethod == i);
     txtIncrementIndex->SetPosition(p.IncrementIndex);
     txtIncrementFileCount->SetPosition(p.IncrementFileCount);
     txtFrameRate->SetPosition(p.FrameRate);
-    txtStreamFile->setText(QText(FileNamePart(p.StreamFile)));
+    txtStreamFile->setText(LocalNameText(FileNamePart(p.StreamFile)));
     txtTimeLimit->SetPosition(p.TimeLimit);
     chkCaptureAudio->setChecked(p.CaptureAudio);
     const auto &can = ParentDlg()->Hooks.CanShowVideoDialog;

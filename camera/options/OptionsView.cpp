@@ -1,11 +1,11 @@
 #include "camera/options/OptionsView.h"
 #include "ui_GenOptionsView.h"
 
-#include "camera/profiles/FormUtilsView.h"
 #include "camera/options/ImageOptionsView.h"
 #include "camera/options/UploadOptionsView.h"
+#include "camera/profiles/FormUtilsView.h"
+#include "camera/profiles/ProfileText.h"
 #include "platform/FormLayouts.h"
-#include "platform/Win1252.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -31,12 +31,12 @@ namespace cam {
 
 QString QText(const std::string &text)
 {
-    return plat::toQString(text);
+    return ProfileText(text);
 }
 
 std::string EngineText(const QString &text)
 {
-    return plat::fromQString(text, '?');
+    return plat::fromQString(text, ProfileCodec().CodePage(), '?');
 }
 
 QLabel *Buddy(const char *caption, QWidget *buddy)
@@ -48,10 +48,11 @@ QLabel *Buddy(const char *caption, QWidget *buddy)
 
 void ShowLeave(QWidget *edit, const TLeave &leave)
 {
-    if (auto *line = qobject_cast<QLineEdit *>(edit); line && QText(leave.Shown) != line->text())
-        line->setText(QText(leave.Shown));
+    const QString shown = BoxText(edit, leave.Shown);
+    if (auto *line = qobject_cast<QLineEdit *>(edit); line && shown != line->text())
+        line->setText(shown);
     if (auto *memo = qobject_cast<QPlainTextEdit *>(edit); memo && leave.KeepFocus)
-        memo->setPlainText(QText(leave.Shown).replace("\r\n", "\n"));
+        memo->setPlainText(QString(shown).replace("\r\n", "\n"));
     if (leave.KeepFocus)
         QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
 }
@@ -290,7 +291,7 @@ void TBaseOptions::Watch(QPlainTextEdit *memo, std::function<TLeave(const std::s
 
 void TBaseOptions::EditEntered(QWidget *edit)
 {
-    PageModel().Remembered = Trimmed(ControlText(edit));
+    PageModel().Remembered = Trimmed(ControlText(edit).bytes);
 }
 
 void TBaseOptions::EditLeft(QWidget *edit)
@@ -298,7 +299,15 @@ void TBaseOptions::EditLeft(QWidget *edit)
     const auto it = leaves_.find(edit);
     if (it == leaves_.end())
         return;
-    ShowLeave(edit, it->second(ControlText(edit)));
+    const plat::CodePageText kept = ControlText(edit);
+    if (!kept.ok()) {
+        // The box gets back what it held before the message takes the focus (leaving it again then finds nothing
+        // to refuse); nothing the page keeps has changed.
+        ShowLeave(edit, {PageModel().Remembered, true, false});
+        ShowLettersRefused(kept.lacking);
+        return;
+    }
+    ShowLeave(edit, it->second(kept.bytes));
 }
 
 bool TBaseOptions::eventFilter(QObject *watched, QEvent *event)
@@ -358,10 +367,11 @@ TGenOptionsFrm::TGenOptionsFrm(QWidget *parent) : TBaseOptions(parent)
     }
     Watch(txtBorderWidth, TGenOptions::BorderRange, 2, ui.lblBorderWidth,
           [this](const std::string &now) { return model_.LeaveBorderWidth(now); });
+    SetLocalNameBox(txtGalleryFolder);
     Watch(txtGalleryFolder, [this](const std::string &now) { return model_.LeaveFolder(now); });
     connect(btnBrowse, &QPushButton::clicked, this, [this] {
-        if (const auto shown = model_.Browse(EngineText(txtGalleryFolder->text())))
-            txtGalleryFolder->setText(QText(*shown));
+        if (const auto shown = model_.Browse(LocalName(txtGalleryFolder->text())))
+            txtGalleryFolder->setText(LocalNameText(*shown));
         else
             txtGalleryFolder->setFocus();
     });
@@ -374,7 +384,7 @@ void TGenOptionsFrm::LoadPage()
     const TUserProfile &p = model_.Profile();
     for (int i = 0; i < TGenOptions::BoxCount; ++i)
         Boxes[i]->setChecked(model_.BoxValue(i));
-    txtGalleryFolder->setText(QText(model_.FolderShown()));
+    txtGalleryFolder->setText(LocalNameText(model_.FolderShown()));
     txtBorderWidth->SetPosition(p.BorderWidth);
     (p.WebCamMode == 1 ? optWebCamMode1 : optWebCamMode0)->setChecked(true);
     AttachCheckBoxClicks(this, [this](QCheckBox *box) { model_.SetBox(Tag(box), box->isChecked()); });

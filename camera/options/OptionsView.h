@@ -126,7 +126,9 @@ public:
     // Joins the page model to the dialog, then LoadPage.
     void Attach();
 
-    // The focus entered or left a watched box (the event filter calls these; tests may too).
+    // The focus entered or left a watched box (the event filter calls these; tests may too). Leaving a box whose
+    // text holds letters the profile cannot hold refuses it aloud: the box gets its old text back and nothing
+    // changes.
     void EditEntered(QWidget *edit);
     void EditLeft(QWidget *edit);
 
@@ -172,7 +174,8 @@ private:
 int Tag(const QObject *control);
 void SetTag(QObject *control, int tag);
 
-// Engine text (Windows-1252) to and from the controls.
+// The profile's texts (ProfileText.h) to the controls, and back for a text the code page surely holds (digits, a
+// name picked from a list the profile filled): what the user types into a kept option goes through ControlText.
 QString QText(const std::string &text);
 std::string EngineText(const QString &text);
 // A control with its object name and tag (-1: none).

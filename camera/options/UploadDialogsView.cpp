@@ -2,6 +2,7 @@
 #include "ui_CameraCyclerView.h"
 #include "ui_StillFrameOptionsView.h"
 
+#include "camera/profiles/ProfileText.h"
 #include "platform/Win1252.h"
 
 #include <QComboBox>
@@ -54,18 +55,21 @@ TStillFrameOptionsFrm::TStillFrameOptionsFrm(QWidget *parent) : QDialog(parent)
     btnCancel = ui.btnCancel;
     JoinOkCancel(this, btnOk, btnCancel);
 
+    // Names of this computer's folder and files: kept as the file system spells them.
+    SetLocalNameBox(txtGrabFolder);
+    SetLocalNameBox(txtGrabFileName);
     txtGrabFileName->installEventFilter(this);
     connect(btnBrowse, &QPushButton::clicked, this, [this] {
-        model_.Folder = EngineText(txtGrabFolder->text());
+        model_.Folder = LocalName(txtGrabFolder->text());
         if (model_.Browse())
-            txtGrabFolder->setText(QText(model_.Folder));
+            txtGrabFolder->setText(LocalNameText(model_.Folder));
     });
 }
 
 void TStillFrameOptionsFrm::ShowModel()
 {
-    txtGrabFolder->setText(QText(model_.Folder));
-    txtGrabFileName->setText(QText(model_.FileName));
+    txtGrabFolder->setText(LocalNameText(model_.Folder));
+    txtGrabFileName->setText(LocalNameText(model_.FileName));
     for (int i = 0; i < 3; ++i)
         optIncrementMethod[i]->setChecked(model_.Method == i);
     txtIncrementIndex->SetPosition(model_.Index);
@@ -74,8 +78,8 @@ void TStillFrameOptionsFrm::ShowModel()
 
 void TStillFrameOptionsFrm::ReadBoxes()
 {
-    model_.Folder = EngineText(txtGrabFolder->text());
-    model_.FileName = EngineText(txtGrabFileName->text());
+    model_.Folder = LocalName(txtGrabFolder->text());
+    model_.FileName = LocalName(txtGrabFileName->text());
     model_.Method = optIncrementMethod[0]->isChecked() ? 0 : optIncrementMethod[1]->isChecked() ? 1 : 2;
     model_.Index = txtIncrementIndex->Position();
     model_.Count = txtIncrementFileCount->Position();
@@ -84,13 +88,13 @@ void TStillFrameOptionsFrm::ReadBoxes()
 void TStillFrameOptionsFrm::EditEntered(QWidget *edit)
 {
     if (edit == txtGrabFileName)
-        model_.Remembered = Trimmed(EngineText(txtGrabFileName->text()));
+        model_.Remembered = Trimmed(LocalName(txtGrabFileName->text()));
 }
 
 void TStillFrameOptionsFrm::EditLeft(QWidget *edit)
 {
     if (edit == txtGrabFileName)
-        ShowLeave(txtGrabFileName, model_.LeaveFileName(EngineText(txtGrabFileName->text())));
+        ShowLeave(txtGrabFileName, model_.LeaveFileName(LocalName(txtGrabFileName->text())));
 }
 
 bool TStillFrameOptionsFrm::eventFilter(QObject *watched, QEvent *event)
@@ -165,7 +169,7 @@ void TCameraCyclerFrm::ShowRows()
         camera->setObjectName(QString("cbCamera%1").arg(n));
         server->setObjectName(QString("cbServer%1").arg(n));
         for (const std::string &name : model_.DeviceNames)
-            camera->addItem(QText(name));
+            camera->addItem(LocalNameText(name));
         for (const std::string &name : model_.ServerNames)
             server->addItem(QText(name));
         camera->setCurrentIndex(model_.Rows[i].Camera);

@@ -4,8 +4,8 @@
 #include "camera/capture/CapturePipeline.h"
 #include "camera/profiles/FormUtils.h"
 #include "camera/profiles/FtpServerList.h"
+#include "camera/profiles/ProfileText.h"
 #include "platform/Prompter.h"
-#include "platform/Win1252.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -230,13 +230,23 @@ bool TUploadOptions::ChooseCaFile()
     TUserProfile &p = Profile();
     // Kept as the profile keeps its texts; the chooser speaks in this machine's paths.
     const std::string stored = CurrentServerValue(p, kCaFileKey);
-    const QFileInfo now(QString::fromStdString(plat::cp1252ToUtf8(stored)));
+    const QFileInfo now(ProfileText(stored));
     const std::vector<std::string> chosen = plat::prompter().files(
         {plat::FileRequest::Kind::Open, "CA certificates file", "Certificates (*.pem *.crt)|*.pem;*.crt|All files|*",
          stored.empty() ? std::string() : now.path().toStdString(), now.fileName().toStdString(), ""});
-    if (chosen.empty() || plat::utf8ToCp1252(chosen.front(), '?') == stored)
+    if (chosen.empty())
         return false;
-    SetCurrentServerValue(p, kCaFileKey, plat::utf8ToCp1252(chosen.front(), '?'));
+    // A file whose path the code page cannot hold is refused aloud: kept as other letters it would name no file.
+    const plat::CodePageText kept = ProfileBytes(QString::fromStdString(chosen.front()));
+    if (!kept.ok()) {
+        plat::prompter().message({.text = ProfileRefusal("The profile", kept.lacking) + " The file was not chosen.",
+                                  .icon = plat::MsgIcon::Warning,
+                                  .utf8 = true});
+        return false;
+    }
+    if (kept.bytes == stored)
+        return false;
+    SetCurrentServerValue(p, kCaFileKey, kept.bytes);
     Modified = true;
     return true;
 }

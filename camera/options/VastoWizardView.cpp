@@ -3,6 +3,8 @@
 
 #include "camera/capture/CaptureCommands.h"
 #include "camera/capture/MainWindowModel.h"
+#include "camera/profiles/FormUtilsView.h"
+#include "camera/profiles/ProfileText.h"
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
 
@@ -115,16 +117,11 @@ TVastoWizardFrm::TVastoWizardFrm(TUserProfile &profile, int &firstRunMark, bool 
     connect(lbCameras, &QListWidget::currentRowChanged, this, [this](int row) { wizard_.CameraIndex = row; });
     for (QLineEdit *edit : {txtFTPServer, txtFTPPort, txtFTPDirectory, txtFTPUserName, txtFTPPassword})
         edit->installEventFilter(this);
-    connect(txtFTPServer, &QLineEdit::textChanged, this,
-            [this](const QString &t) { wizard_.Server = plat::fromQString(t, '?'); });
-    connect(txtFTPPort, &QLineEdit::textChanged, this,
-            [this](const QString &t) { wizard_.Port = plat::fromQString(t, '?'); });
-    connect(txtFTPDirectory, &QLineEdit::textChanged, this,
-            [this](const QString &t) { wizard_.Directory = plat::fromQString(t, '?'); });
-    connect(txtFTPUserName, &QLineEdit::textChanged, this,
-            [this](const QString &t) { wizard_.UserName = plat::fromQString(t, '?'); });
-    connect(txtFTPPassword, &QLineEdit::textChanged, this,
-            [this](const QString &t) { wizard_.Password = plat::fromQString(t, '?'); });
+    for (auto [edit, field] :
+         {std::pair{txtFTPServer, &TVastoWizard::Server}, std::pair{txtFTPPort, &TVastoWizard::Port},
+          std::pair{txtFTPDirectory, &TVastoWizard::Directory}, std::pair{txtFTPUserName, &TVastoWizard::UserName},
+          std::pair{txtFTPPassword, &TVastoWizard::Password}})
+        KeepTypedText(edit, [this, field = field](const std::string &kept) { wizard_.*field = kept; });
 }
 
 QFrame *TVastoWizardFrm::Page(int step) const
@@ -154,14 +151,14 @@ void TVastoWizardFrm::FillFromWizard()
 {
     lbCameras->clear();
     for (const std::string &name : wizard_.Cameras)
-        lbCameras->addItem(plat::toQString(name));
+        lbCameras->addItem(LocalNameText(name));
     lbCameras->setCurrentRow(wizard_.CameraIndex);
     lblNoCamera->setVisible(wizard_.NoCameraNoteVisible());
-    txtFTPServer->setText(plat::toQString(wizard_.Server));
-    txtFTPPort->setText(plat::toQString(wizard_.Port));
-    txtFTPDirectory->setText(plat::toQString(wizard_.Directory));
-    txtFTPUserName->setText(plat::toQString(wizard_.UserName));
-    txtFTPPassword->setText(plat::toQString(wizard_.Password));
+    txtFTPServer->setText(ProfileText(wizard_.Server));
+    txtFTPPort->setText(ProfileText(wizard_.Port));
+    txtFTPDirectory->setText(ProfileText(wizard_.Directory));
+    txtFTPUserName->setText(ProfileText(wizard_.UserName));
+    txtFTPPassword->setText(ProfileText(wizard_.Password));
     if (wizard_.Profile.ConnectionType == 0)
         optLan->setChecked(true);
     else if (wizard_.Profile.ConnectionType == 1)
@@ -254,7 +251,8 @@ bool TVastoWizardFrm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut)
         if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
-            const QString trimmed = plat::toQString(TrimBlanks(plat::fromQString(edit->text(), '?')));
+            // The box holds only what the code page holds (KeepTypedText).
+            const QString trimmed = ProfileText(TrimBlanks(ControlText(edit).bytes));
             if (trimmed != edit->text())
                 edit->setText(trimmed);
         }

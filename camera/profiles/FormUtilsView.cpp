@@ -1,7 +1,8 @@
 #include "camera/profiles/FormUtilsView.h"
 
 #include "camera/profiles/FormUtils.h"
-#include "platform/Win1252.h"
+#include "camera/profiles/ProfileText.h"
+#include "platform/Prompter.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -13,7 +14,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextEdit>
+
+#include <memory>
 
 namespace cam {
 
@@ -77,16 +81,60 @@ void CenterInScrollBox(QScrollArea *box, QWidget *control)
                       std::max(client.height(), place.Top + control->height()));
 }
 
-std::string ControlText(QWidget *control)
+void SetLocalNameBox(QWidget *edit)
 {
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
-        return plat::fromQString(edit->text(), '?');
+    edit->setProperty("localName", true);
+}
+
+bool IsLocalNameBox(const QWidget *edit)
+{
+    return edit->property("localName").toBool();
+}
+
+QString BoxText(const QWidget *edit, std::string_view kept)
+{
+    return IsLocalNameBox(edit) ? LocalNameText(kept) : ProfileText(kept);
+}
+
+void ShowLettersRefused(const QString &lacking, std::string_view outcome)
+{
+    // The letters are named as they were typed: the words are UTF-8.
+    plat::prompter().message({.text = ProfileRefusal("The profile", lacking) + " " + std::string(outcome),
+                              .icon = plat::MsgIcon::Warning,
+                              .utf8 = true});
+}
+
+void KeepTypedText(QLineEdit *edit, std::function<void(const std::string &kept)> store)
+{
+    // What the box held after its last change the code page holds.
+    auto held = std::make_shared<QString>(edit->text());
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, held, store = std::move(store)](const QString &now) {
+        const plat::CodePageText kept = ControlText(edit);
+        if (kept.ok()) {
+            *held = now;
+            store(kept.bytes);
+            return;
+        }
+        {
+            const QSignalBlocker quiet(edit);
+            edit->setText(*held);
+        }
+        ShowLettersRefused(kept.lacking, "They were not typed.");
+    });
+}
+
+plat::CodePageText ControlText(QWidget *control)
+{
     QString text;
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
-        text = memo->toPlainText();
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        text = edit->text();
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+        text = memo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     else if (auto *rich = qobject_cast<QTextEdit *>(control))
-        text = rich->toPlainText();
-    return plat::fromQString(text.replace(QLatin1Char('\n'), QLatin1String("\r\n")), '?');
+        text = rich->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    if (IsLocalNameBox(control))
+        return {LocalName(text), {}};
+    return ProfileBytes(text);
 }
 
 QPushButton *AddOkCancelButtons(QDialog *dialog, QBoxLayout *layout, QPushButton **cancel)

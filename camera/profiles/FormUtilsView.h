@@ -3,6 +3,8 @@
 // picture centred in its scroll box, and the text of an edit or a memo.
 #pragma once
 
+#include "platform/CodePages.h"
+
 #include <QPointer>
 #include <functional>
 #include <string>
@@ -11,6 +13,7 @@ class QBoxLayout;
 class QCheckBox;
 class QDialog;
 class QFrame;
+class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QWidget;
@@ -29,8 +32,20 @@ void AttachCheckBoxClicks(QWidget *container, const std::function<void(QCheckBox
 // visible area in each dimension it fits, else put at 0; its size stays.
 void CenterInScrollBox(QScrollArea *box, QWidget *control);
 
-// An edit's text; for a memo its lines joined with CR LF. Engine text (Windows-1252).
-std::string ControlText(QWidget *control);
+// An edit's text as the profile keeps it (ProfileText.h); for a memo its lines joined with CR LF. A box marked as
+// holding a name of this computer (a folder, a file) gives the name as the file system spells it; any other box
+// its text in the profile's code page, or the letters the code page lacks and no bytes.
+plat::CodePageText ControlText(QWidget *control);
+void SetLocalNameBox(QWidget *edit);
+bool IsLocalNameBox(const QWidget *edit);
+// A kept text as a box shows it: the reverse of ControlText.
+QString BoxText(const QWidget *edit, std::string_view kept);
+// Keeps a line edit's text in the profile's code page as it is typed or pasted: every change the code page holds
+// goes to Store as its kept form; one with a letter it lacks is taken back at once and the user is told.
+void KeepTypedText(QLineEdit *edit, std::function<void(const std::string &kept)> store);
+// Tells the user that a box refused letters the profile cannot hold ("The profile cannot hold these letters: ...")
+// and what became of the change (Outcome).
+void ShowLettersRefused(const QString &lacking, std::string_view outcome = "Nothing was changed.");
 
 // "OK" (the default button, accepting) and "Cancel" (rejecting) at the end of a dialog's layout; returns OK.
 QPushButton *AddOkCancelButtons(QDialog *dialog, QBoxLayout *layout, QPushButton **cancel);

@@ -1,8 +1,8 @@
 #include "camera/profiles/ImagXUtils.h"
 
+#include "camera/profiles/ProfileText.h"
 #include "platform/ByteStream.h"
 #include "platform/ReplacingFile.h"
-#include "platform/Win1252.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -15,7 +15,7 @@ namespace cam {
 
 QFont CaptionQFont(const TProfileFont &f)
 {
-    QFont font(QString::fromStdString(plat::cp1252ToUtf8(f.Name)));
+    QFont font(ProfileText(f.Name));
     // A negative height is the character height in pixels; a positive one the cell height.
     font.setPixelSize(std::max(1, std::abs(f.Height)));
     font.setBold(f.Style.Bold);
@@ -60,6 +60,11 @@ std::string CaptionTimeStampText(int kind, const plat::DateTime &now)
     return {};
 }
 
+QString CaptionText(const TUserProfile &profile)
+{
+    return ProfileText(profile.Caption);
+}
+
 void ApplyCaption(QImage &picture, const TUserProfile &profile, const plat::DateTime &now)
 {
     if (!profile.UseCaption || picture.isNull())
@@ -67,12 +72,10 @@ void ApplyCaption(QImage &picture, const TUserProfile &profile, const plat::Date
     QPainter p(&picture);
     p.setFont(CaptionQFont(profile.CaptionFont));
     if (!profile.Caption.empty())
-        DrawCaptionText(p, plat::toQString(profile.Caption), profile.CaptionLeft, profile.CaptionTop, profile);
+        DrawCaptionText(p, CaptionText(profile), profile.CaptionLeft, profile.CaptionTop, profile);
     if (profile.CaptionTimeStamp != 0) {
-        std::string stamp = CaptionTimeStampText(profile.CaptionTimeStamp, now);
-        if (stamp.empty())
-            stamp = profile.Caption;
-        const QString text = plat::toQString(stamp);
+        const std::string stamp = CaptionTimeStampText(profile.CaptionTimeStamp, now);
+        const QString text = stamp.empty() ? CaptionText(profile) : ProfileText(stamp);
         const QFontMetrics m(p.font());
         DrawCaptionText(p, text, (picture.width() - m.horizontalAdvance(text)) / 2, picture.height() - m.height(),
                         profile);

@@ -27,6 +27,8 @@ plat::JpegOptions JpegOptionsFromProfile(const TUserProfile &profile);
 // The caption font of the profile as a drawing font.
 QFont CaptionQFont(const TProfileFont &font);
 
+// The caption's text as it is drawn: the profile's Caption read in the profile's code page.
+QString CaptionText(const TUserProfile &profile);
 // Caption text at (CaptionLeft, CaptionTop) and the time stamp centred at the bottom, each on a rectangle of
 // CaptionBgColor unless transparent; nothing at all without UseCaption.
 void ApplyCaption(QImage &picture, const TUserProfile &profile, const plat::DateTime &now);

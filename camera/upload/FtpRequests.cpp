@@ -1,10 +1,10 @@
 #include "camera/upload/FtpRequests.h"
 #include "camera/profiles/Passwords.h"
 
-#include "camera/upload/FtpNames.h"
 #include "camera/profiles/FtpServerList.h"
+#include "camera/profiles/ProfileText.h"
 #include "camera/profiles/uEventsList.h"
-#include "platform/Win1252.h"
+#include "camera/upload/FtpNames.h"
 
 #include <QDir>
 #include <QString>
@@ -104,7 +104,7 @@ void TFtpUploader::ConnectFtpServer()
     Client.HostDirName = Profile.FTPDirectory();
     Client.RequireEncryption = Profile.FTPRequireEncryption();
     Client.TrustedCertificate = TrustedFingerprint(Profile);
-    Client.CaFile = plat::cp1252ToUtf8(CurrentServerValue(Profile, kCaFileKey));
+    Client.CaFile = ProfileCodec().DecodeUtf8(CurrentServerValue(Profile, kCaFileKey));
     if (!Client.Connected()) {
         NoteProfileSettings();
         ReportStep("Connecting to " + Client.HostName + " server...");

@@ -161,6 +161,32 @@ TEST(WizardWindow, TypedWordsKeepEveryLetterOnThePage)
     EXPECT_TRUE(w.close());
 }
 
+// The server folder is kept as the profile's server list keeps it, in Windows-1252: a letter it lacks is taken back
+// as it is typed and named (it used to go to the upload as "?"), a letter it holds is kept.
+TEST(WizardWindow, AServerFolderLetterTheCodePageLacksIsTakenBackAndNamed)
+{
+    tessel_test::WriteFixtureProfile();
+    testing_support::ScriptedPrompter prompter;
+    TWizardFrm w;
+    ShowAtTheLastStep(w);
+    auto *folder = w.findChild<QLineEdit *>("folder");
+    ASSERT_NE(folder, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([folder] { return folder->isVisible(); }, 10000));
+    folder->setFocus();
+    folder->selectAll();
+    TypeWords(folder, QString::fromUtf8("/été"));
+    EXPECT_EQ(w.Model().Folder, "/\xe9t\xe9");
+    prompter.expect({.kind = testing_support::ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Warning});
+    TypeWords(folder, QString::fromUtf8("/Ж"));
+    EXPECT_TRUE(prompter.finished());
+    EXPECT_TRUE(prompter.seen().back().text.starts_with("This name cannot hold these letters: Ж.\n"))
+        << prompter.seen().back().text;
+    EXPECT_EQ(folder->text(), QString::fromUtf8("/été/"));
+    EXPECT_EQ(w.Model().Folder, "/\xe9t\xe9/");
+    prompter.expectMessage("Are you sure you want to exit?", plat::IdYes);
+    EXPECT_TRUE(w.close());
+}
+
 TEST(WizardWindow, ShowsTheCodeAndAsksForTheLogin)
 {
     tessel_test::WriteFixtureProfile();

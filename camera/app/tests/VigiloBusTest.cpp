@@ -12,6 +12,7 @@
 #include "camera/capture/CaptureCommands.h"
 #include "camera/profiles/CameraServices.h"
 #include "camera/profiles/FtpServerList.h"
+#include "camera/profiles/ImagXUtils.h"
 #include "camera/profiles/Passwords.h"
 #include "camera/profiles/uEventsList.h"
 #include "camera/tests/CameraTestSupport.h"
@@ -51,6 +52,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 using namespace cam;
 
@@ -405,6 +407,67 @@ TEST_F(VigiloBusTest, AServerListReadAndWrittenBackKeepsItsPasswords)
     EXPECT_EQ(RecallPassword(work), "w0rk");
     EXPECT_EQ(ServerBlockValue(p.FTPServerList, 0, 3), home);
     EXPECT_EQ(p.FTPServerList[23], "Password=") << "a marker without a stored password keeps none";
+}
+
+// A text setting over the bus is kept in the profile's code page (Windows-1252): one that code page holds reads back
+// as it was set, reaches the caption painter as it was set and is the same after the profile is saved and opened
+// again; one with letters it lacks fails with the letters named and changes nothing (it used to be kept as UTF-8
+// bytes and every picture read "ÅÃ³dÅº"). A folder of this computer keeps any letter, as the file system spells it.
+TEST_F(VigiloBusTest, TextSettingsAreKeptAsSetOrRefusedWithTheLettersNamed)
+{
+    const QString grabs = Folder(QString::fromUtf8("Фото 東京"));
+    TUserProfile &p = CurrentProfile();
+    p.UseCaption = true;
+    Value(SetSetting("Caption", QStringLiteral("Before")));
+    Value(SetSetting("FTPDirectory", QStringLiteral("/before")));
+    Value(SetSetting("RasUserName", QStringLiteral("before")));
+    const struct {
+        const char *name;
+        QString value;
+        const char *lacking; // nothing: kept
+    } cases[] = {
+        {"Caption", QString::fromUtf8("Мой сад"), "М о й с а д"},
+        {"Caption", QString::fromUtf8("Łódź nocą"), "Ł ź ą"},
+        {"Caption", QString::fromUtf8("東京 cam"), "東 京"},
+        {"Caption", QString::fromUtf8("Café crème à Noël €"), nullptr},
+        {"FTPDirectory", QString::fromUtf8("/Łódź"), "Ł ź"},
+        {"FTPDirectory", QString::fromUtf8("/été"), nullptr},
+        {"RasUserName", QString::fromUtf8("Иван"), "И в а н"},
+        {"FTPServerList", QString::fromUtf8("<Łódź>"), "Ł ź"},
+        {"GrabFolder", grabs, nullptr},
+    };
+    std::map<std::string, QVariant> expected;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        const QVariant value =
+            c.name == std::string("FTPServerList") ? QVariant(QStringList{c.value}) : QVariant(c.value);
+        const QVariant before = Property(kBusSettingsPath, kBusSettingsInterface, c.name);
+        const QDBusMessage reply = SetSetting(c.name, value);
+        if (c.lacking) {
+            EXPECT_EQ(reply.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+            EXPECT_TRUE(reply.errorMessage().startsWith(
+                QString::fromUtf8("The profile's ") + c.name + QString::fromUtf8(" cannot hold these letters: ") +
+                QString::fromUtf8(c.lacking) + ".\nIts code page, windows-1252, holds only "))
+                << reply.errorMessage().toStdString();
+            EXPECT_EQ(Property(kBusSettingsPath, kBusSettingsInterface, c.name), before);
+        } else {
+            Value(reply);
+            EXPECT_EQ(Property(kBusSettingsPath, kBusSettingsInterface, c.name), value);
+            expected[c.name] = value;
+        }
+    }
+    EXPECT_EQ(CaptionText(p), QString::fromUtf8("Café crème à Noël €"));
+    EXPECT_EQ(p.Caption, "Caf\xe9 cr\xe8me \xe0 No\xebl \x80") << "single bytes of the code page";
+    EXPECT_EQ(p.RasUserName, "before");
+    EXPECT_EQ(p.GrabFolder, grabs.toStdString()) << "the folder as the file system spells it";
+
+    SaveCurrentProfile();
+    const QString file = QString::fromStdString(p.FileName());
+    EXPECT_TRUE(camera_test::FileBytes(file).contains("Caf\xe9 cr\xe8me"));
+    ASSERT_TRUE(Value(App("OpenUserProfileFile", {file})).toBool());
+    for (const auto &[name, value] : expected)
+        EXPECT_EQ(Property(kBusSettingsPath, kBusSettingsInterface, name.c_str()), value) << name;
+    EXPECT_EQ(CaptionText(CurrentProfile()), QString::fromUtf8("Café crème à Noël €"));
 }
 
 // Upload Now clicked by a client meets a server certificate no authority vouches for: nobody at the screen is asked

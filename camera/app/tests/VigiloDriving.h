@@ -17,6 +17,7 @@
 #include "testing/ScriptedPrompter.h"
 #include "testing/WidgetEvents.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -95,6 +96,31 @@ inline void Retype(QLineEdit *edit, const QString &text)
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+// Letters as the keyboard of their own layout sends them into Widget: a press and a release carrying each letter,
+// capitals with Shift (QTest::keyClicks carries Latin-1 only).
+inline void TypeLetters(QWidget *widget, const QString &letters)
+{
+    for (const QChar ch : letters) {
+        const auto key = ch == ' ' ? Qt::Key_Space : static_cast<Qt::Key>(ch.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(ch), ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+}
+
+// Box shown (its tab chosen with the mouse when it is on one), clicked into and its text replaced by Letters typed.
+inline void RetypeLetters(QWidget *box, const QString &letters)
+{
+    for (QWidget *w = box->parentWidget(); w; w = w->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+            ShowTabOf(*tabs, box);
+            break;
+        }
+    auto *area = qobject_cast<QAbstractScrollArea *>(box);
+    QTest::mouseClick(area ? area->viewport() : box, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 60000));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    TypeLetters(box, letters);
 }
 
 // The synthetic camera as the profile's, moving in every frame (enough for an alert at threshold 15), and the FTP

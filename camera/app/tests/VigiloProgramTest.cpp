@@ -5,24 +5,27 @@
 // choice lists the cameras.
 #include "camera/app/VigiloProgram.h"
 
-#include "camera/automation/AddInFolders.h"
-#include "camera/capture/CaptureCommands.h"
-#include "camera/capture/CaptureDialogsView.h"
-#include "camera/gallery/GalleryView.h"
-#include "camera/automation/IAddInsImpl.h"
-#include "camera/options/ImageOptionsView.h"
-#include "camera/motion/MotionSettings.h"
-#include "camera/options/OptionsView.h"
-#include "camera/options/UploadOptionsView.h"
-#include "camera/profiles/UserProfileUnit.h"
 #include "camera/app/VigiloAutomation.h"
 #include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/app/tests/VigiloDriving.h"
+#include "camera/automation/AddInFolders.h"
+#include "camera/automation/IAddInsImpl.h"
+#include "camera/capture/CaptureCommands.h"
+#include "camera/capture/CaptureDialogsView.h"
+#include "camera/gallery/GalleryView.h"
+#include "camera/motion/MotionSettings.h"
+#include "camera/options/ImageOptionsView.h"
+#include "camera/options/OptionsView.h"
+#include "camera/options/UploadOptionsView.h"
+#include "camera/profiles/FormUtilsView.h"
+#include "camera/profiles/ImagXUtils.h"
+#include "camera/profiles/ProfileText.h"
+#include "camera/profiles/UserProfileUnit.h"
+#include "camera/profiles/uEventsList.h"
 #include "camera/tests/AddInRegistration.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "foundation/tests/Rendered.h"
-#include "camera/profiles/uEventsList.h"
 #include "platform/ComRegistry.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
@@ -164,6 +167,85 @@ TEST_F(VigiloProgram, TheTimeStampChoicesFitTheImageSettings)
         ran);
     ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Settings", "I&mage Settings"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ran && !QApplication::activeModalWidget(); }, 10000));
+}
+
+// What a user types into Image Settings and FTP Settings is kept as typed or refused aloud where it is typed: the
+// profile keeps its texts in Windows-1252, so a caption or a server folder with letters that code page lacks is
+// refused with the letters named and the box and the profile keep what they had (the caption used to reach every
+// picture as "?ód? ?? cam"); a caption it holds is read and drawn as typed. A file name is a name of this computer
+// and keeps any letter. All of it the same after the profile is saved and opened again.
+TEST_F(VigiloProgram, TypedTextsAreKeptAsTypedOrRefusedWithTheLettersNamed)
+{
+    TUserProfile &p = CurrentProfile();
+    p.Caption = "Before";
+    p.UseCaption = true;
+    p.SetFTPDirectory("/before");
+    p.GrabFileName = "webcam.jpg";
+    using Box = std::function<QWidget *(TBaseOptions &)>;
+    const Box caption = [](TBaseOptions &page) { return dynamic_cast<TImageOptionsFrm &>(page).mmoCaption; };
+    const Box fileName = [](TBaseOptions &page) { return dynamic_cast<TImageOptionsFrm &>(page).txtGrabFileName; };
+    const Box folder = [](TBaseOptions &page) { return dynamic_cast<TUploadOptionsFrm &>(page).txtFTPDirectory; };
+    const auto kept = [&p](const char *option) -> std::string {
+        return std::string_view(option) == "Caption"        ? p.Caption
+               : std::string_view(option) == "GrabFileName" ? p.GrabFileName
+                                                            : p.FTPDirectory();
+    };
+    const struct {
+        const char *menuItem;
+        Box box;
+        const char *option;
+        const char *typed;
+        const char *lacking; // nothing: kept
+        std::string stored;  // the profile's bytes after OK
+    } cases[] = {
+        {"I&mage Settings", caption, "Caption", "Мой сад", "М о й с а д", "Before"},
+        {"I&mage Settings", caption, "Caption", "Łódź nocą", "Ł ź ą", "Before"},
+        {"I&mage Settings", caption, "Caption", "東京 cam", "東 京", "Before"},
+        {"I&mage Settings", caption, "Caption", "Café crème à Noël €", nullptr, "Caf\xe9 cr\xe8me \xe0 No\xebl \x80"},
+        {"I&mage Settings", fileName, "GrabFileName", "東京 cam", nullptr, "東京 cam.jpg"},
+        {"F&TP Settings", folder, "FTPDirectory", "/Łódź", "Ł ź", "/before"},
+        {"F&TP Settings", folder, "FTPDirectory", "/été", nullptr, "/\xe9t\xe9"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.lacking)
+            prompts->expect({.kind = testing_support::ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Warning});
+        QString shown;
+        bool ran = false;
+        vigilo_test::WhenShown<TOptionsDlg>(
+            [&](TOptionsDlg &dlg) {
+                QWidget *box = c.box(*dlg.Page());
+                vigilo_test::RetypeLetters(box, QString::fromUtf8(c.typed));
+                // OK with the mouse: the box is left as the button, pressed, takes the focus.
+                QTest::mousePress(dlg.btnOk, Qt::LeftButton);
+                const plat::CodePageText now = ControlText(box);
+                shown = now.ok() ? BoxText(box, now.bytes) : QStringLiteral("(letters the profile lacks)");
+                QTest::mouseRelease(dlg.btnOk, Qt::LeftButton);
+            },
+            ran);
+        ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Settings", c.menuItem));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ran && !QApplication::activeModalWidget(); }, 20000));
+        EXPECT_TRUE(prompts->finished());
+        EXPECT_EQ(kept(c.option), c.stored);
+        if (c.lacking) {
+            const std::string said = prompts->seen().back().text;
+            EXPECT_TRUE(said.starts_with("The profile cannot hold these letters: " + std::string(c.lacking) +
+                                         ".\nIts code page, windows-1252, holds only "))
+                << said;
+            EXPECT_TRUE(said.ends_with(" Nothing was changed.")) << said;
+            EXPECT_EQ(shown, ProfileText(c.stored)) << "the box has back what it held";
+        } else {
+            EXPECT_EQ(shown, QString::fromUtf8(c.typed));
+        }
+    }
+    // The caption as the painter draws it, and everything the same once the file is read again.
+    EXPECT_EQ(CaptionText(p), QString::fromUtf8("Café crème à Noël €"));
+    SaveCurrentProfile();
+    ASSERT_TRUE(OpenUserProfileFile(CurrentProfile().FileName()));
+    TUserProfile &reread = CurrentProfile();
+    EXPECT_EQ(CaptionText(reread), QString::fromUtf8("Café crème à Noël €"));
+    EXPECT_EQ(reread.GrabFileName, "東京 cam.jpg");
+    EXPECT_EQ(reread.FTPDirectory(), "/\xe9t\xe9");
 }
 
 TEST_F(VigiloProgram, TheCameraChoiceListsTheCameras)

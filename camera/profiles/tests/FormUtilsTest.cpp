@@ -2,6 +2,7 @@
 // check-box handlers taken off and put back through nested containers, a picture centred in its scroll box.
 #include "camera/profiles/FormUtils.h"
 #include "camera/profiles/FormUtilsView.h"
+#include "testing/ScriptedPrompter.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -94,11 +95,55 @@ TEST(FormWidgets, APictureIsCentredWhereItFitsAndAtTheMarginWhereNot)
     EXPECT_EQ(picture->geometry(), QRect(0, (client.height() - 40) / 2, 300, 40));
 }
 
-TEST(FormWidgets, ControlTextJoinsMemoLinesWithCrLf)
+// A box's text as the profile keeps it: in the profile's code page, or the letters it lacks and nothing kept; a
+// box of a folder or file name as the file system spells it, whatever its letters.
+TEST(FormWidgets, ControlTextIsTheKeptForm)
 {
-    QLineEdit edit(QString::fromUtf8("caf\u00e9"));
-    EXPECT_EQ(ControlText(&edit), "caf\xe9");
-    QPlainTextEdit memo;
-    memo.setPlainText("one\ntwo");
-    EXPECT_EQ(ControlText(&memo), "one\r\ntwo");
+    struct Case {
+        const char *typed;
+        bool localName;
+        bool memo;
+        std::string bytes;
+        const char *lacking;
+    } cases[] = {
+        {"caf\u00e9 \u20ac", false, false, "caf\xe9 \x80", ""},
+        {"one\ntwo", false, true, "one\r\ntwo", ""},
+        {"\u0141\u00f3d\u017a noc\u0105", false, false, "", "\u0141\u017a\u0105"},
+        {"\u041c\u043e\u0439 \u0441\u0430\u0434", false, true, "", "\u041c\u043e\u0439\u0441\u0430\u0434"},
+        {"/tmp/\u6771\u4eac", true, false, "/tmp/\u6771\u4eac", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit edit;
+        QPlainTextEdit memo;
+        QWidget *box = c.memo ? static_cast<QWidget *>(&memo) : &edit;
+        if (c.localName)
+            SetLocalNameBox(box);
+        edit.setText(QString::fromUtf8(c.typed));
+        memo.setPlainText(QString::fromUtf8(c.typed));
+        const plat::CodePageText kept = ControlText(box);
+        EXPECT_EQ(kept.bytes, c.bytes);
+        EXPECT_EQ(kept.lacking, QString::fromUtf8(c.lacking));
+        if (kept.ok()) {
+            EXPECT_EQ(BoxText(box, kept.bytes), QString::fromUtf8(c.typed).replace("\n", "\r\n"));
+        }
+    }
+}
+
+// A box kept as it is typed (the setup wizard's server, folder and user name): a letter the profile's code page
+// lacks, typed or pasted, is taken back at once with the letters named, and the kept text stays what it was.
+TEST(FormWidgets, KeepTypedTextTakesBackALetterTheCodePageLacks)
+{
+    testing_support::ScriptedPrompter prompts;
+    QLineEdit edit;
+    std::vector<std::string> kept;
+    KeepTypedText(&edit, [&kept](const std::string &text) { kept.push_back(text); });
+    edit.insert(QString::fromUtf8("caf\u00e9"));
+    prompts.expect({.kind = testing_support::ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Warning});
+    edit.insert(QString::fromUtf8(" \u0141\u00f3d\u017a"));
+    EXPECT_TRUE(prompts.finished());
+    EXPECT_TRUE(prompts.seen().back().text.starts_with("The profile cannot hold these letters: \u0141 \u017a.\n"))
+        << prompts.seen().back().text;
+    EXPECT_EQ(edit.text(), QString::fromUtf8("caf\u00e9"));
+    EXPECT_EQ(kept, std::vector<std::string>{"caf\xe9"});
 }
