@@ -1,7 +1,8 @@
 # Helpers shared by every folder's CMakeLists.
 
 # pm_add_tests(<folder-label> <target> SOURCES ... [LIBS ...] [LABELS ...])
-# Adds GoogleTest cases to the test program of their folder and labels ("unit" unless other labels are given):
+# Adds GoogleTest cases to the test program of their folder and labels ("unit" unless other labels are given;
+# "program" for tests that start a program through its composition root and drive its window):
 # <target> is an object library of the sources, linked into the program tests_<folder>_<labels>, one program for
 # each folder and label set, so the tree links a few dozen test programs rather than one per group of files.
 # CTest runs every case in a process of its own, with the folder's and the given labels and the environment every
@@ -41,6 +42,14 @@ function(pm_add_tests folder target)
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props}")
     endif()
     target_link_libraries(${program} PRIVATE ${target})
+    # The tests that start a program through its composition root and drive its window carry the label program;
+    # the target program_tests builds their test programs alone (the sanitizer build of scripts/test).
+    if("program" IN_LIST ARG_LABELS)
+        if(NOT TARGET program_tests)
+            add_custom_target(program_tests)
+        endif()
+        add_dependencies(program_tests ${program})
+    endif()
 endfunction()
 
 # pm_add_fuzzer(<name> SOURCES ... LIBS ... [CORPUS dir] [SECONDS n])

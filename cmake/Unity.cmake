@@ -53,8 +53,27 @@ set(PM_UNITY_SEPARATE
 )
 
 # Marks the sources above in every target that compiles them. Called once, after every folder.
+# The fuzz build compiles file by file, so a source of a library a fuzz target links that leans on another's
+# includes fails there; with its tests (PM_TESTS, the program tests under the sanitizers) every other target is
+# compiled in batches, as in the g++ build, which keeps that stage within its time.
 function(pm_apply_unity_exclusions)
-    if(NOT PM_UNITY)
+    set(batched "")
+    if(PM_FUZZ AND PM_TESTS)
+        get_property(fuzzers GLOBAL PROPERTY PM_FUZZERS)
+        list(TRANSFORM fuzzers REPLACE "\\|.*" "")
+        pm_link_closure(fuzzed ${fuzzers})
+        pm_tree_targets(all)
+        foreach(entry ${all})
+            string(REPLACE "|" ";" entry "${entry}")
+            list(GET entry 1 t)
+            get_target_property(type ${t} TYPE)
+            if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+               AND NOT t IN_LIST fuzzed)
+                set_target_properties(${t} PROPERTIES UNITY_BUILD ON)
+                list(APPEND batched ${t})
+            endif()
+        endforeach()
+    elseif(NOT PM_UNITY)
         return()
     endif()
     list(TRANSFORM PM_UNITY_SEPARATE PREPEND "${PROJECT_SOURCE_DIR}/" OUTPUT_VARIABLE separate)
@@ -63,6 +82,9 @@ function(pm_apply_unity_exclusions)
         string(REPLACE "|" ";" entry "${entry}")
         list(GET entry 0 dir)
         list(GET entry 1 t)
+        if(NOT PM_UNITY AND NOT t IN_LIST batched)
+            continue()
+        endif()
         get_target_property(sources ${t} SOURCES)
         if(NOT sources)
             continue()

@@ -609,8 +609,9 @@ void TVekCustomFrameSet::keyPressEvent(QKeyEvent *event)
 
 void TVekCustomFrameSet::paintEvent(QPaintEvent *event)
 {
-    // Under a frame tree nothing of the frame set shows.
-    if (!TopFrame)
+    // Under a frame tree nothing of the frame set shows. isNull, not a cast: the top frame may be in its
+    // destruction, no TVekFrame any more, while the frame set paints.
+    if (TopFrame.isNull())
         TVekFramePanel::paintEvent(event);
 }
 

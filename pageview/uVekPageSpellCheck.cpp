@@ -333,7 +333,10 @@ void SpellingMenuChosen(TVekbox &box, const TVekTextPos &start, const TVekTextPo
             TVekTextEditor(m).ReplaceSelection(item.Caption);
             if (undo)
                 TVekundoListEditor(*undo).JoinSince(mark, spellingCaption(word, item.Caption, false));
-            p.SpellMarks.clear(); // the marks no longer fit the text: the paragraph is checked again
+            // The marks no longer fit the text: the paragraph is checked again. The replacement may have put
+            // another paragraph object in P's place, so the one there now is taken.
+            if (start.ParaIndex < static_cast<int>(m.Paragraphs.size()))
+                m.Paragraphs[static_cast<std::size_t>(start.ParaIndex)]->SpellMarks.clear();
             break;
         }
         case TSpellMenuItem::IgnoreAll: checker.IgnoreAlways(word); break;

@@ -722,8 +722,9 @@ bool TVekpage::viewportEvent(QEvent *event)
 
 bool TVekpage::eventFilter(QObject *watched, QEvent *event)
 {
-    // A page that shows frames only takes a click on its box as a click on itself.
-    if (watched == box_.data() && event->type() == QEvent::MouseButtonRelease)
+    // A page that shows frames only takes a click on its box as a click on itself. The event's type is looked at
+    // first: the box being destroyed sends its child events here while it is no TVekbox any more.
+    if (event->type() == QEvent::MouseButtonRelease && watched == box_.data())
         clicked();
     return QAbstractScrollArea::eventFilter(watched, event);
 }
