@@ -13,7 +13,7 @@ import os
 import re
 import sys
 
-from source_tree import blank_comments, scan_snippet, source_files
+from source_tree import blank_comments, snippets_differ, source_files
 
 # What writes a file, by kind. Opens that can only make a new file (O_EXCL) and copies that leave an existing
 # target alone (without overwrite_existing or update_existing) cannot hurt a user's file and are not reported.
@@ -86,13 +86,7 @@ SELF_TEST = [
 
 
 def self_test():
-    failed = 0
-    for snippet, expected in SELF_TEST:
-        found = sorted(k for _, k, _ in scan_snippet(snippet, scan))
-        if found != sorted(expected):
-            print(f'{snippet!r}: found {found}, expected {expected}')
-            failed += 1
-    return 1 if failed else 0
+    return 1 if snippets_differ(SELF_TEST, scan) else 0
 
 
 def main():

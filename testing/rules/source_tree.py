@@ -30,6 +30,18 @@ def scan_snippet(snippet, scan):
         return scan(root)
 
 
+def snippets_differ(cases, scan):
+    """A rule's self-test of its scan: whether a snippet of cases (snippet, kinds expected) is not found as the kinds
+    expected (each hit's second item); said for each that is not."""
+    failed = False
+    for snippet, expected in cases:
+        found = sorted(hit[1] for hit in scan_snippet(snippet, scan))
+        if found != sorted(expected):
+            print(f'{snippet!r}: found {found}, expected {expected}')
+            failed = True
+    return failed
+
+
 def closing(text, start, open_ch, close_ch):
     """The index just past the bracket that closes the one at start (an arrow's `>` closes nothing)."""
     depth = 0
