@@ -71,7 +71,7 @@ private:
     QWidget *field_;
     CodePageSource codePage_;
     std::string holder_;
-    QString held_;                // the last text the code page could hold
+    QString held_;                 // the last text the code page could hold
     std::optional<QString> shown_; // the text of the stored bytes
     bool restoring_ = false;
 };

@@ -291,8 +291,8 @@ void TMainFormTools::SaveSFXebook1Click()
     seedUtilsFolder(utils);
     if (!EditEbookLicense(
             &frame_.Widget(), utils, utils + sfxpack::kStubFile, document, CodePageOf(&window_.Document()),
-            chosen.front(),
-            [this](QDialog &dialog) { return frame_.RunDialog(dialog); }, [this] { ShowDialogHelp(); })) {
+            chosen.front(), [this](QDialog &dialog) { return frame_.RunDialog(dialog); },
+            [this] { ShowDialogHelp(); })) {
         // A failure has been told by the licence step; a stop wrote nothing and needs no word.
         status.clearMessage();
         return;

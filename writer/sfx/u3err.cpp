@@ -87,7 +87,8 @@ void TFErr::EnterLicenseMode(const std::string &licenseFile, int codePage)
     // The statement is read in the code page it was written in and kept in the book's.
     const std::string license = readText(licenseFile);
     Memo2->setPlainText(plat::TextCodec(sfxpack::StatementCodePage(license)).Decode(sfxpack::StatementOf(license)));
-    keptText::Watch(Memo2, [codePage] { return codePage; }, "The licence statement");
+    keptText::Watch(
+        Memo2, [codePage] { return codePage; }, "The licence statement");
 }
 
 void TFErr::Button1Click()

@@ -33,9 +33,8 @@ std::string StatementOf(const std::string &licenseText)
 
 int StatementCodePage(const std::string &licenseText)
 {
-    const int named = licenseText.rfind("a=", 0) == 0
-                          ? plat::codePageOfCharset(spoolix::SplitLicense(licenseText).charset)
-                          : 0;
+    const int named =
+        licenseText.rfind("a=", 0) == 0 ? plat::codePageOfCharset(spoolix::SplitLicense(licenseText).charset) : 0;
     return named ? named : plat::kWesternCodePage;
 }
 

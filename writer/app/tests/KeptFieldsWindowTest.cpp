@@ -17,6 +17,7 @@
 #include "testing/WidgetEvents.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/tests/StartedWriter.h"
+#include "writer/dialogs/links/InsertObjectModel.h"
 #include "writer/dialogs/links/SpecialLinkView.h"
 #include "writer/dialogs/pages/FloatingFrameView.h"
 #include "writer/dialogs/pages/PagePropertiesView.h"
@@ -68,6 +69,7 @@ protected:
         vek::PlacedPictureEdit(*placed).SetName("Garden");
         TVekoggetto *floating = b.floatingFrame("Garden", inside->Id(), 160, 80);
         TVekoggetto *comment = b.element(static_cast<int>(vek::ElementType::TextElement), -1);
+        DocumentBuilder::setData(comment, AnnotationStream("Author", "Garden"));
         using testing_support::tag;
         DocumentBuilder::setText(cover, "Words " + tag(placed->Id()) + " " + tag(floating->Id()) + " " +
                                             tag(comment->Id()) + " end.");
@@ -216,9 +218,9 @@ TEST_F(KeptFieldsWindow, EachFieldKeepsWhatItsBookCanHoldAndRefusesTheRestAloud)
                 }
             }
             if (bytes.ok()) {
-                EXPECT_EQ(vek::Page(*form->Document().Objects().GetObject(testoHtml, form->Document().CoverPage()))
-                              .Title(),
-                          bytes.bytes);
+                EXPECT_EQ(
+                    vek::Page(*form->Document().Objects().GetObject(testoHtml, form->Document().CoverPage())).Title(),
+                    bytes.bytes);
                 EXPECT_EQ(form->Document().Header().title(), bytes.bytes);
             }
 

@@ -31,7 +31,8 @@ TDatiFinPanel::TDatiFinPanel(QWidget *parent) : QFrame(parent), form_(std::make_
     form_->PanelFin->setParent(this);
     layout->addWidget(form_->PanelFin);
     codePage_ = [] { return plat::kWesternCodePage; };
-    keptText::Watch(form_->Enome, [this] { return codePage_(); }, "The window's name");
+    keptText::Watch(
+        form_->Enome, [this] { return codePage_(); }, "The window's name");
     SetDefaults();
 }
 

@@ -1,11 +1,11 @@
 #include "writer/dialogs/pictures/AlbumView.h"
 
 #include "document/uVekpicture.h"
+#include "document/uVekset.h"
 #include "foundation/ImageView.h"
 #include "foundation/ThemeIcons.h"
 #include "foundation/uFormPlace.h"
 #include "frames/uVekCornice.h"
-#include "document/uVekset.h"
 #include "textbox/KeptText.h"
 #include "writer/dialogs/parts/DialogControls.h"
 

@@ -3,9 +3,9 @@
 #include "writer/dialogs/pictures/PictureViewParts.h"
 
 #include "document/uVekpicture.h"
+#include "document/uVekset.h"
 #include "foundation/ImageView.h"
 #include "platform/Prompter.h"
-#include "document/uVekset.h"
 #include "textbox/KeptText.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/parts/PagesViewKit.h"
