@@ -352,7 +352,7 @@ TEST(Spoolix, TheStatementIsShownInTheCodePageOfItsBook)
         EXPECT_EQ(sfxpack::StatementCodePage(license), c.codePage);
 
         const std::string package =
-            makePackage(makeZip({{"Run.sh", kProgram}, {"!!licenseE.txt", license}, {"b.vek", "document"}}));
+            makePackage(makeZip({{"Glassleaf.exe", kProgram}, {"!!licenseE.txt", license}, {"b.vek", "document"}}));
         const RunResult declined = runPackage(package, std::string("shown-") + c.name, false);
         EXPECT_NE(declined.exit, 0);
         const std::string said = readFile(testing_support::testRoot() + "/shown-" + c.name + "/out.txt");
