@@ -65,25 +65,7 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
     full_ = ui.full;
     allScreen_ = ui.allScreen;
     image00_ = ui.image00;
-    // The hypertext's words are kept in the code page of the character set the "Charset:" field names as it is now
-    // (what the book will have once Ok is clicked); a name of none of ours stands for Windows-1252.
-    const keptText::CodePageSource codePage = [this] {
-        const int named = plat::codePageOfCharset(es(charset_->text()));
-        return named ? named : plat::kWesternCodePage;
-    };
-    const struct {
-        QWidget *field;
-        const char *holder;
-    } keptFields[] = {{title_, "The hypertext's title"},
-                      {authors_, "The authors' names"},
-                      {company_, "The company's name"},
-                      {copyright_, "The copyright notice"},
-                      {info_, "The information text"}};
-    for (const auto &kept : keptFields)
-        if (auto *line = qobject_cast<QLineEdit *>(kept.field))
-            keptText::Watch(line, codePage, kept.holder);
-        else
-            keptText::Watch(static_cast<QPlainTextEdit *>(kept.field), codePage, kept.holder);
+    watchKeptFields();
 
     // Page settings, background: the pages are chosen through the link dialog of the main window.
     using PC = TDocumentOptions::PageChoice;
@@ -203,6 +185,29 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
     showModel();
     if (asPassword)
         tabs_->setCurrentIndex(passwordIndex);
+}
+
+void TFopzHyp::watchKeptFields()
+{
+    // The hypertext's words are kept in the code page of the character set the "Charset:" field names as it is now
+    // (what the book will have once Ok is clicked); a name of none of ours stands for Windows-1252.
+    const keptText::CodePageSource codePage = [this] {
+        const int named = plat::codePageOfCharset(es(charset_->text()));
+        return named ? named : plat::kWesternCodePage;
+    };
+    const struct {
+        QWidget *field;
+        const char *holder;
+    } keptFields[] = {{title_, "The hypertext's title"},
+                      {authors_, "The authors' names"},
+                      {company_, "The company's name"},
+                      {copyright_, "The copyright notice"},
+                      {info_, "The information text"}};
+    for (const auto &kept : keptFields)
+        if (auto *line = qobject_cast<QLineEdit *>(kept.field))
+            keptText::Watch(line, codePage, kept.holder);
+        else
+            keptText::Watch(static_cast<QPlainTextEdit *>(kept.field), codePage, kept.holder);
 }
 
 void TFopzHyp::showModel()
