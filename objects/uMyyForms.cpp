@@ -19,6 +19,7 @@
 #include "platform/ReplacingFile.h"
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
+#include "textbox/KeptText.h"
 #include "textbox/uVekboxView.h"
 
 #include <QComboBox>
@@ -63,7 +64,13 @@ constexpr int EditChars = 20, MemoColumns = 40, MemoRows = 8, ListRows = 4;
 
 QString ShortDescription(TVekoggetto &o)
 {
-    return plat::toQString(ShortHint(o.Description()));
+    return CodecOf(o.Set).Decode(ShortHint(o.Description()));
+}
+
+// What a field shows and takes is text of its document's code page.
+keptText::CodePageSource CodePageOfControl(const TMyyVisual *control)
+{
+    return [control] { return CodePageOf(control->Obj() ? control->Obj()->Set : nullptr); };
 }
 
 TFramePopup InputPopup(const TVekoggetto &o)
@@ -72,9 +79,9 @@ TFramePopup InputPopup(const TVekoggetto &o)
 }
 
 // Lines of a text kept in the document (CR LF or LF) as the lines of a memo.
-QString StoredText(const std::string &bytes)
+QString StoredText(const std::string &bytes, const plat::TextCodec &codec)
 {
-    QString text = plat::toQString(bytes);
+    QString text = codec.Decode(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return text;
 }
@@ -117,15 +124,16 @@ TMyyEdit::TMyyEdit(TVekPageModel *owner, QWidget *parent) : TMyyVisual(owner, pa
     UndoCaption = "Modify edit box";
     HasOwnPopup = true;
     ServeInner(InnerEdit);
+    keptText::Watch(InnerEdit, CodePageOfControl(this), "The form field");
 }
 
 std::string TMyyEdit::GetFormValue() const
 {
-    return plat::fromQString(InnerEdit->text(), '?');
+    return keptText::Kept(InnerEdit, {});
 }
 void TMyyEdit::SetFormValue(const std::string &value)
 {
-    InnerEdit->setText(plat::toQString(value));
+    InnerEdit->setText(CodecOf(Obj() ? Obj()->Set : nullptr).Decode(value));
 }
 
 void TMyyEdit::UpdateView()
@@ -136,7 +144,7 @@ void TMyyEdit::UpdateView()
     const TFormMetrics &m = FormMetrics();
     const vek::Field field(*o);
     InnerEdit->setEchoMode(field.Subtype() == vek::FieldType::Password ? QLineEdit::Password : QLineEdit::Normal);
-    InnerEdit->setText(field.ValueSet() ? plat::toQString(field.Value()) : QString());
+    InnerEdit->setText(field.ValueSet() ? CodecOf(o->Set).Decode(field.Value()) : QString());
     resize(m.FormCharWidth * RecordCount(field.Size(), EditChars), m.FormControlHeight);
     InnerEdit->setGeometry(rect());
     InnerEdit->setToolTip(ShortDescription(*Obj()));
@@ -165,18 +173,21 @@ TMyyMemo::TMyyMemo(TVekPageModel *owner, QWidget *parent)
     HasOwnPopup = true;
     UndoCaption = "Modify text box";
     ServeInner(InnerMemo);
+    keptText::Watch(InnerMemo, CodePageOfControl(this), "The form field");
 }
 
 // Lines end in CR LF, as a browser sends the lines of a text area.
 std::string TMyyMemo::GetFormValue() const
 {
-    QString text = InnerMemo->toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return plat::fromQString(text, '?');
+    std::string lines = keptText::Kept(InnerMemo, {});
+    std::string value;
+    for (const char c : lines)
+        value += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return value;
 }
 void TMyyMemo::SetFormValue(const std::string &value)
 {
-    InnerMemo->setPlainText(StoredText(value));
+    InnerMemo->setPlainText(StoredText(value, CodecOf(Obj() ? Obj()->Set : nullptr)));
 }
 
 void TMyyMemo::UpdateView()
@@ -188,7 +199,7 @@ void TMyyMemo::UpdateView()
     resize(m.FormCharWidth * RecordCount(ShownSize(*o), MemoColumns),
            m.FormListItemHeight * RecordCount(ShownRows(*o), MemoRows) + 4);
     if (o->Kind == inputStat && parentWidget())
-        InnerMemo->setPlainText(vek::Field(*o).ValueSet() ? StoredText(o->PrimaryBytes()) : QString());
+        InnerMemo->setPlainText(vek::Field(*o).ValueSet() ? StoredText(o->PrimaryBytes(), CodecOf(o->Set)) : QString());
     InnerMemo->setGeometry(rect());
     InnerMemo->setToolTip(ShortDescription(*o));
 }
@@ -222,12 +233,13 @@ void FillFromItems(const std::string *stream, TMyyVisual &control)
         return;
     const std::vector<TFormItem> items = ParseFormItems(*stream);
     const int selected = LastSelectedItem(items);
+    const plat::TextCodec codec = CodecOf(control.Obj() ? control.Obj()->Set : nullptr);
     if (auto *list = qobject_cast<TMyyListBox *>(&control)) {
         QListWidget *inner = list->InnerList;
         inner->setUpdatesEnabled(false);
         inner->clear();
         for (const TFormItem &item : items)
-            inner->addItem(plat::toQString(item.caption));
+            inner->addItem(codec.Decode(item.caption));
         if (inner->selectionMode() == QAbstractItemView::MultiSelection) {
             for (int i = 0; i < inner->count(); ++i)
                 inner->item(i)->setSelected(items[static_cast<std::size_t>(i)].selected);
@@ -242,7 +254,7 @@ void FillFromItems(const std::string *stream, TMyyVisual &control)
         QComboBox *inner = combo->InnerCombo;
         inner->clear();
         for (const TFormItem &item : items)
-            inner->addItem(plat::toQString(item.caption));
+            inner->addItem(codec.Decode(item.caption));
         inner->setCurrentIndex(items.empty() ? -1 : std::max(selected, 0));
     }
 }
@@ -333,7 +345,8 @@ std::string TMyyComboBox::GetFormValue() const
 
 std::string TMyyComboBox::GetDisplayText() const
 {
-    return plat::fromQString(InnerCombo->currentText(), '?');
+    // An item's caption, read from the document's bytes: the code page holds it.
+    return CodecOf(Obj() ? Obj()->Set : nullptr).Encode(InnerCombo->currentText()).bytes;
 }
 
 void TMyyComboBox::UpdateView()
@@ -522,7 +535,7 @@ void TMyyButton::UpdateView()
         resize(std::max(70, m.FormCharWidth * static_cast<int>(caption.size() + 2)), m.FormControlHeight);
         BorderGroup()->SetSizingMode(0);
         InnerButton->setGeometry(rect());
-        InnerButton->setText(plat::toQString(caption));
+        InnerButton->setText(CodecOf(o->Set).Decode(caption));
         InnerButton->setToolTip(hint);
         setToolTip(QString());
         InnerButton->show();

@@ -117,6 +117,17 @@ TVekoggetto *DocumentBuilder::formField(vek::FieldType type, const std::string &
     return formField(static_cast<int>(type), name, size);
 }
 
+TVekoggetto *DocumentBuilder::floatingFrame(const std::string &name, ObjectId page, int width, int height)
+{
+    TVekoggetto *f = make(inputStat, static_cast<int>(vek::FieldType::Floating));
+    const vek::FieldEdit field(*f);
+    field.SetName(name);
+    field.SetFloatingPage(page);
+    field.SetFloatingWidth(width);
+    field.SetFloatingHeight(height);
+    return f;
+}
+
 TVekoggetto *DocumentBuilder::placed(std::int32_t picture)
 {
     TVekoggetto *q = make(immagineNew);

@@ -60,6 +60,8 @@ public:
     // A form field of the subtype (a vek::FieldType) named `name`, `size` characters wide (rows for a list).
     TVekoggetto *formField(int subtype, const std::string &name, std::int16_t size);
     TVekoggetto *formField(vek::FieldType type, const std::string &name, std::int16_t size);
+    // A floating frame named `name` showing `page`, Width by Height pixels.
+    TVekoggetto *floatingFrame(const std::string &name, ObjectId page, int width, int height);
     TVekoggetto *table(const std::vector<std::int32_t> &cells);
     // A table of Rows by Cols whose columns share its width in equal percentages, as wide as its line.
     TVekoggetto *gridTable(int rows, int cols);

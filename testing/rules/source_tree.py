@@ -30,6 +30,18 @@ def scan_snippet(snippet, scan):
         return scan(root)
 
 
+def snippets_differ(cases, scan):
+    """A rule's self-test of its scan: whether a snippet of cases (snippet, kinds expected) is not found as the kinds
+    expected (each hit's second item); said for each that is not."""
+    failed = False
+    for snippet, expected in cases:
+        found = sorted(hit[1] for hit in scan_snippet(snippet, scan))
+        if found != sorted(expected):
+            print(f'{snippet!r}: found {found}, expected {expected}')
+            failed = True
+    return failed
+
+
 def closing(text, start, open_ch, close_ch):
     """The index just past the bracket that closes the one at start (an arrow's `>` closes nothing)."""
     depth = 0
@@ -109,15 +121,8 @@ def compiled_sources(entry):
 
 
 def kinds_self_test(cases, scan):
-    """A rule's self-test of its scan: each (snippet, kinds) case must report exactly those kinds; 1 when one does
-    not (each said), else 0."""
-    failed = 0
-    for snippet, expected in cases:
-        found = sorted(k for _, k, _ in scan_snippet(snippet, scan))
-        if found != sorted(expected):
-            print(f'{snippet!r}: found {found}, expected {expected}')
-            failed += 1
-    return 1 if failed else 0
+    """snippets_differ as a rule's exit code: 1 when a case is not found as expected (each said), else 0."""
+    return 1 if snippets_differ(cases, scan) else 0
 
 
 def allowed_kinds_problems(hits, allowed, what):

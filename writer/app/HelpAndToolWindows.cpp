@@ -290,8 +290,9 @@ void TMainFormTools::SaveSFXebook1Click()
     const std::string utils = programFolder() + sfxpack::kUtilsFolder + "/";
     seedUtilsFolder(utils);
     if (!EditEbookLicense(
-            &frame_.Widget(), utils, utils + sfxpack::kStubFile, document, chosen.front(),
-            [this](QDialog &dialog) { return frame_.RunDialog(dialog); }, [this] { ShowDialogHelp(); })) {
+            &frame_.Widget(), utils, utils + sfxpack::kStubFile, document, CodePageOf(&window_.Document()),
+            chosen.front(), [this](QDialog &dialog) { return frame_.RunDialog(dialog); },
+            [this] { ShowDialogHelp(); })) {
         // A failure has been told by the licence step; a stop wrote nothing and needs no word.
         status.clearMessage();
         return;

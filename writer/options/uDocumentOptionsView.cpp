@@ -6,6 +6,7 @@
 #include "foundation/ColorIdents.h"
 #include "foundation/uFormPlaceKeeper.h"
 #include "platform/Win1252.h"
+#include "textbox/KeptText.h"
 #include "ui_uDocumentOptionsView.h"
 
 #include <QCheckBox>
@@ -64,6 +65,7 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
     full_ = ui.full;
     allScreen_ = ui.allScreen;
     image00_ = ui.image00;
+    watchKeptFields();
 
     // Page settings, background: the pages are chosen through the link dialog of the main window.
     using PC = TDocumentOptions::PageChoice;
@@ -185,16 +187,39 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
         tabs_->setCurrentIndex(passwordIndex);
 }
 
+void TFopzHyp::watchKeptFields()
+{
+    // The hypertext's words are kept in the code page of the character set the "Charset:" field names as it is now
+    // (what the book will have once Ok is clicked); a name of none of ours stands for Windows-1252.
+    const keptText::CodePageSource codePage = [this] {
+        const int named = plat::codePageOfCharset(es(charset_->text()));
+        return named ? named : plat::kWesternCodePage;
+    };
+    const struct {
+        QWidget *field;
+        const char *holder;
+    } keptFields[] = {{title_, "The hypertext's title"},
+                      {authors_, "The authors' names"},
+                      {company_, "The company's name"},
+                      {copyright_, "The copyright notice"},
+                      {info_, "The information text"}};
+    for (const auto &kept : keptFields)
+        if (auto *line = qobject_cast<QLineEdit *>(kept.field))
+            keptText::Watch(line, codePage, kept.holder);
+        else
+            keptText::Watch(static_cast<QPlainTextEdit *>(kept.field), codePage, kept.holder);
+}
+
 void TFopzHyp::showModel()
 {
     model_.Load();
-    title_->setText(qs(model_.title));
-    authors_->setText(qs(model_.authors));
-    company_->setText(qs(model_.company));
-    copyright_->setText(qs(model_.copyright));
-    info_->setPlainText(qs(model_.info));
-    prefix_->setText(qs(model_.prefix));
     charset_->setText(qs(model_.charset));
+    keptText::Show(title_, model_.title);
+    keptText::Show(authors_, model_.authors);
+    keptText::Show(company_, model_.company);
+    keptText::Show(copyright_, model_.copyright);
+    keptText::Show(info_, model_.info);
+    prefix_->setText(qs(model_.prefix));
     for (const TSpellerLanguageEntry &l : model_.languages) {
         lang_->addItem(qs(l.name), l.lcid);
         if (l.lcid == model_.language)
@@ -297,12 +322,14 @@ void TFopzHyp::fillPageList()
 
 void TFopzHyp::BOkClick()
 {
+    if (!keptText::AllHeld(this))
+        return;
     copyTicks();
-    model_.title = es(title_->text());
-    model_.authors = es(authors_->text());
-    model_.company = es(company_->text());
-    model_.copyright = es(copyright_->text());
-    model_.info = es(info_->toPlainText());
+    model_.title = keptText::Kept(title_, model_.title);
+    model_.authors = keptText::Kept(authors_, model_.authors);
+    model_.company = keptText::Kept(company_, model_.company);
+    model_.copyright = keptText::Kept(copyright_, model_.copyright);
+    model_.info = keptText::Kept(info_, model_.info);
     model_.prefix = es(prefix_->text());
     model_.charset = es(charset_->text());
     if (lang_->currentIndex() >= 0)

@@ -29,6 +29,8 @@ public:
 
 private:
     void showModel(); // loads the model and shows it in the controls
+    // The book's words among the fields: typed in the code page of the character set named.
+    void watchKeptFields();
     void showPageLabels();
     void showBackground();
     void showPasswordTab();

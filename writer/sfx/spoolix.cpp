@@ -3,6 +3,7 @@
 // starts the program the statement's first line names there, with that line's switch and document as two
 // arguments (no shell in between). Started from a desktop it asks in a window; without a display, on the terminal.
 //   spoolix [--accept]    --accept answers Yes to the statement (on the terminal, without asking)
+#include "platform/CodePages.h"
 #include "writer/sfx/uSpoolixPackage.h"
 #include "writer/sfx/uSpoolixTalk.h"
 
@@ -99,7 +100,9 @@ int install(spoolix::TInstallTalk &talk, const std::string &self)
         std::find(entries->begin(), entries->end(), run->program) == entries->end())
         return fail("the package names no program of its own to start");
 
-    if (!talk.Accept(license.statement)) {
+    // The statement is in the code page of its book; the reader is shown its letters.
+    const int codePage = plat::codePageOfCharset(license.charset);
+    if (!talk.Accept(plat::toUtf8(license.statement, codePage ? codePage : plat::kWesternCodePage))) {
         talk.Refused();
         return 1;
     }

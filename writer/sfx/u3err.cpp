@@ -4,6 +4,7 @@
 #include "platform/Prompter.h"
 #include "platform/ReplacingFile.h"
 #include "platform/Win1252.h"
+#include "textbox/KeptText.h"
 #include "writer/sfx/uSfxPackage.h"
 
 #include <QApplication>
@@ -73,7 +74,7 @@ TFErr::TFErr(QWidget *parent) : QDialog(parent)
 
 TFErr::~TFErr() = default;
 
-void TFErr::EnterLicenseMode(const std::string &licenseFile)
+void TFErr::EnterLicenseMode(const std::string &licenseFile, int codePage)
 {
     setWindowTitle("Ebook license");
     Label1->setText("Edit your license statement here:");
@@ -83,7 +84,11 @@ void TFErr::EnterLicenseMode(const std::string &licenseFile)
     Bsave->show();
     Memo2->setReadOnly(false);
     Memo2->setBackgroundRole(QPalette::Base);
-    Memo2->setPlainText(plat::toQString(sfxpack::StatementOf(readText(licenseFile))));
+    // The statement is read in the code page it was written in and kept in the book's.
+    const std::string license = readText(licenseFile);
+    Memo2->setPlainText(plat::TextCodec(sfxpack::StatementCodePage(license)).Decode(sfxpack::StatementOf(license)));
+    keptText::Watch(
+        Memo2, [codePage] { return codePage; }, "The licence statement");
 }
 
 void TFErr::Button1Click()
@@ -92,9 +97,6 @@ void TFErr::Button1Click()
         accept();
         return;
     }
-    Button1->setEnabled(false);
-    BInterrompi->show();
-    BuildError.clear();
     Build->OnProgress = [this](int percent) { Memo1->setText(QString::number(percent) + "% "); };
     Build->OnDone = [this](bool ok, const std::string &error) {
         Button1->setEnabled(true);
@@ -106,11 +108,18 @@ void TFErr::Button1Click()
             QDialog::reject();
         }
     };
+    // A statement loaded from a book of another code page may hold letters this book's cannot: the dialog stays.
+    if (!keptText::AllHeld(this))
+        return;
+    Button1->setEnabled(false);
+    BInterrompi->show();
+    BuildError.clear();
     std::string error;
     // The statement keeps the line ends of the file it came from.
-    QString statement = Memo2->toPlainText();
-    statement.replace("\n", "\r\n");
-    if (!Build->Begin(plat::fromQString(statement, '?'), error))
+    std::string statement;
+    for (const char c : keptText::Kept(Memo2, {}))
+        statement += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    if (!Build->Begin(statement, error))
         Build->OnDone(false, error);
 }
 
@@ -152,7 +161,7 @@ void TFErr::BSaveClick()
     if (files.empty())
         return;
     try {
-        plat::replaceFileWith(files.front(), plat::fromQString(Memo2->toPlainText(), '?'), {.createMode = 0666});
+        plat::replaceFileWith(files.front(), keptText::Kept(Memo2, {}), {.createMode = 0666});
     } catch (const plat::StreamError &) {
         ShowErrorBox("Cannot write " + files.front());
     }
@@ -175,13 +184,13 @@ void TFErr::keyPressEvent(QKeyEvent *event)
 }
 
 bool EditEbookLicense(QWidget *parent, const std::string &utilsFolder, const std::string &stubFile,
-                      const std::string &documentFile, const std::string &target,
+                      const std::string &documentFile, int codePage, const std::string &target,
                       const std::function<int(QDialog &)> &runModal, const std::function<void()> &showDialogHelp)
 {
     TFErr form(parent);
     form.ShowDialogHelp = showDialogHelp;
-    form.EnterLicenseMode(utilsFolder + sfxpack::kLicenseFile);
-    form.Build = std::make_unique<sfxpack::TEbookPackageBuild>(utilsFolder, stubFile, documentFile, target);
+    form.EnterLicenseMode(utilsFolder + sfxpack::kLicenseFile, codePage);
+    form.Build = std::make_unique<sfxpack::TEbookPackageBuild>(utilsFolder, stubFile, documentFile, target, codePage);
     const int result = runModal ? runModal(form) : form.exec();
     if (!form.BuildError.empty())
         ShowErrorBox("The ebook could not be packed: " + form.BuildError);

@@ -37,8 +37,9 @@ public:
     // Why the last build failed ("" when it did not fail or was stopped).
     std::string BuildError;
 
-    // Licence mode: the statement loaded from LicenseFile without its start line.
-    void EnterLicenseMode(const std::string &licenseFile);
+    // Licence mode: the statement loaded from LicenseFile without its start line, to be kept in CodePage (the
+    // book's).
+    void EnterLicenseMode(const std::string &licenseFile, int codePage);
 
     void Button1Click();
     void BInterrompiClick();
@@ -54,5 +55,5 @@ protected:
 // The whole licence step of an ebook build: TFErr in licence mode, shown modally through RunModal (unset: its own
 // exec). True when Target now holds the new package; a stop or a failure leaves Target as it was (a failure is told).
 bool EditEbookLicense(QWidget *parent, const std::string &utilsFolder, const std::string &stubFile,
-                      const std::string &documentFile, const std::string &target,
+                      const std::string &documentFile, int codePage, const std::string &target,
                       const std::function<int(QDialog &)> &runModal, const std::function<void()> &showDialogHelp);

@@ -1,6 +1,8 @@
 #include "writer/sfx/uSfxPackage.h"
 
+#include "platform/CodePages.h"
 #include "platform/ReplacingFile.h"
+#include "writer/sfx/uSpoolixPackage.h"
 
 #include <zip.h>
 
@@ -18,19 +20,30 @@ std::string AutoRunLine(const std::string &documentFile)
     return std::string("a=") + kReaderFile + " /INIT " + fs::path(documentFile).filename().string();
 }
 
-std::string StatementOf(const std::string &licenseText)
+std::string CodePageLine(int codePage)
 {
-    if (licenseText.rfind("a=", 0) != 0)
-        return licenseText;
-    const std::size_t end = licenseText.find('\n');
-    return end == std::string::npos ? std::string() : licenseText.substr(end + 1);
+    return codePage == plat::kWesternCodePage ? std::string() : "c=" + plat::codePageCharsetName(codePage) + "\r\n";
 }
 
-bool WriteLicenseFile(const std::string &path, const std::string &documentFile, const std::string &statement)
+std::string StatementOf(const std::string &licenseText)
+{
+    // A first line that is no start line is the author's.
+    return licenseText.rfind("a=", 0) == 0 ? spoolix::SplitLicense(licenseText).statement : licenseText;
+}
+
+int StatementCodePage(const std::string &licenseText)
+{
+    const int named =
+        licenseText.rfind("a=", 0) == 0 ? plat::codePageOfCharset(spoolix::SplitLicense(licenseText).charset) : 0;
+    return named ? named : plat::kWesternCodePage;
+}
+
+bool WriteLicenseFile(const std::string &path, const std::string &documentFile, const std::string &statement,
+                      int codePage)
 {
     try {
         plat::ReplacingFile file(path, plat::ReplaceOptions{0644});
-        const std::string text = AutoRunLine(documentFile) + "\r\n" + statement;
+        const std::string text = AutoRunLine(documentFile) + "\r\n" + CodePageLine(codePage) + statement;
         file.stream().writeBuffer(text.data(), text.size());
         file.commit();
         return true;
@@ -195,9 +208,9 @@ void TZipJob::Start(const std::string &zipFile, const std::vector<std::string> &
 }
 
 TEbookPackageBuild::TEbookPackageBuild(std::string utilsFolder, std::string stubFile, std::string documentFile,
-                                       std::string target, QObject *parent)
+                                       std::string target, int codePage, QObject *parent)
     : QObject(parent), utilsFolder_(std::move(utilsFolder)), stubFile_(std::move(stubFile)),
-      documentFile_(std::move(documentFile)), target_(std::move(target))
+      documentFile_(std::move(documentFile)), target_(std::move(target)), codePage_(codePage)
 {
     job_.OnProgress = [this](int percent) {
         if (OnProgress)
@@ -222,7 +235,7 @@ std::vector<std::string> TEbookPackageBuild::Files() const
 
 bool TEbookPackageBuild::Begin(const std::string &statement, std::string &error)
 {
-    if (!WriteLicenseFile(utilsFolder_ + kLicenseFile, documentFile_, statement)) {
+    if (!WriteLicenseFile(utilsFolder_ + kLicenseFile, documentFile_, statement, codePage_)) {
         error = "cannot write " + utilsFolder_ + kLicenseFile;
         return false;
     }

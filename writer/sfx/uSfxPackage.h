@@ -27,11 +27,18 @@ constexpr const char *kLicenseFile = "!!licenseE.txt";
 
 // "a=Glassleaf.exe /INIT " + the document's file name without its folder.
 std::string AutoRunLine(const std::string &documentFile);
+// The statement is kept in the code page of its book. Other than Windows-1252, a line after the start line names
+// it ("c=windows-1251"), so the stub shows the same letters the author typed.
+std::string CodePageLine(int codePage);
 // The statement the author edits: the licence file's text without its start line (a first line that is no start
-// line is the author's and stays).
+// line is the author's and stays) and without the line naming its code page.
 std::string StatementOf(const std::string &licenseText);
-// Writes the licence file (start line, then the statement) through a temporary file renamed over it.
-bool WriteLicenseFile(const std::string &path, const std::string &documentFile, const std::string &statement);
+// The code page of the statement of a licence file: the one its code-page line names, else Windows-1252.
+int StatementCodePage(const std::string &licenseText);
+// Writes the licence file (start line, the code-page line, then the statement in CodePage) through a temporary
+// file renamed over it.
+bool WriteLicenseFile(const std::string &path, const std::string &documentFile, const std::string &statement,
+                      int codePage);
 
 // Zips Files, in this order and under their file names, into ZipFile (created anew) with deflate level 9.
 // Progress gets the share done (0 to 1) from the thread that zips; Stop, once set, cancels. False with Error when
@@ -76,9 +83,10 @@ private:
 class TEbookPackageBuild : public QObject {
     Q_OBJECT
 public:
-    // UtilsFolder holds the reader and the licence file (ends with "/"); StubFile is the stub program.
+    // UtilsFolder holds the reader and the licence file (ends with "/"); StubFile is the stub program; CodePage is
+    // the book's, which the statement is written in.
     TEbookPackageBuild(std::string utilsFolder, std::string stubFile, std::string documentFile, std::string target,
-                       QObject *parent = nullptr);
+                       int codePage, QObject *parent = nullptr);
     ~TEbookPackageBuild() override;
 
     std::function<void(int percent)> OnProgress;
@@ -96,6 +104,7 @@ private:
     void finish(bool ok, std::string error);
 
     std::string utilsFolder_, stubFile_, documentFile_, target_, workFolder_;
+    int codePage_;
     TZipJob job_;
 };
 

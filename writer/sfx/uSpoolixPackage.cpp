@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <set>
@@ -373,6 +374,19 @@ TLicense SplitLicense(const std::string &text)
         license.autoRunLine.pop_back();
     if (end != std::string::npos)
         license.statement = text.substr(end + 1);
+    if (license.statement.rfind("c=", 0) == 0) {
+        const std::size_t lineEnd = license.statement.find('\n');
+        std::string name = license.statement.substr(2, lineEnd == std::string::npos ? lineEnd : lineEnd - 2);
+        if (!name.empty() && name.back() == '\r')
+            name.pop_back();
+        const bool isName = !name.empty() && name.size() <= 20 && std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+        });
+        if (isName) {
+            license.charset = std::move(name);
+            license.statement = lineEnd == std::string::npos ? std::string() : license.statement.substr(lineEnd + 1);
+        }
+    }
     return license;
 }
 

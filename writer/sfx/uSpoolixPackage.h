@@ -68,9 +68,12 @@ struct TAutoRun {
 };
 std::optional<TAutoRun> ParseAutoRun(const std::string &line);
 
-// The licence file split into its start line and the statement after it (line ends "\r\n" or "\n").
+// The licence file split into its start line and the statement after it (line ends "\r\n" or "\n"). A line
+// "c=<character set>" right after the start line names the code page the statement is written in ("windows-1251";
+// empty: Windows-1252); a line that is no such name is the statement's own.
 struct TLicense {
     std::string autoRunLine;
+    std::string charset;
     std::string statement;
 };
 TLicense SplitLicense(const std::string &text);

@@ -12,7 +12,7 @@ namespace spoolix {
 class TInstallTalk {
 public:
     virtual ~TInstallTalk() = default;
-    // Shows the statement and answers whether it was accepted.
+    // Shows the statement (UTF-8) and answers whether it was accepted.
     virtual bool Accept(const std::string &statement) = 0;
     // Bytes unpacked so far out of Total.
     virtual void Progress(std::uint64_t done, std::uint64_t total) = 0;

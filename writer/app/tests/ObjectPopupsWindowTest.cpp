@@ -97,12 +97,7 @@ protected:
         ASSERT_NE(picture, nullptr);
         TVekoggetto *placed = b.placed(static_cast<std::int32_t>(picture->Number));
         vek::PlacedPictureEdit(*placed).SetZoneBytes(ClickZoneRecord::Make(inside->Id(), {40, 30, 30, 20}).Bytes());
-        TVekoggetto *floating = b.make(inputStat, static_cast<int>(vek::FieldType::Floating));
-        const vek::FieldEdit field(*floating);
-        field.SetName("f");
-        field.SetFloatingPage(inside->Id());
-        field.SetFloatingWidth(160);
-        field.SetFloatingHeight(80);
+        TVekoggetto *floating = b.floatingFrame("f", inside->Id(), 160, 80);
         TVekoggetto *button = b.make(bottoneCGI, static_cast<int>(vek::ButtonType::Submit));
         vek::ButtonEdit(*button).SetCaption("Send");
         TVekoggetto *list = b.make(inputStat, static_cast<int>(vek::FieldType::List));

@@ -11,6 +11,7 @@
 #include "platform/FormLayouts.h"
 #include "platform/HookSlots.h"
 #include "platform/Win1252.h"
+#include "textbox/KeptText.h"
 #include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
 #include "writer/dialogs/panels/WindowAttributesPanel.h"
@@ -120,8 +121,9 @@ void TNameCombo::showPopup()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const QString typed = currentText();
         clear();
+        const plat::TextCodec codec(CodePage ? CodePage() : plat::kWesternCodePage);
         for (const std::string &name : Names())
-            addItem(qs(name));
+            addItem(codec.Decode(name));
         setEditText(typed);
         QApplication::restoreOverrideCursor();
         filled_ = true;
@@ -168,8 +170,16 @@ TFLinkSpec::TFLinkSpec(TVekset &document, QWidget *parent, const std::string &pr
     FramePreview->SetShowFramesOnly(true);
     FramePreview->SetLinkedVekset(&frameDocument_);
     CBclose->Names = [this] { return speclinks::WindowNames(document_); };
-    for (QLineEdit *edit : ECart)
+    // The names and the cart's fields are kept in the book's code page.
+    const keptText::CodePageSource codePage = keptText::CodePageOfDocument(&document);
+    Fin->SetCodePage(codePage);
+    CBclose->CodePage = codePage;
+    keptText::Watch(EFrame, codePage, "The frame's name");
+    keptText::Watch(CBclose->lineEdit(), codePage, "The window's name");
+    for (QLineEdit *edit : ECart) {
+        keptText::Watch(edit, codePage, "The cart's field");
         edit->installEventFilter(this);
+    }
     LTarget->installEventFilter(this);
 
     HintTimer = new QTimer(this);
@@ -197,7 +207,7 @@ TFLinkSpec::TFLinkSpec(TVekset &document, QWidget *parent, const std::string &pr
             TVekCustomFrameSet *editor = MainForm() ? MainForm()->Editor() : nullptr;
             name = "Pag" + std::to_string(editor ? editor->MainPageNumber() : 0);
         }
-        EFrame->setText(qs(name));
+        EFrame->setText(CodecOf(&document_).Decode(name));
     };
     connect(BOk, &QPushButton::clicked, this, [this] { ok(); });
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -248,13 +258,13 @@ void TFLinkSpec::Prepare(int random)
     check(RGwindow, Model.Popup ? 1 : 0);
     check(RGshows, Model.TargetIsFrameSet);
     check(RGother, Model.OtherChoice);
-    EFrame->setText(qs(Model.FrameName));
-    CBclose->setEditText(qs(Model.CloseName));
+    keptText::Show(EFrame, Model.FrameName);
+    keptText::Show(CBclose->lineEdit(), Model.CloseName);
     CBclose->Refill();
     CBmain->setChecked(Model.CloseMain);
     EPath->setText(qs(Model.AutoImportPath));
     for (std::size_t i = 0; i < ECart.size(); ++i)
-        ECart[i]->setText(qs(Model.Cart[i]));
+        keptText::Show(ECart[i], Model.Cart[i]);
     if (editing && Model.Active != LinkTab::AutoImport && Model.Active != LinkTab::Cart)
         loadWindowRecord(Fin, Model.WindowRecord);
     else
@@ -279,7 +289,7 @@ void TFLinkSpec::tabChanged()
 
 void TFLinkSpec::selectFrame()
 {
-    FramePreview->Navigator.SelectFrameByName(ss(EFrame->text()));
+    FramePreview->Navigator.SelectFrameByName(keptText::Kept(EFrame, Model.FrameName));
 }
 
 std::int32_t TFLinkSpec::localId(TVekoggetto *object, std::unique_ptr<TVekoggetto> made)
@@ -322,19 +332,19 @@ void TFLinkSpec::readControls()
     Model.Popup = RGwindow->checkedId() == 1;
     Model.TargetIsFrameSet = static_cast<std::uint8_t>(RGshows->checkedId() == 1 ? 1 : 0);
     Model.OtherChoice = RGother->checkedId();
-    Model.FrameName = ss(EFrame->text());
-    Model.CloseName = ss(CBclose->currentText());
+    Model.FrameName = keptText::Kept(EFrame, Model.FrameName);
+    Model.CloseName = keptText::Kept(CBclose->lineEdit(), Model.CloseName);
     Model.CloseMain = CBmain->isChecked();
     Model.AutoImportPath = ss(EPath->text());
     for (std::size_t i = 0; i < ECart.size(); ++i)
-        Model.Cart[i] = ss(ECart[i]->text());
+        Model.Cart[i] = keptText::Kept(ECart[i], Model.Cart[i]);
     Model.WindowRecord = windowRecord(Fin);
     Model.WindowName = Fin->Nome();
 }
 
 void TFLinkSpec::ok()
 {
-    if (CheckLowResources(true))
+    if (CheckLowResources(true) || !keptText::AllHeld(this))
         return;
     readControls();
     if (!Model.ChooseTarget)
@@ -418,6 +428,14 @@ TFcommenti::TFcommenti(TVekset &document, QWidget *parent, const std::string &pr
 
     LPage->installEventFilter(this);
     CBclose->Names = [this] { return Model.CloseWindowNames(); };
+    const keptText::CodePageSource codePage = keptText::CodePageOfDocument(&document);
+    Fin->SetCodePage(codePage);
+    CBclose->CodePage = codePage;
+    keptText::Watch(EAuthor, codePage, "The author's name");
+    keptText::Watch(MNote, codePage, "The note");
+    keptText::Watch(MProgram, codePage, "The program");
+    keptText::Watch(EFrame, codePage, "The frame's name");
+    keptText::Watch(CBclose->lineEdit(), codePage, "The window's name");
 
     connect(BPage, &QPushButton::clicked, this, [this] { choosePage(); });
     connect(RGtarget, &QButtonGroup::idToggled, this, [this] { targetChanged(); });
@@ -440,9 +458,9 @@ void TFcommenti::Prepare(const std::string &author)
     Model.Show(author);
     EditPage = false;
     setWindowTitle(qs(Model.Caption));
-    EAuthor->setText(qs(Model.Author));
-    MNote->setPlainText(qs(Model.Note));
-    MProgram->setPlainText(qs(Model.Program));
+    keptText::Show(EAuthor, Model.Author);
+    keptText::Show(MNote, Model.Note);
+    keptText::Show(MProgram, Model.Program);
     CBinHtml->setChecked(Model.InsertInHtml);
     check(RGshownAs, Model.ShownAs);
     check(RGtarget, Model.SeparateWindow ? 0 : 1);
@@ -451,8 +469,8 @@ void TFcommenti::Prepare(const std::string &author)
     else
         Fin->SetDefaults();
     Fin->SetNome(Model.WindowName);
-    EFrame->setText(qs(Model.FrameName));
-    CBclose->setEditText(qs(Model.CloseName));
+    keptText::Show(EFrame, Model.FrameName);
+    keptText::Show(CBclose->lineEdit(), Model.CloseName);
     CBclose->Refill();
     CBmain->setChecked(Model.CloseMain);
     ShowTabs->setCurrentIndex(Model.CloseTab ? 1 : 0);
@@ -520,18 +538,20 @@ void TFcommenti::keyPressEvent(QKeyEvent *event)
 
 void TFcommenti::ok(bool edit)
 {
+    if (!keptText::AllHeld(this))
+        return;
     Model.Active = static_cast<ObjectTab>(Tabs->currentIndex() + static_cast<int>(ObjectTab::Annotation));
-    Model.Author = ss(EAuthor->text());
-    Model.Note = ss(MNote->toPlainText());
-    Model.Program = ss(MProgram->toPlainText());
+    Model.Author = keptText::Kept(EAuthor, Model.Author);
+    Model.Note = keptText::Kept(MNote, Model.Note);
+    Model.Program = keptText::Kept(MProgram, Model.Program);
     Model.InsertInHtml = CBinHtml->isChecked();
     Model.CloseTab = ShowTabs->currentIndex() == 1;
     Model.SeparateWindow = RGtarget->checkedId() == 0;
     Model.ShownAs = static_cast<std::uint8_t>(RGshownAs->checkedId() == 1 ? 1 : 0);
     Model.WindowRecord = windowRecord(Fin);
     Model.WindowName = Fin->Nome();
-    Model.FrameName = ss(EFrame->text());
-    Model.CloseName = ss(CBclose->currentText());
+    Model.FrameName = keptText::Kept(EFrame, Model.FrameName);
+    Model.CloseName = keptText::Kept(CBclose->lineEdit(), Model.CloseName);
     Model.CloseMain = CBmain->isChecked();
     if (!Model.Ok())
         return;

@@ -38,6 +38,8 @@ class TNameCombo : public QComboBox {
 public:
     explicit TNameCombo(QWidget *parent = nullptr);
     std::function<std::vector<std::string>()> Names;
+    // The code page the names are kept in.
+    std::function<int()> CodePage;
     void Refill() { filled_ = false; }
     void showPopup() override;
 

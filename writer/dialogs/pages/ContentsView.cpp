@@ -4,6 +4,7 @@
 
 #include "document/uVekorderedTreeView.h"
 #include "platform/Win1252.h"
+#include "textbox/KeptText.h"
 #include "writer/dialogs/parts/DialogControls.h"
 
 #include <QButtonGroup>
@@ -38,6 +39,7 @@ TFindice::TFindice(TVekset *document, QWidget *parent) : QDialog(parent), Model(
     QWidget::setTabOrder(VekListViewPag, VekorderedTree1); // where it was in the keyboard order
     RGcoll = dialogbits::NumberedGroup(ui.group, {ui.coll0, ui.coll1, ui.coll2});
     Eframe = ui.Eframe;
+    keptText::Watch(Eframe, keptText::CodePageOfDocument(document), "The frame's name");
     BOk = ui.BOk;
     BAnnulla = ui.BAnnulla;
 
@@ -54,7 +56,9 @@ TFindice::TFindice(TVekset *document, QWidget *parent) : QDialog(parent), Model(
         Model.Active = PageControl1->currentIndex() == 1 ? TFindiceModel::Tab::Predefined : TFindiceModel::Tab::Linear;
         Model.SelectedOnly = CBsel->isChecked();
         Model.LinkMode = RGcoll->checkedId();
-        Model.FrameName = plat::fromQString(Eframe->text(), '?');
+        if (!keptText::AllHeld(this))
+            return;
+        Model.FrameName = keptText::Kept(Eframe, Model.FrameName);
         Model.Ok();
         accept();
     });

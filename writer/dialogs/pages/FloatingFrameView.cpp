@@ -8,6 +8,7 @@
 #include "platform/ByteStream.h"
 #include "platform/HookSlots.h"
 #include "platform/Win1252.h"
+#include "textbox/KeptText.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
 #include "writer/dialogs/parts/PagesViewKit.h"
 
@@ -40,6 +41,7 @@ TFFloat::TFFloat(TVekset *document, TVekoggetto *object, std::int32_t hostPage, 
     BOk = ui.BOk;
     BAnnulla = ui.BAnnulla;
     EName->setMaxLength(vek::Field::NameMax);
+    keptText::Watch(EName, keptText::CodePageOfDocument(document), "The frame's name");
     Preview->SetReadOnly(true);
     Preview->SetLinkedVekset(document);
     WrapperPanel1->JoinHost(document, Hooks.PickReference);
@@ -102,6 +104,8 @@ TFFloat::TFFloat(TVekset *document, TVekoggetto *object, std::int32_t hostPage, 
         }
     };
     connect(BOk, &QPushButton::clicked, this, [this] {
+        if (!keptText::AllHeld(this))
+            return;
         take();
         if (Model.Ok())
             accept();
@@ -111,7 +115,7 @@ TFFloat::TFFloat(TVekset *document, TVekoggetto *object, std::int32_t hostPage, 
 
 void TFFloat::fill()
 {
-    EName->setText(plat::toQString(Model.Name));
+    keptText::Show(EName, Model.Name);
     CBscroll->setChecked(Model.Scrolling);
     EMarginH->setValue(Model.MarginHeight);
     EMarginW->setValue(Model.MarginWidth);
@@ -127,7 +131,7 @@ void TFFloat::fill()
 
 void TFFloat::take()
 {
-    Model.Name = plat::fromQString(EName->text(), '?');
+    Model.Name = keptText::Kept(EName, Model.Name);
     Model.Scrolling = CBscroll->isChecked();
     Model.MarginHeight = EMarginH->value();
     Model.MarginWidth = EMarginW->value();

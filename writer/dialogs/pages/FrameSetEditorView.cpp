@@ -10,6 +10,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
+#include "textbox/KeptText.h"
 #include "writer/dialogs/parts/DialogControls.h"
 #include "writer/dialogs/parts/PagesViewKit.h"
 
@@ -117,9 +118,11 @@ TFpropCorn::TFpropCorn(TVekset *document, TVekCustomFrameSet *editor, QWidget *p
         fillProperties();
         applyProperties();
     });
-    connect(EName, &QLineEdit::textEdited, this, [this](const QString &name) {
+    // A name is kept as it is typed; a letter the book cannot hold is refused before it gets here.
+    keptText::Watch(EName, keptText::CodePageOfDocument(document), "The frame's name");
+    connect(EName, &QLineEdit::textEdited, this, [this] {
         if (selected_ && !busy_)
-            selected_->FrameRecord.SetName(plat::fromQString(name, '?'));
+            selected_->FrameRecord.SetName(keptText::Kept(EName, selected_->FrameRecord.Name()));
     });
     connectCopyTabs();
     // ---- the page of the selected frame
@@ -285,7 +288,7 @@ void TFpropCorn::fillProperties()
     const bool percent = r.SizeKindValue == TFrameRecord::Percent;
     ESize->setRange(0, percent ? 100 : 10000);
     ESize->setValue(percent ? r.SizePercent : r.SizePixels);
-    EName->setText(plat::toQString(r.Name()));
+    keptText::Show(EName, r.Name());
     busy_ = false;
     if (selected_->HasChildFrames()) {
         PagePreview->SetMainPageNumber(-1);

@@ -5,6 +5,7 @@
 #include "document/uVekset.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
+#include "textbox/KeptText.h"
 #include "writer/dialogs/parts/PagesViewKit.h"
 
 #include <QCheckBox>
@@ -67,7 +68,12 @@ TFKeywords::TFKeywords(TVekset *document, QWidget *parent)
         if (filling_ || !document_)
             return;
         if (TVekoggetto *k = document_->Objects().ObjectById(item->data(Qt::UserRole).toInt())) {
-            RenameListedObject(*document_, *k, plat::fromQString(item->text(), '?'));
+            const std::optional<std::string> name = keptText::Take(CodecOf(document_), item->text(), "The keyword");
+            if (!name) {
+                Refresh();
+                return;
+            }
+            RenameListedObject(*document_, *k, *name);
             const ObjectId id = k->Id();
             Model.ReloadGlobals();
             Model.GlobalIndex = Model.Globals.IndexOfId(id);
@@ -180,15 +186,15 @@ void TFKeywords::Refresh()
         const QSignalBlocker block(KeyList);
         KeyList->clear();
         for (const TPageKeyword &k : Model.KeyList)
-            KeyList->addItem(plat::toQString(k.Caption));
+            KeyList->addItem(CodecOf(document_).Decode(k.Caption));
         for (int index : Model.KeyListSelected)
             if (QListWidgetItem *item = KeyList->item(index))
                 item->setSelected(true);
     }
-    pagesview::fill(VekListViewKW, Model.Globals.Items, Model.GlobalIndex);
+    pagesview::fill(VekListViewKW, Model.Globals.Items, Model.GlobalIndex, CodecOf(document_));
     for (int i = 0; i < VekListViewKW->count(); ++i)
         VekListViewKW->item(i)->setFlags(VekListViewKW->item(i)->flags() | Qt::ItemIsEditable);
-    pagesview::fill(VekListViewPag, Model.Pages.Items);
+    pagesview::fill(VekListViewPag, Model.Pages.Items, -1, CodecOf(document_));
     CBListaPag->setText(plat::toQString(Model.PagesCaption));
     CBListaPag->setChecked(Model.PagesShown);
     filling_ = false;

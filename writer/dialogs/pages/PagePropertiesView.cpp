@@ -10,6 +10,7 @@
 #include "platform/ByteStream.h"
 #include "platform/HookSlots.h"
 #include "platform/Win1252.h"
+#include "textbox/KeptText.h"
 #include "textbox/uVekboxView.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
 #include "writer/dialogs/parts/DialogControls.h"
@@ -88,6 +89,13 @@ TFpropTesto::TFpropTesto(TVekset *document, TVekoggetto *page, TVekCustomFrameSe
     BAnnulla = ui.BAnnulla;
     ETitolo->setMaxLength(vek::Page::TitleMax);
     EAlias->setMaxLength(vek::Page::ExportNameMax);
+    // What the book keeps of these is bytes of its code page.
+    const keptText::CodePageSource codePage = keptText::CodePageOfDocument(document);
+    keptText::Watch(ETitolo, codePage, "The page's title");
+    keptText::Watch(EAlias, codePage, "The page's export name");
+    keptText::Watch(EGruppo, codePage, "The page's group");
+    keptText::Watch(ENumero, codePage, "The page's order");
+    keptText::Watch(ENomeCornice, codePage, "The frame's name");
     for (QCheckBox *box : {CBcornice, CBpopup})
         box->setEnabled(false);
     for (QPushButton *b : {BCerca, BIndietro})
@@ -109,6 +117,8 @@ TFpropTesto::TFpropTesto(TVekset *document, TVekoggetto *page, TVekCustomFrameSe
     pagesview::okOrSearch(
         BOk, ECerca, [this] { SearchPage(); },
         [this] {
+            if (!keptText::AllHeld(this))
+                return;
             ApplyOk();
             accept();
         });
@@ -203,7 +213,7 @@ void TFpropTesto::connectTextTab()
         fill();
     });
     connect(EAlias, &QLineEdit::textEdited, this, [this](const QString &typed) {
-        Model.AliasTyped(plat::fromQString(typed, '?'),
+        Model.AliasTyped(keptText::Kept(EAlias, {}),
                          host_ && document_ && host_->MainPageNumber() == document_->CoverPage());
     });
     connect(BPassword, &QPushButton::clicked, this, [this] {
@@ -289,8 +299,8 @@ void TFpropTesto::connectFrameTab()
 void TFpropTesto::fill()
 {
     busy_ = true;
-    ETitolo->setText(plat::toQString(Model.Title));
-    EAlias->setText(plat::toQString(Model.Alias));
+    keptText::Show(ETitolo, Model.Title);
+    keptText::Show(EAlias, Model.Alias);
     paintSwatch(BColoreSfondo, Model.BackColor);
     paintSwatch(BColoreTesto, Model.TextColor);
     paintSwatch(BColoreLink, Model.LinkColor);
@@ -299,15 +309,15 @@ void TFpropTesto::fill()
     CBfisso->setEnabled(Model.UseBackPicture);
     CBfisso->setChecked(Model.FixedBackground);
     CBsingolo->setChecked(Model.AvoidSingleFrame);
-    EGruppo->setText(plat::toQString(Model.GroupText));
-    ENumero->setText(plat::toQString(Model.OrderText));
+    keptText::Show(EGruppo, Model.GroupText);
+    keptText::Show(ENumero, Model.OrderText);
     CBsequenza->setChecked(Model.InSequence);
     CBcornice->setChecked(Model.ContainsFrame);
     CBpopup->setChecked(Model.Popup);
     LRevisione->setText(text("Revision:") + QStringLiteral(" %1").arg(Model.Revision));
     BPassword->setText(plat::toQString(Model.PasswordText));
     if (Model.InFrame) {
-        ENomeCornice->setText(plat::toQString(Model.Frame.Name()));
+        keptText::Show(ENomeCornice, Model.Frame.Name());
         CBbordo->setChecked(Model.Frame.BorderStyle != 0);
         CBscroll->setChecked(Model.Frame.Scroll != 0);
         CBresize->setChecked(Model.Frame.Resizable != 0);
@@ -353,7 +363,8 @@ void TFpropTesto::showFramePage()
 
 void TFpropTesto::SearchPage()
 {
-    if (Model.FramePage.Search(plat::fromQString(ECerca->text(), '?')))
+    // A search key: a letter the book cannot hold finds nothing.
+    if (Model.FramePage.Search(plat::fromQString(ECerca->text(), CodePageOf(document_), '?')))
         showFramePage();
 }
 
@@ -405,7 +416,7 @@ void TFpropTesto::showSlide()
         title = next->Description();
         title = title.substr(0, title.find('|'));
     }
-    LSlide->setText(text("Selected page:") + QStringLiteral(" ") + plat::toQString(title));
+    LSlide->setText(text("Selected page:") + QStringLiteral(" ") + CodecOf(document_).Decode(title));
 }
 
 void TFpropTesto::chooseColor(std::uint32_t &color, QPushButton *swatch)
@@ -418,12 +429,12 @@ void TFpropTesto::chooseColor(std::uint32_t &color, QPushButton *swatch)
 
 void TFpropTesto::ApplyOk()
 {
-    Model.Title = plat::fromQString(ETitolo->text(), '?');
-    Model.Alias = plat::fromQString(EAlias->text(), '?');
+    Model.Title = keptText::Kept(ETitolo, Model.Title);
+    Model.Alias = keptText::Kept(EAlias, Model.Alias);
     Model.FixedBackground = CBfisso->isChecked();
     Model.AvoidSingleFrame = CBsingolo->isChecked();
-    Model.GroupText = plat::fromQString(EGruppo->text(), '?');
-    Model.OrderText = plat::fromQString(ENumero->text(), '?');
+    Model.GroupText = keptText::Kept(EGruppo, Model.GroupText);
+    Model.OrderText = keptText::Kept(ENumero, Model.OrderText);
     Model.InSequence = CBsequenza->isChecked();
     Model.Seconds = ESecondi->value();
     const bool edgesChanged = Model.Ok();
@@ -431,7 +442,7 @@ void TFpropTesto::ApplyOk()
     bool pageLeftFrame = false;
     if (Model.InFrame && Model.FrameTabOpened() && frame) {
         TFrameRecord &r = frame->FrameRecord;
-        r.SetName(plat::fromQString(ENomeCornice->text(), '?'));
+        r.SetName(keptText::Kept(ENomeCornice, r.Name()));
         r.BorderStyle = CBbordo->isChecked() ? 1 : 0;
         r.Scroll = CBscroll->isChecked() ? 1 : 0;
         r.Resizable = CBresize->isChecked() ? 1 : 0;

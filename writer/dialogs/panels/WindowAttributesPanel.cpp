@@ -2,7 +2,8 @@
 #include "ui_WindowAttributesPanel.h"
 
 #include "foundation/u3Utils.h"
-#include "platform/Win1252.h"
+#include "platform/CodePages.h"
+#include "textbox/KeptText.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -29,6 +30,9 @@ TDatiFinPanel::TDatiFinPanel(QWidget *parent) : QFrame(parent), form_(std::make_
     layout->setContentsMargins(0, 0, 0, 0);
     form_->PanelFin->setParent(this);
     layout->addWidget(form_->PanelFin);
+    codePage_ = [] { return plat::kWesternCodePage; };
+    keptText::Watch(
+        form_->Enome, [this] { return codePage_(); }, "The window's name");
     SetDefaults();
 }
 
@@ -76,7 +80,7 @@ void TDatiFinPanel::writeControls()
 void TDatiFinPanel::readControls()
 {
     const TFdatiFinestra &f = *form_;
-    Model.Controls.Name = plat::utf8ToCp1252(f.Enome->text().toStdString(), '?');
+    Model.Controls.Name = keptText::Kept(f.Enome, name_);
     for (std::size_t i = 0; i < DatiFinPairs.size(); ++i) {
         Model.Controls.Include[i] = f.PairChecks[i]->isChecked();
         for (std::size_t k = 0; k < 2; ++k)
@@ -94,10 +98,11 @@ std::int64_t TDatiFinPanel::SaveToStream(std::unique_ptr<plat::MemoryStream> &st
 
 std::string TDatiFinPanel::Nome() const
 {
-    return ReplaceUnsafeChars(plat::utf8ToCp1252(form_->Enome->text().toStdString(), '?'));
+    return ReplaceUnsafeChars(keptText::Kept(form_->Enome, name_));
 }
 
 void TDatiFinPanel::SetNome(const std::string &name)
 {
-    form_->Enome->setText(QString::fromStdString(plat::cp1252ToUtf8(name)));
+    name_ = name;
+    keptText::Show(form_->Enome, name);
 }

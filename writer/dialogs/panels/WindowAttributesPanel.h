@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,8 +47,10 @@ public:
     std::int64_t SaveToStream(std::unique_ptr<plat::MemoryStream> &stream);
     void UpdateControls();
 
+    // The window's name, kept in the code page CodePage answers (Windows-1252 until a dialog gives its book's).
     std::string Nome() const;
     void SetNome(const std::string &name);
+    void SetCodePage(std::function<int()> codePage) { codePage_ = std::move(codePage); }
 
 private:
     void readControls();
@@ -55,4 +58,6 @@ private:
 
     std::unique_ptr<TFdatiFinestra> form_;
     QPointer<QWidget> previousParent_;
+    std::function<int()> codePage_;
+    std::string name_; // the name as stored, while the field shows it
 };

@@ -1,5 +1,6 @@
 #include "writer/dialogs/parts/PagesViewKit.h"
 
+#include "platform/CodePages.h"
 #include "platform/Win1252.h"
 
 #include <QBoxLayout>
@@ -88,10 +89,15 @@ void okOrSearch(QPushButton *ok, QLineEdit *field, std::function<void()> search,
 
 void fill(QListWidget *list, const std::vector<TVekListItem> &items, int selected)
 {
+    fill(list, items, selected, plat::TextCodec(plat::kWesternCodePage));
+}
+
+void fill(QListWidget *list, const std::vector<TVekListItem> &items, int selected, const plat::TextCodec &codec)
+{
     const QSignalBlocker block(list);
     list->clear();
     for (const TVekListItem &item : items) {
-        auto *row = new QListWidgetItem(plat::toQString(item.Caption), list);
+        auto *row = new QListWidgetItem(codec.Decode(item.Caption), list);
         row->setData(Qt::UserRole, item.Id);
     }
     if (selected >= 0 && selected < list->count())

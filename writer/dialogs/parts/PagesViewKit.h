@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/uVekListViewModel.h"
+#include "platform/CodePages.h"
 
 #include <QString>
 
@@ -31,5 +32,7 @@ void searchOnEnter(QLineEdit *field, std::function<void()> search);
 void okOrSearch(QPushButton *ok, QLineEdit *field, std::function<void()> search, std::function<void()> accept);
 // The items' captions; each row carries its object id as user data.
 void fill(QListWidget *list, const std::vector<TVekListItem> &items, int selected = -1);
+// The same for captions a document keeps: read in its code page (CodecOf).
+void fill(QListWidget *list, const std::vector<TVekListItem> &items, int selected, const plat::TextCodec &codec);
 
 } // namespace pagesview

@@ -1,10 +1,12 @@
 #include "writer/dialogs/pictures/AlbumView.h"
 
 #include "document/uVekpicture.h"
+#include "document/uVekset.h"
 #include "foundation/ImageView.h"
 #include "foundation/ThemeIcons.h"
 #include "foundation/uFormPlace.h"
 #include "frames/uVekCornice.h"
+#include "textbox/KeptText.h"
 #include "writer/dialogs/parts/DialogControls.h"
 
 #include "ui_AlbumView.h"
@@ -107,7 +109,7 @@ TFalbum::TFalbum(TFalbumModel &model, QWidget *parent) : QDialog(parent), Model(
     });
     connect(VekListViewImg, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (!filling_)
-            Model.Rename(VekListViewImg->row(item), item->text().toStdString());
+            retitle(item);
     });
     connect(Search, &QLineEdit::returnPressed, this, [this] {
         const auto found = VekListViewImg->findItems(Search->text(), Qt::MatchContains);
@@ -231,8 +233,9 @@ void TFalbum::fill()
     BDelete->setVisible(tab.Delete);
     BDelUnused->setVisible(tab.DelUnused);
     VekListViewImg->clear();
+    const plat::TextCodec codec = CodecOf(&Model.Document());
     for (TVekoggetto *o : Model.Items()) {
-        auto *item = new QListWidgetItem(q(o->DisplayName()), VekListViewImg);
+        auto *item = new QListWidgetItem(codec.Decode(o->DisplayName()), VekListViewImg);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
     for (int row : Model.Selection)
@@ -246,6 +249,14 @@ void TFalbum::fill()
     if (Model.EditCaption >= 0)
         VekListViewImg->editItem(VekListViewImg->item(Model.EditCaption));
     refresh();
+}
+
+// Refused, the title stays as it was: the editor's closing shows the list again.
+void TFalbum::retitle(QListWidgetItem *item)
+{
+    if (const std::optional<std::string> title =
+            keptText::Take(CodecOf(&Model.Document()), item->text(), "The picture's name"))
+        Model.Rename(VekListViewImg->row(item), *title);
 }
 
 void TFalbum::refresh()

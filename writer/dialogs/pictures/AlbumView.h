@@ -14,6 +14,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -55,6 +56,8 @@ protected:
 private:
     void fill();
     void refresh();
+    // A picture's title typed over in the list, kept in the book's code page or refused.
+    void retitle(QListWidgetItem *item);
     // The page view shows the model's preview page; Again shows it anew though it is the page shown (its stored
     // text may have changed).
     void showPreviewPage(bool again);

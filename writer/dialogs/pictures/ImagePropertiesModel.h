@@ -12,6 +12,7 @@
 class TFPropImmModel {
 public:
     explicit TFPropImmModel(TVekset &document) : doc_(document) {}
+    TVekset &Document() const { return doc_; }
     ~TFPropImmModel() { Close(); }
     TFPropImmModel(const TFPropImmModel &) = delete;
     TFPropImmModel &operator=(const TFPropImmModel &) = delete;

@@ -4,6 +4,7 @@
 
 #include "document/uVekpicture.h"
 #include "foundation/ImageView.h"
+#include "textbox/KeptText.h"
 
 #include "ui_ImagePropertiesView.h"
 
@@ -34,6 +35,7 @@ TFPropImm::TFPropImm(TFPropImmModel &model, QWidget *parent) : QDialog(parent), 
     Tabs = ui.Tabs;
     TSprop = ui.TSprop, TabSheet1 = ui.TabSheet1, TSsostituisci = ui.TSsostituisci;
     AltText = ui.AltText;
+    keptText::Watch(AltText, keptText::CodePageOfDocument(&model.Document()), "The picture's alternative text");
     EditX = ui.EditX, EditY = ui.EditY, OrigX = ui.OrigX, OrigY = ui.OrigY;
     Percent = ui.Percent, Border = ui.Border, Transparent = ui.Transparent, Stretch = ui.Stretch;
     Position = ui.Position;
@@ -49,6 +51,8 @@ TFPropImm::TFPropImm(TFPropImmModel &model, QWidget *parent) : QDialog(parent), 
 
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BOk, &QPushButton::clicked, this, [this] {
+        if (!keptText::AllHeld(this))
+            return;
         readFields();
         if (Model.Ok())
             accept();
@@ -137,7 +141,7 @@ bool TFPropImm::Prepare()
 
 void TFPropImm::readFields()
 {
-    Model.AltText = AltText->text().toStdString();
+    Model.AltText = keptText::Kept(AltText, Model.AltText);
     Model.EditX = EditX->value();
     Model.EditY = EditY->value();
     Model.Position = Position->currentIndex();
@@ -147,7 +151,7 @@ void TFPropImm::readFields()
 void TFPropImm::refresh()
 {
     filling_ = true;
-    AltText->setText(QString::fromStdString(Model.AltText));
+    keptText::Show(AltText, Model.AltText);
     EditX->setValue(Model.EditX);
     EditY->setValue(Model.EditY);
     OrigX->setValue(Model.NaturalWidth);

@@ -25,6 +25,9 @@ public:
     static constexpr int DefaultQuality = 25;
 
     explicit TFimmaginiModel(TVekset &document);
+    TVekset &Document() const { return doc_; }
+    // The other hypertext whose album is listed; nullptr when none is open.
+    TVekset *OtherDocument() const { return otherDoc_.get(); }
     ~TFimmaginiModel();
     TFimmaginiModel(const TFimmaginiModel &) = delete;
     TFimmaginiModel &operator=(const TFimmaginiModel &) = delete;

@@ -3,8 +3,10 @@
 #include "writer/dialogs/pictures/PictureViewParts.h"
 
 #include "document/uVekpicture.h"
+#include "document/uVekset.h"
 #include "foundation/ImageView.h"
 #include "platform/Prompter.h"
+#include "textbox/KeptText.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/parts/PagesViewKit.h"
 
@@ -26,6 +28,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -107,7 +110,7 @@ TFimmagini::TFimmagini(TFimmaginiModel &model, QWidget *parent)
     });
     connect(AlbumList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (!filling_)
-            Model.RenameAlbum(AlbumList->row(item), item->text().toStdString());
+            renameAlbum(item);
     });
     connect(AlbumTransparent, &QCheckBox::toggled, this, [this](bool on) {
         if (!filling_) {
@@ -147,8 +150,9 @@ TFimmagini::TFimmagini(TFimmaginiModel &model, QWidget *parent)
         const auto items = OtherFiles->selectedItems();
         Model.OpenOther(items.isEmpty() ? std::string() : items.front()->data(Qt::UserRole).toString().toStdString());
         OtherList->clear();
+        const plat::TextCodec codec = CodecOf(Model.OtherDocument());
         for (TVekoggetto *o : Model.OtherAlbum())
-            OtherList->addItem(q(o->DisplayName()));
+            OtherList->addItem(codec.Decode(o->DisplayName()));
         refresh();
     });
     connect(OtherList, &QListWidget::itemSelectionChanged, this, [this] {
@@ -259,11 +263,22 @@ void TFimmagini::ListOtherFolder(const std::string &folder, const std::string &d
         OtherFiles->setCurrentItem(found);
 }
 
+// A picture's title typed over in the album list, in the book's code page; refused, the list shows it as it was.
+void TFimmagini::renameAlbum(QListWidgetItem *item)
+{
+    if (const std::optional<std::string> title =
+            keptText::Take(CodecOf(&Model.Document()), item->text(), "The picture's name"))
+        Model.RenameAlbum(AlbumList->row(item), *title);
+    else
+        QTimer::singleShot(0, this, [this] { refresh(); });
+}
+
 void TFimmagini::fillAlbum()
 {
     AlbumList->clear();
+    const plat::TextCodec codec = CodecOf(&Model.Document());
     for (TVekoggetto *o : Model.Album()) {
-        auto *item = new QListWidgetItem(q(o->DisplayName()), AlbumList);
+        auto *item = new QListWidgetItem(codec.Decode(o->DisplayName()), AlbumList);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
     for (int row : Model.AlbumSelection)

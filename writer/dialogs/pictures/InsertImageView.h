@@ -16,6 +16,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -66,6 +67,7 @@ protected:
 private:
     void refresh();
     void fillAlbum();
+    void renameAlbum(QListWidgetItem *item);
     void showClipArt();
     // The desktop's file dialog for picture files, opening in the disk tab's folder.
     void choosePictures();

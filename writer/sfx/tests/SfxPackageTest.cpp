@@ -1,6 +1,7 @@
 // Ebook packages: the layout read back by this test's own parser, the licence start line over two builds, a stopped
 // or failed build leaving the old package as it was, `unzip -t`, and the stub program against hostile packages
 // built here by a small zip writer of the test's own.
+#include "platform/CodePages.h"
 #include "testing/TestEnv.h"
 #include "writer/sfx/uSfxPackage.h"
 #include "writer/sfx/uSpoolixPackage.h"
@@ -79,7 +80,7 @@ struct PackageFixture {
     // Runs one build to its end; Stop asks the build to stop at its first progress report.
     bool build(const std::string &statement, bool stopEarly, std::string &error)
     {
-        sfxpack::TEbookPackageBuild run(utils, stub, document, target);
+        sfxpack::TEbookPackageBuild run(utils, stub, document, target, plat::kWesternCodePage);
         bool done = false, ok = false;
         run.OnProgress = [&](int) {
             if (stopEarly)

@@ -2,6 +2,7 @@
 // entries, from the zip format's tables): the start line's split, entry names, and hostile packages, each refused
 // with nothing written outside the stub's own folder.
 #include "testing/TestEnv.h"
+#include "writer/sfx/uSfxPackage.h"
 #include "writer/sfx/uSpoolixPackage.h"
 
 #include <gtest/gtest.h>
@@ -325,3 +326,36 @@ TEST(Spoolix, TheStatementIsAskedFirstAndTheArchiveUnpacksWithinBounds)
 }
 
 } // namespace
+
+// The statement as the writer keeps it, in its book's code page, reaches the person who runs the package as the
+// same letters; a first line that only looks like a code-page line is the statement's own.
+TEST(Spoolix, TheStatementIsShownInTheCodePageOfItsBook)
+{
+    const struct {
+        const char *name;
+        int codePage;
+        std::string statement; // as the book keeps it
+        std::string shown;     // UTF-8
+    } cases[] = {
+        {"western", 1252, "Caf\xE9 cr\xE8me.", "Café crème."},
+        {"cyrillic", 1251, "\xCC\xEE\xE9 \xF1\xE0\xE4.", "Мой сад."},
+        {"polish", 1250, "\xA3\xF3\x64\x9F noc\xB9.", "Łódź nocą."},
+        {"own-first-line", 1252, "c=see below\r\nTerms.", "c=see below\r\nTerms."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = testing_support::testRoot() + "/" + c.name + "-license.txt";
+        ASSERT_TRUE(sfxpack::WriteLicenseFile(file, "/books/b.vek", c.statement, c.codePage));
+        const std::string license = readFile(file);
+        // The writer reads back what it wrote.
+        EXPECT_EQ(sfxpack::StatementOf(license), c.statement);
+        EXPECT_EQ(sfxpack::StatementCodePage(license), c.codePage);
+
+        const std::string package =
+            makePackage(makeZip({{"Glassleaf.exe", kProgram}, {"!!licenseE.txt", license}, {"b.vek", "document"}}));
+        const RunResult declined = runPackage(package, std::string("shown-") + c.name, false);
+        EXPECT_NE(declined.exit, 0);
+        const std::string said = readFile(testing_support::testRoot() + "/shown-" + c.name + "/out.txt");
+        EXPECT_NE(said.find(c.shown), std::string::npos) << said;
+    }
+}
