@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 // ---- TVekpicture
 
-void TVekpicture::SetImageNameL(const std::string &name)
+void TVekpicture::SetImageNameL(const std::string &name, long long allowance)
 {
     if (name == imageNameL_)
         return;
@@ -29,14 +29,14 @@ void TVekpicture::SetImageNameL(const std::string &name)
     switches.Status &= ~ProgramSwitches::StatusPictureLoaded;
     Clear();
     try {
-        LoadForScreen(*this, name);
+        LoadForScreen(*this, name, allowance);
         switches.Status |= ProgramSwitches::StatusPictureLoaded;
     } catch (const TPictureError &e) {
         // The page shows no picture and no box; the reason goes to the standard error, as Qt's image reader says
         // why it refuses a picture past its bound.
         std::cerr << e.what() << '\n';
         imageNameL_.clear();
-        Clear();
+        SetRefusal(e.what());
     }
 }
 
@@ -69,13 +69,13 @@ std::shared_ptr<TVekpicture> ObjectPicture(TVekoggetto &object)
         if (file.empty())
             return nullptr;
         auto picture = std::make_shared<TVekpicture>();
-        picture->SetImageNameL(file);
+        picture->SetImageNameL(file, std::max(set->PictureBudget - set->CachedPictureBytes(), 0LL));
         // A picture that is not drawn here (a metafile, a damaged file) keeps the size its record gives.
         if (!picture->Empty() && picture->Width() > 0) {
             object.Record.setI16(rec::picture::Width, static_cast<std::int16_t>(std::min(picture->Width(), 32767)));
             object.Record.setI16(rec::picture::Height, static_cast<std::int16_t>(std::min(picture->Height(), 32767)));
         }
-        set->CachePicture(object, picture);
+        set->CachePicture(object, picture, picture->HeldBytes());
         return picture;
     }
     if (object.Kind == immagineNew) {

@@ -18,8 +18,9 @@ class TVekpicture : public TPicture {
 public:
     const std::string &ImageNameL() const { return imageNameL_; }
     // Loads the file (nothing when the name is the current one; an empty name empties the picture). A file that
-    // cannot be read or decoded leaves the picture empty and the name cleared.
-    void SetImageNameL(const std::string &name);
+    // cannot be read or decoded, or would hold more than Allowance (when not negative, TPicture::LoadFromFile),
+    // leaves the picture empty with the reason (Refusal) and the name cleared.
+    void SetImageNameL(const std::string &name, long long allowance = -1);
     // False for a metafile and for a GIF whose first frame is transparent; True otherwise and when empty.
     bool IsOpaque() const;
     // Puts the picture on the program's clipboard, when it holds a graphic.
@@ -30,6 +31,8 @@ private:
 };
 
 // The decoded picture of a picture (5), from the document's cache or decoded now and cached (its size is recorded);
+// the pictures of a document hold at most its PictureBudget together: one that would pass it is cached refused, so
+// it shows the placeholder and its reason is told once;
 // for a picture on a page (16) its own picture, else its picture object's. Nil for other kinds and when the data
 // cannot be depacked. Displays keep their share: the cache may drop the picture meanwhile.
 std::shared_ptr<TVekpicture> ObjectPicture(TVekoggetto &object);

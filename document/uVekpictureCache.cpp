@@ -10,13 +10,13 @@ std::shared_ptr<TVekpicture> TVekset::CachedPicture(const TVekoggetto &object) c
 {
     if (object.Kind != immagine && object.Kind != immagineNew)
         return nullptr;
-    for (const auto &[o, picture] : imageCache_)
-        if (o == &object)
-            return picture;
+    for (const CachedPictureEntry &entry : imageCache_)
+        if (entry.object == &object)
+            return entry.picture;
     return nullptr;
 }
 
-void TVekset::CachePicture(TVekoggetto &object, std::shared_ptr<TVekpicture> picture)
+void TVekset::CachePicture(TVekoggetto &object, std::shared_ptr<TVekpicture> picture, long long heldBytes)
 {
     if (object.Kind != immagine) {
         ShowErrorBox("What happens? Image cache bug?");
@@ -24,7 +24,7 @@ void TVekset::CachePicture(TVekoggetto &object, std::shared_ptr<TVekpicture> pic
     }
     if (CachedPicture(object))
         return;
-    imageCache_.emplace_back(&object, std::move(picture));
+    imageCache_.push_back({&object, std::move(picture), heldBytes});
     // First in, first out: use does not keep a picture longer.
     while (imageCache_.size() > static_cast<std::size_t>(std::max(MaxCacheImg, 0)))
         imageCache_.erase(imageCache_.begin());
@@ -34,7 +34,15 @@ void TVekset::UncachePicture(const TVekoggetto &object)
 {
     if (object.Kind != immagine && object.Kind != immagineNew)
         return;
-    std::erase_if(imageCache_, [&object](const auto &entry) { return entry.first == &object; });
+    std::erase_if(imageCache_, [&object](const auto &entry) { return entry.object == &object; });
+}
+
+long long TVekset::CachedPictureBytes() const
+{
+    long long held = 0;
+    for (const CachedPictureEntry &entry : imageCache_)
+        held += entry.heldBytes;
+    return held;
 }
 
 void TVekset::ClearImageCache()

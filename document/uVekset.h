@@ -73,6 +73,10 @@ public:
     std::function<void()> OnBeforeNew;
     std::function<void()> OnAfterNew;
     int MaxCacheImg = 20;
+    // The memory the document's decoded pictures may hold together, in bytes; a picture that would take more than
+    // is left shows the placeholder (ObjectPicture).
+    long long PictureBudget = kDefaultPictureBudget;
+    static constexpr long long kDefaultPictureBudget = 96LL << 20;
     TVekset *WrapperSet = nullptr; // where reference elements of a component library page find their objects
     bool KeepBackup = true;        // option "Bak"
     bool AlternativeTexts = true;  // option "Alt"
@@ -128,11 +132,14 @@ public:
     // The cached picture of a picture (5) or picture on a page (16); nil otherwise.
     std::shared_ptr<TVekpicture> CachedPicture(const TVekoggetto &object) const;
     // Only pictures (5): anything else gives the error box "What happens? Image cache bug?". Nothing when the
-    // object is cached already; the oldest entry goes when more than MaxCacheImg are held.
-    void CachePicture(TVekoggetto &object, std::shared_ptr<TVekpicture> picture);
+    // object is cached already; the oldest entry goes when more than MaxCacheImg are held. HeldBytes: the memory the
+    // picture holds (TPicture::HeldBytes), counted against PictureBudget while it is cached.
+    void CachePicture(TVekoggetto &object, std::shared_ptr<TVekpicture> picture, long long heldBytes = 0);
     void UncachePicture(const TVekoggetto &object);
     void ClearImageCache();
     std::size_t CachedPictureCount() const { return imageCache_.size(); }
+    // The memory the cached pictures hold together, as each was counted when cached.
+    long long CachedPictureBytes() const;
 
     // ---- header-backed
     std::int32_t ContentsPage() const { return header_.contentsPage(); }
@@ -242,7 +249,12 @@ private:
     void cacheCharSet(const std::string &value);
     std::vector<TDocumentView *> views_;
     int undoDeep_ = 0;
-    std::vector<std::pair<const TVekoggetto *, std::shared_ptr<TVekpicture>>> imageCache_;
+    struct CachedPictureEntry {
+        const TVekoggetto *object;
+        std::shared_ptr<TVekpicture> picture;
+        long long heldBytes;
+    };
+    std::vector<CachedPictureEntry> imageCache_;
     // Removed with the document, after it is cleared.
     TVekPrivateFolder folder_;
     // Last, so that the backups (and the object copies they hold) go before everything they may refer to.

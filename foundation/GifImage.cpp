@@ -66,11 +66,6 @@ int u16(const std::string &b, std::size_t at)
     return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
-std::string megabytes(long long bytes)
-{
-    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB";
-}
-
 } // namespace
 
 TGifCost GifCost(const std::string &b)
@@ -80,8 +75,8 @@ TGifCost GifCost(const std::string &b)
     // record giflib would refuse (it stops there too).
     if (b.size() < 13)
         return cost;
-    cost.ScreenWidth = u16(b, 6);
-    cost.ScreenHeight = u16(b, 8);
+    cost.ScreenWidth = cost.CanvasWidth = u16(b, 6);
+    cost.ScreenHeight = cost.CanvasHeight = u16(b, 8);
     const auto paletteBytes = [](int packed) { return (packed & 0x80) ? 3 * (2 << (packed & 7)) : 0; };
     std::size_t at = 13 + static_cast<std::size_t>(paletteBytes(static_cast<unsigned char>(b[10])));
     const auto extension = [&cost](long long n) { cost.FrameBytes += kSubBlockCost + n; };
@@ -97,6 +92,8 @@ TGifCost GifCost(const std::string &b)
             if (at + 9 > b.size())
                 break;
             const long long width = u16(b, at + 4), height = u16(b, at + 6);
+            cost.CanvasWidth = static_cast<int>(std::max<long long>(cost.CanvasWidth, u16(b, at) + width));
+            cost.CanvasHeight = static_cast<int>(std::max<long long>(cost.CanvasHeight, u16(b, at + 2) + height));
             const int palette = paletteBytes(static_cast<unsigned char>(b[at + 8]));
             ++cost.Frames;
             cost.FrameBytes += width * height + kFrameCost + kColourCost * (palette / 3);
@@ -122,16 +119,16 @@ TGifImage ReadGif(const std::string &bytes, const std::string &name)
     if (limit > 0) {
         // giflib allocates every raster before it reads it: a few bytes may declare gigabytes of frames.
         const TGifCost cost = GifCost(bytes);
-        const long long screen = 4LL * cost.ScreenWidth * cost.ScreenHeight;
+        const long long screen = cost.CanvasBytes();
         if (cost.FrameBytes > limit)
             throw TPictureError(
                 "Picture too large: " + name + " (its " +
                 (cost.Frames == 1 ? std::string("frame needs ") : std::to_string(cost.Frames) + " frames need ") +
-                megabytes(cost.FrameBytes) + ", more than the " + megabytes(limit) + " a picture may take)");
+                MegabytesText(cost.FrameBytes) + ", more than the " + MegabytesText(limit) + " a picture may take)");
         if (screen > limit)
-            throw TPictureError("Picture too large: " + name + " (its screen of " + std::to_string(cost.ScreenWidth) +
-                                " x " + std::to_string(cost.ScreenHeight) + " pixels needs " + megabytes(screen) +
-                                ", more than the " + megabytes(limit) + " a picture may take)");
+            throw TPictureError("Picture too large: " + name + " (its screen of " + std::to_string(cost.CanvasWidth) +
+                                " x " + std::to_string(cost.CanvasHeight) + " pixels needs " + MegabytesText(screen) +
+                                ", more than the " + MegabytesText(limit) + " a picture may take)");
     }
     MemoryInput input{bytes};
     int error = 0;
@@ -182,4 +179,47 @@ TGifImage ReadGif(const std::string &bytes, const std::string &name)
         out.Frames.push_back(std::move(f));
     }
     return out;
+}
+
+QImage GifFirstFrame(const TGifImage &gif)
+{
+    if (gif.Frames.empty())
+        return {};
+    const TGifFrame &f = gif.Frames.front();
+    const int width = gif.Width > 0 ? gif.Width : f.Left + f.Width;
+    const int height = gif.Height > 0 ? gif.Height : f.Top + f.Height;
+    if (width <= 0 || height <= 0)
+        return {};
+    // The background index names a colour of the global palette, whichever palette the frame uses.
+    const std::vector<QRgb> &palette = f.Colors(gif.GlobalColors);
+    constexpr QRgb kWhite = 0xFFFFFFFFu;
+    // Every index to its colour at once: an index beyond the palette shows white, the transparent one nothing.
+    QRgb colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = i < static_cast<int>(palette.size()) ? (palette[static_cast<std::size_t>(i)] | 0xFF000000u) : kWhite;
+    const bool transparent = f.TransparentIndex >= 0;
+    QRgb background;
+    if (transparent)
+        background = (f.TransparentIndex < 256 ? colours[f.TransparentIndex] : kWhite) & 0x00FFFFFFu;
+    else if (gif.BackgroundIndex < static_cast<int>(gif.GlobalColors.size()))
+        background = gif.GlobalColors[static_cast<std::size_t>(gif.BackgroundIndex)] | 0xFF000000u;
+    else
+        background = gif.GlobalColors.empty() ? 0xFF000000u : kWhite; // no palette to name it: black
+    if (transparent && f.TransparentIndex < 256)
+        colours[f.TransparentIndex] = background;
+    QImage image(width, height, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    const int left = std::max(f.Left, 0), top = std::max(f.Top, 0);
+    const int right = std::min(f.Left + f.Width, width), bottom = std::min(f.Top + f.Height, height);
+    const bool covered = left == 0 && top == 0 && right == width && bottom == height;
+    if (!covered)
+        image.fill(background);
+    for (int y = top; y < bottom; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const std::uint8_t *source = f.Pixels.data() + static_cast<std::size_t>(y - f.Top) * f.Width + (left - f.Left);
+        for (int x = left; x < right; ++x)
+            line[x] = colours[*source++];
+    }
+    return image;
 }

@@ -2,6 +2,7 @@
 // read through giflib. What the picture needs to tell a transparent GIF, and what rewriting a GIF starts from.
 #pragma once
 
+#include <QImage>
 #include <QRgb>
 #include <cstdint>
 #include <string>
@@ -41,13 +42,17 @@ std::string GifErrorText(int code);
 
 // What reading a GIF would take, told from its descriptors alone (no raster is decoded): the bytes its frames
 // need together (each frame's raster at a byte a pixel, its palette, and what giflib keeps of every extension
-// block), and its logical screen, which the first frame is shown on as a 32-bit image. A frame whose data the bytes
-// cut off still counts: giflib allocates a frame's raster once it has its descriptor, before it reads the data.
+// block), and its canvas: the logical screen grown to cover every frame, as Qt's reader grows it to play the
+// animation, a 32-bit image. A frame whose data the bytes cut off still counts: giflib allocates a frame's raster
+// once it has its descriptor, before it reads the data.
 struct TGifCost {
     long long FrameBytes = 0;
     int Frames = 0;
     int ScreenWidth = 0;
     int ScreenHeight = 0;
+    int CanvasWidth = 0;
+    int CanvasHeight = 0;
+    long long CanvasBytes() const { return 4LL * CanvasWidth * CanvasHeight; }
 };
 TGifCost GifCost(const std::string &bytes);
 
@@ -55,3 +60,9 @@ TGifCost GifCost(const std::string &bytes);
 // before any raster is allocated, for one whose frames together or whose screen take more than a picture may
 // (PictureByteLimit).
 TGifImage ReadGif(const std::string &bytes, const std::string &name);
+
+// The first frame as it is shown, made from what ReadGif read: the frame drawn on its screen (a dimension the screen
+// declares as 0 is the frame's own extent), the rest of the screen the background colour of the global palette, or
+// transparent when the frame has a transparent colour. 32-bit pixels (with alpha for a transparent frame); colour indexes beyond the
+// palette show white. A null image for a GIF without frames.
+QImage GifFirstFrame(const TGifImage &gif);

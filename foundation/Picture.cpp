@@ -14,6 +14,11 @@ long long PictureByteLimit()
     return static_cast<long long>(QImageReader::allocationLimit()) << 20;
 }
 
+std::string MegabytesText(long long bytes)
+{
+    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB";
+}
+
 TGraphicKind GraphicKindForName(const std::string &fileName)
 {
     const std::string ext = plat::lowerCase(plat::windowsExtension(fileName));
@@ -52,9 +57,83 @@ bool HasMetafileHeader(const QByteArray &b)
     return b.size() >= 88 && littleEndian(b, 0, 4) == 1 && littleEndian(b, 40, 4) == 0x464D4520u; // " EMF"
 }
 
+const char *readerFormat(TGraphicKind kind)
+{
+    return kind == TGraphicKind::Gif    ? "gif"
+           : kind == TGraphicKind::Jpeg ? "jpeg"
+           : kind == TGraphicKind::Png  ? "png"
+                                        : "bmp";
+}
+
 } // namespace
 
-void TPicture::LoadFromFile(const std::string &path)
+TGraphicKind GraphicKindForContent(const QByteArray &b, TGraphicKind named)
+{
+    if (b.startsWith("GIF87a") || b.startsWith("GIF89a"))
+        return TGraphicKind::Gif;
+    if (b.startsWith("\xFF\xD8\xFF"))
+        return TGraphicKind::Jpeg;
+    if (b.startsWith("\x89PNG\r\n\x1A\n"))
+        return TGraphicKind::Png;
+    if (b.startsWith("BM"))
+        return TGraphicKind::Bitmap;
+    return named;
+}
+
+int JpegScanCount(const QByteArray &bytes)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    int scans = 0;
+    qsizetype at = 2; // past the start-of-image marker
+    while (at + 1 < n && scans <= kMaxJpegScans) {
+        if (b[at] != 0xFF) {
+            ++at; // not a marker where one belongs: look for the next
+            continue;
+        }
+        const unsigned char marker = b[at + 1];
+        if (marker == 0xFF) {
+            ++at; // fill byte
+            continue;
+        }
+        at += 2;
+        if (marker == 0xD9)
+            break; // end of image
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue; // markers without a segment
+        if (at + 1 >= n)
+            break;
+        at += (b[at] << 8) | b[at + 1];
+        if (marker != 0xDA)
+            continue;
+        ++scans;
+        // The scan's coded data runs to the next marker other than a stuffed byte or a restart marker.
+        while (at + 1 < n && !(b[at] == 0xFF && b[at + 1] != 0x00 && !(b[at + 1] >= 0xD0 && b[at + 1] <= 0xD7)))
+            ++at;
+    }
+    return scans;
+}
+
+long long PictureDecodeCost(const QByteArray &bytes, TGraphicKind kind)
+{
+    if (kind == TGraphicKind::Metafile)
+        return bytes.size();
+    kind = GraphicKindForContent(bytes, kind);
+    const long long kept = kind == TGraphicKind::Gif || kind == TGraphicKind::Jpeg ? bytes.size() : 0;
+    if (kind == TGraphicKind::Gif) {
+        const TGifCost cost = GifCost(bytes.toStdString());
+        return cost.FrameBytes + cost.CanvasBytes() + kept;
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, readerFormat(kind));
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size(); // the header only
+    return size.isValid() ? 4LL * size.width() * size.height() + kept : 0;
+}
+
+void TPicture::LoadFromFile(const std::string &path, long long allowance)
 {
     const TGraphicKind kind = GraphicKindForName(path);
     if (kind == TGraphicKind::None)
@@ -65,11 +144,18 @@ void TPicture::LoadFromFile(const std::string &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw TPictureError("Cannot read the picture " + path);
-    LoadFromBytes(bytes, kind, path);
+    LoadFromBytes(bytes, kind, path, allowance);
 }
 
-void TPicture::LoadFromBytes(const QByteArray &bytes, TGraphicKind kind, const std::string &nameForErrors)
+void TPicture::LoadFromBytes(const QByteArray &bytes, TGraphicKind kind, const std::string &nameForErrors,
+                             long long allowance)
 {
+    if (kind != TGraphicKind::Metafile)
+        kind = GraphicKindForContent(bytes, kind);
+    if (allowance >= 0)
+        if (const long long cost = PictureDecodeCost(bytes, kind); cost > allowance)
+            throw TPictureError("Picture not shown: " + nameForErrors + " (it needs " + MegabytesText(cost) +
+                                " and only " + MegabytesText(allowance) + " of what pictures may hold are left)");
     TPicture loaded;
     loaded.kind_ = kind;
     if (kind == TGraphicKind::Metafile) {
@@ -80,22 +166,30 @@ void TPicture::LoadFromBytes(const QByteArray &bytes, TGraphicKind kind, const s
         *this = std::move(loaded);
         return;
     }
-    if (kind == TGraphicKind::Gif)
+    if (kind == TGraphicKind::Gif) {
+        // The first frame is made from what giflib read: the GIF is decoded once.
         loaded.gif_ = ReadGif(bytes.toStdString(), nameForErrors);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const char *format = kind == TGraphicKind::Gif    ? "gif"
-                         : kind == TGraphicKind::Jpeg ? "jpeg"
-                         : kind == TGraphicKind::Png  ? "png"
-                                                      : "bmp";
-    QImageReader reader(&buffer, format);
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        throw TPictureError("Damaged picture " + nameForErrors + " (" + reader.errorString().toStdString() + ")");
-    loaded.image_ = std::move(image);
-    loaded.width_ = kind == TGraphicKind::Gif ? loaded.gif_.Width : loaded.image_.width();
-    loaded.height_ = kind == TGraphicKind::Gif ? loaded.gif_.Height : loaded.image_.height();
+        loaded.image_ = GifFirstFrame(loaded.gif_);
+        if (loaded.image_.isNull())
+            throw TPictureError("Damaged picture " + nameForErrors + " (no frame to show)");
+    } else {
+        if (kind == TGraphicKind::Jpeg)
+            if (const int scans = JpegScanCount(bytes); scans > kMaxJpegScans)
+                throw TPictureError("Picture refused: " + nameForErrors + " (it has more than " +
+                                    std::to_string(kMaxJpegScans) + " scans, the most a JPEG picture may have)");
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        // Only the reader of the kind the bytes are: no other plug-in is asked to guess, unbounded.
+        QImageReader reader(&buffer, readerFormat(kind));
+        reader.setAutoDetectImageFormat(false);
+        QImage image;
+        if (!reader.read(&image) || image.isNull())
+            throw TPictureError("Damaged picture " + nameForErrors + " (" + reader.errorString().toStdString() + ")");
+        loaded.image_ = std::move(image);
+    }
+    loaded.width_ = loaded.image_.width();
+    loaded.height_ = loaded.image_.height();
     if (kind == TGraphicKind::Gif || kind == TGraphicKind::Jpeg)
         loaded.bytes_ = bytes;
     *this = std::move(loaded);
@@ -117,9 +211,18 @@ void TPicture::Clear()
     *this = TPicture();
 }
 
-void LoadForScreen(TPicture &picture, const std::string &path)
+long long TPicture::HeldBytes() const
 {
-    picture.LoadFromFile(path);
+    long long held = image_.sizeInBytes() + bytes_.size();
+    if (kind_ == TGraphicKind::Gif)
+        for (const TGifFrame &f : gif_.Frames)
+            held += static_cast<long long>(f.Pixels.size()) + 4LL * static_cast<long long>(f.LocalColors.size());
+    return held;
+}
+
+void LoadForScreen(TPicture &picture, const std::string &path, long long allowance)
+{
+    picture.LoadFromFile(path, allowance);
     if (Switches().PaletteScreen)
         picture.ReduceToWebPalette();
 }
@@ -143,7 +246,7 @@ void TPicture::ReduceToWebPalette()
 
 void PaintPicture(QPainter &painter, const TPicture &picture, const QRect &target, const QImage *frame)
 {
-    if (picture.Empty() || target.isEmpty())
+    if ((picture.Empty() && picture.Refusal().empty()) || target.isEmpty())
         return;
     if (frame && !frame->isNull()) {
         painter.drawImage(target, *frame);

@@ -1,17 +1,25 @@
-// Feeds arbitrary bytes to the picture reader as a GIF (frames and control extensions through giflib) and as the
-// other formats; a GIF that reads is made transparent and written again, as the writer's picture objects do, and
-// must read back with the same frames.
+// Feeds arbitrary bytes to the picture reader named as a GIF (frames and control extensions through giflib) and as
+// the other formats (bytes that begin as a known format are read as it, whatever the name: each such reading once);
+// a GIF that reads is made transparent and written again, as the writer's picture objects do, and must read back
+// with the same frames.
 #include "foundation/Picture.h"
 #include "foundation/uAImage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    std::vector<TGraphicKind> read;
     for (TGraphicKind kind : {TGraphicKind::Gif, TGraphicKind::Jpeg, TGraphicKind::Bitmap}) {
+        const TGraphicKind as = GraphicKindForContent(bytes, kind);
+        if (std::find(read.begin(), read.end(), as) != read.end())
+            continue;
+        read.push_back(as);
         TPicture picture;
         try {
             picture.LoadFromBytes(bytes, kind, "fuzz");

@@ -9,6 +9,7 @@
 #include "write/VeksetEditor.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -68,6 +69,54 @@ TEST_F(PictureObjects, TheCacheKeepsTheLastDecodedPicturesFirstInFirstOut)
     EXPECT_EQ(doc.CachedPictureCount(), 1u);
     doc.Clear();
     EXPECT_EQ(doc.CachedPictureCount(), 0u);
+}
+
+// The pictures of a document share one budget of the memory decoded pictures hold: one that would pass what is left
+// is not decoded; it shows the placeholder, and its reason is told once, as it stays cached refused. When pictures
+// leave the cache their share is free again.
+TEST_F(PictureObjects, ThePicturesOfADocumentShareOneBudget)
+{
+    // Each GIF of 300 x 300 holds about 0.46 MB decoded (its canvas at 4 bytes a pixel, its frame at one).
+    doc.PictureBudget = 1 << 20;
+    TVekoggetto *a = TVeksetEditor(doc).AddImageFile(gif("a.gif", 0, 300, 300));
+    TVekoggetto *b = TVeksetEditor(doc).AddImageFile(gif("b.gif", 1, 300, 300));
+    TVekoggetto *c = TVeksetEditor(doc).AddImageFile(gif("c.gif", 2, 300, 300));
+    // Alone more than the budget: a screen of 600 x 600 with a frame of one pixel, 70 bytes.
+    TVekoggetto *screen = TVeksetEditor(doc).AddImageFile(
+        write("screen.gif", gifBytes(600, 600, {FixtureFrame{1, 1, std::vector<unsigned char>(1, 3), false, 0}})));
+    ASSERT_TRUE(a && b && c && screen);
+
+    testing::internal::CaptureStderr();
+    const auto refusedAlone = ObjectPicture(*screen);
+    EXPECT_FALSE(ObjectPicture(*a)->Empty());
+    EXPECT_FALSE(ObjectPicture(*b)->Empty());
+    const auto refused = ObjectPicture(*c);
+    EXPECT_EQ(ObjectPicture(*c), refused) << "refused once, not decoded again at every paint";
+    EXPECT_EQ(ObjectPicture(*screen), refusedAlone);
+    const std::string told = testing::internal::GetCapturedStderr();
+    for (const auto &[picture, name] : {std::pair{refused, "c"}, {refusedAlone, "screen"}}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(picture->Empty());
+        EXPECT_NE(picture->Refusal().find("Picture not shown: "), std::string::npos) << picture->Refusal();
+        const auto at = told.find(picture->Refusal());
+        EXPECT_NE(at, std::string::npos) << told;
+        EXPECT_EQ(told.find(picture->Refusal(), at + 1), std::string::npos) << "told once: " << told;
+    }
+    EXPECT_LE(doc.CachedPictureBytes(), doc.PictureBudget);
+    EXPECT_NE(refusedAlone->Refusal().find("it needs 2 MB"), std::string::npos) << refusedAlone->Refusal();
+
+    QImage canvas(20, 20, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    PaintPicture(painter, *refused, canvas.rect());
+    painter.end();
+    EXPECT_NE(canvas.pixel(10, 3), qRgb(255, 255, 255)) << "the placeholder stands for it";
+
+    doc.UncachePicture(*a);
+    doc.UncachePicture(*c);
+    EXPECT_FALSE(ObjectPicture(*c)->Empty()) << "A's share is free again";
+    EXPECT_LE(doc.CachedPictureBytes(), doc.PictureBudget);
 }
 
 TEST_F(PictureObjects, DecodingDepacksOnceAndRecordsTheSize)

@@ -25,15 +25,22 @@ inline QRgb paletteColor(int i)
     return colors[i];
 }
 
-inline std::string gifBytes(int width, int height, const std::vector<FixtureFrame> &frames)
+// giflib's writer, its bytes appended to Out.
+inline GifFileType *gifWriterInto(std::string &out)
 {
-    std::string out;
     auto writer = [](GifFileType *g, const GifByteType *d, int n) {
         static_cast<std::string *>(g->UserData)->append(reinterpret_cast<const char *>(d), static_cast<size_t>(n));
         return n;
     };
     int error = 0;
-    GifFileType *gif = EGifOpen(&out, writer, &error);
+    return EGifOpen(&out, writer, &error);
+}
+
+inline std::string gifBytes(int width, int height, const std::vector<FixtureFrame> &frames)
+{
+    std::string out;
+    int error = 0;
+    GifFileType *gif = gifWriterInto(out);
     EGifSetGifVersion(gif, true);
     GifColorType colors[4];
     for (int i = 0; i < 4; ++i)

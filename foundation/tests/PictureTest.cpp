@@ -4,8 +4,10 @@
 #include "foundation/uAImage.h"
 #include "testing/ImageReaderLimit.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QMovie>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -256,7 +258,9 @@ TEST_F(Pictures, AGifWhoseFramesTogetherPassTheBoundOfTheOtherFormatsIsRefused)
     const Case cases[] = {
         {"16 frames of 250 x 250, 1.0 MB together", frames(16, 250, 250), 16},
         {"17 frames of 250 x 250, 1.07 MB together", frames(17, 250, 250), 0},
-        {"one frame of 1000 x 1000 on a screen of 500 x 500", frames(1, 1000, 500), 1},
+        // Qt's reader grows the canvas to the frame for the animation: 4 MB as 32-bit pixels.
+        {"one frame of 1000 x 1000 on a screen of 500 x 500", frames(1, 1000, 500), 0},
+        {"one frame of 500 x 500 on a screen of 500 x 500", frames(1, 500, 500), 1},
         {"one frame of 1100 x 1000", gifBytes(500, 500, {{1100, 1000, std::vector<unsigned char>(1'100'000, 1)}}), 0},
         {"a screen of 600 x 600, 1.44 MB as 32-bit pixels", frames(1, 10, 600), 0},
     };
@@ -328,6 +332,258 @@ TEST_F(Pictures, MetafilesWithoutAMetafileHeaderAreRefused)
             EXPECT_TRUE(picture.Empty()) << c.name;
         }
     }
+}
+
+// A frame of a GIF written with giflib's calls: its place on the screen, a palette of its own (the fixture's
+// colours in reverse) or none, a transparent colour, interlacing.
+struct PlacedFrame {
+    int left, top, width, height;
+    bool localPalette = false;
+    int transparent = -1;
+    bool interlaced = false;
+};
+
+std::string placedGif(int screenWidth, int screenHeight, int background, const std::vector<PlacedFrame> &frames)
+{
+    std::string out;
+    int error = 0;
+    GifFileType *gif = gifWriterInto(out);
+    EGifSetGifVersion(gif, true);
+    GifColorType colors[4], reversed[4];
+    for (int i = 0; i < 4; ++i) {
+        colors[i] = {static_cast<GifByteType>(qRed(paletteColor(i))), static_cast<GifByteType>(qGreen(paletteColor(i))),
+                     static_cast<GifByteType>(qBlue(paletteColor(i)))};
+        reversed[3 - i] = colors[i];
+    }
+    ColorMapObject *global = GifMakeMapObject(4, colors);
+    ColorMapObject *local = GifMakeMapObject(4, reversed);
+    EGifPutScreenDesc(gif, screenWidth, screenHeight, 2, background, global);
+    for (const PlacedFrame &f : frames) {
+        if (f.transparent >= 0) {
+            GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, f.transparent};
+            GifByteType ext[4];
+            EGifGCBToExtension(&gcb, ext);
+            EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+        }
+        EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlaced, f.localPalette ? local : nullptr);
+        // Rows in the order they are stored: an interlaced frame's in its four passes.
+        std::vector<int> rows;
+        if (f.interlaced) {
+            for (const auto &[start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+                for (int y = start; y < f.height; y += step)
+                    rows.push_back(y);
+        } else {
+            for (int y = 0; y < f.height; ++y)
+                rows.push_back(y);
+        }
+        for (int y : rows) {
+            std::vector<GifPixelType> line(static_cast<std::size_t>(f.width));
+            for (int x = 0; x < f.width; ++x)
+                line[static_cast<std::size_t>(x)] = static_cast<GifPixelType>((x * 3 + y * 5 + x * y) % 4);
+            EGifPutLine(gif, line.data(), f.width);
+        }
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(global);
+    GifFreeMapObject(local);
+    return out;
+}
+
+QImage readByQt(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "gif");
+    return reader.read();
+}
+
+// The first frame is made from what giflib read, no second decoding by Qt's reader: it must be the picture Qt's
+// reader shows, pixel for pixel (a fully transparent pixel only by its alpha: its colour is never seen).
+TEST_F(Pictures, AGifsFirstFrameIsThePictureQtsReaderShows)
+{
+    struct Case {
+        const char *name;
+        std::string bytes;
+        QRect compared = {}; // empty: every pixel
+    };
+    const auto b64 = [](const char *text) { return QByteArray::fromBase64(text).toStdString(); };
+    const Case cases[] = {
+        {"a frame covering the screen", placedGif(9, 7, 0, {{0, 0, 9, 7}})},
+        {"a frame inside the screen on its background", placedGif(9, 7, 2, {{2, 1, 4, 3}})},
+        {"a transparent frame", placedGif(9, 7, 2, {{2, 1, 4, 3, false, 1}})},
+        {"transparent in the background's colour", placedGif(9, 7, 2, {{2, 1, 4, 3, false, 2}})},
+        // Qt's reader fills the rest of the screen with a colour it reads from no palette (it changes from run to
+        // run): only the frame is compared.
+        {"a palette of the frame's own", placedGif(9, 7, 1, {{1, 2, 5, 4, true}}), QRect(1, 2, 5, 4)},
+        {"an interlaced frame", placedGif(7, 19, 0, {{0, 0, 7, 19, false, -1, true}})},
+        {"the first of two frames", placedGif(9, 7, 3, {{0, 0, 4, 4, false, 0}, {2, 2, 7, 5}})},
+        // Written by hand: indexes beyond a palette of 4 (white), a screen 0 pixels high (the frame's height), a
+        // frame reaching past the screen (cut at its edge).
+        {"indexes beyond the palette",
+         b64("R0lGODlhBgAEAPEAAAAAByVbFEq2IW8RLiwAAAAABgAEAAAIHgAHBEBggIAAAAcKDAiAwAABAQAOFBgQAIEBAgICAgA7")},
+        {"a screen of no height", b64("R0lGODlhBQAAAPEAAAAAByVbFEq2IW8RLiwBAAAAAgADAAAICQAHCAgAYICAgAA7")},
+        {"a frame past the screen",
+         b64("R0lGODlhBAAEAPEAAAAAByVbFEq2IW8RLiwCAAIABgAFAAAIJAAHCAgAYICAAAAGCAgAYICAAAAGCAgAYICAAAAGCAgAYICAgAA7")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = QByteArray::fromStdString(c.bytes);
+        const QImage qt = readByQt(bytes);
+        ASSERT_FALSE(qt.isNull());
+        TPicture picture;
+        ASSERT_NO_THROW(picture.LoadFromBytes(bytes, TGraphicKind::Gif, "frame.gif"));
+        const QImage &ours = picture.Image();
+        ASSERT_EQ(ours.size(), qt.size());
+        EXPECT_EQ(ours.format(), qt.format());
+        EXPECT_EQ(picture.Width(), qt.width());
+        EXPECT_EQ(picture.Height(), qt.height());
+        const QRect compared = c.compared.isEmpty() ? qt.rect() : c.compared;
+        for (int y = compared.top(); y <= compared.bottom(); ++y)
+            for (int x = compared.left(); x <= compared.right(); ++x) {
+                const QRgb a = ours.pixel(x, y), b = qt.pixel(x, y);
+                if (qAlpha(a) != 0 || qAlpha(b) != 0) {
+                    ASSERT_EQ(a, b) << "at " << x << ", " << y;
+                }
+            }
+    }
+}
+
+// Each format's checks hold for the bytes as they are: a GIF named ".jpg" is a GIF (its frames counted and held to
+// the bound before anything is allocated), and a GIF is held to the canvas Qt's reader grows for its animation
+// (the screen and every frame), not only the screen it declares. The bound is lowered to 1 MB.
+TEST_F(Pictures, AGifIsHeldToItsCanvasWhateverItsName)
+{
+    const testing_support::ImageReaderLimit oneMegabyte(1);
+    // 43 bytes each: a screen 0 pixels high with a frame 15,105 high; a frame 24,875 wide on a screen of 63,489 x
+    // 254 (the screen alone past the bound at 1 MB).
+    const std::string grown =
+        QByteArray::fromBase64("R0lGODlhAQgAAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAE7AAICRAEAOw==").toStdString();
+    const std::string wide =
+        QByteArray::fromBase64("R0lGODlhAfj+AIAA+P///////yH5BCsAAAAALAAAAAArYQEAAQCAAAAARw==").toStdString();
+    const std::string tall = gifBytes(500, 500, {{1, 400, std::vector<unsigned char>(400, 1)}});
+    std::string grownTall = tall; // the same GIF whose frame descriptor places it at 0, 500: past the screen's foot
+    grownTall.replace(grownTall.find('\x2C') + 3, 2, std::string("\xF4\x01", 2));
+    const struct {
+        const char *name;
+        std::string bytes;
+        const char *canvas; // empty: loads
+    } cases[] = {
+        {"grown.gif", grown, "2049 x 15105"},
+        {"grown.jpg", grown, "2049 x 15105"},
+        {"wide.bmp", wide, "63489 x 254"},
+        {"tall.jpg", tall, ""},
+        {"below.gif", grownTall, "500 x 900"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TPicture picture;
+        picture.AssignImage(colourfulImage(4, 4));
+        try {
+            picture.LoadFromFile(write(c.name, c.bytes));
+            EXPECT_STREQ(c.canvas, "") << "loaded";
+            EXPECT_EQ(picture.Kind(), TGraphicKind::Gif) << "read as what it is";
+            EXPECT_EQ(QSize(picture.Width(), picture.Height()), QSize(500, 500));
+        } catch (const TPictureError &e) {
+            EXPECT_NE(std::string(e.what()).find("Picture too large: " + path(c.name) + " (its screen of " +
+                                                 c.canvas + " pixels"),
+                      std::string::npos)
+                << e.what();
+            EXPECT_EQ(picture.Width(), 4) << "the picture stays as it was";
+        }
+    }
+}
+
+// A progressive JPEG whose last scan is repeated: each scan is another pass of the decoder over the whole picture,
+// so the scans are counted before decoding and a JPEG of more than the most a JPEG may have is refused.
+TEST_F(Pictures, AJpegOfTooManyScansIsRefusedBeforeItIsDecoded)
+{
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(colourfulImage(64, 48)));
+    }
+    const int scans = JpegScanCount(progressive);
+    ASSERT_GT(scans, 1) << "a progressive JPEG";
+    // The last scan, from its marker to the end-of-image marker, again and again.
+    const auto lastScan = progressive.lastIndexOf("\xFF\xDA");
+    ASSERT_TRUE(progressive.endsWith("\xFF\xD9"));
+    const QByteArray scan = progressive.mid(lastScan, progressive.size() - 2 - lastScan);
+    const auto repeated = [&](int times) {
+        return (progressive.left(progressive.size() - 2) + scan.repeated(times) + "\xFF\xD9").toStdString();
+    };
+    const struct {
+        const char *name;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"progressive.jpg", progressive.toStdString(), true},
+        {"at-the-most.jpg", repeated(kMaxJpegScans - scans), true},
+        {"one-more.jpg", repeated(kMaxJpegScans - scans + 1), false},
+        {"a-thousand-more.jpeg", repeated(1000), false},
+        {"named-as-a-bitmap.bmp", repeated(1000), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TPicture picture;
+        try {
+            picture.LoadFromFile(write(c.name, c.bytes));
+            EXPECT_TRUE(c.loads) << "loaded";
+            EXPECT_EQ(QSize(picture.Width(), picture.Height()), QSize(64, 48));
+        } catch (const TPictureError &e) {
+            EXPECT_FALSE(c.loads) << e.what();
+            EXPECT_EQ(std::string(e.what()), "Picture refused: " + path(c.name) + " (it has more than " +
+                                                 std::to_string(kMaxJpegScans) +
+                                                 " scans, the most a JPEG picture may have)");
+            EXPECT_TRUE(picture.Empty());
+        }
+    }
+}
+
+// What a picture would hold decoded is told from its header, and is what it holds once decoded: a document's
+// pictures are kept within its budget by it. A picture refused with a reason paints the placeholder.
+TEST_F(Pictures, ThePictureCostToldBeforeDecodingIsWhatTheDecodedPictureHolds)
+{
+    const struct {
+        const char *name;
+        std::string bytes;
+        TGraphicKind kind;
+    } cases[] = {
+        {"animated GIF", threeFrameGif(), TGraphicKind::Gif},
+        {"GIF named as a bitmap", placedGif(40, 30, 0, {{3, 3, 10, 10}}), TGraphicKind::Bitmap},
+        {"JPEG", encoded(colourfulImage(40, 30), "JPEG"), TGraphicKind::Jpeg},
+        {"PNG", encoded(colourfulImage(40, 30), "PNG"), TGraphicKind::Png},
+        {"bitmap", encoded(colourfulImage(40, 30), "BMP"), TGraphicKind::Bitmap},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = QByteArray::fromStdString(c.bytes);
+        const long long cost = PictureDecodeCost(bytes, c.kind);
+        TPicture picture;
+        ASSERT_NO_THROW(picture.LoadFromBytes(bytes, c.kind, "cost", cost));
+        EXPECT_GE(cost, picture.HeldBytes());
+        EXPECT_LE(cost, picture.HeldBytes() + 4096) << "told closely, not guessed";
+        try {
+            TPicture().LoadFromBytes(bytes, c.kind, "cost", cost - 1);
+            ADD_FAILURE() << "decoded past its allowance";
+        } catch (const TPictureError &e) {
+            EXPECT_NE(std::string(e.what()).find("Picture not shown: cost (it needs"), std::string::npos) << e.what();
+        }
+    }
+
+    TPicture refused;
+    refused.SetRefusal("Picture not shown: cost");
+    EXPECT_TRUE(refused.Empty());
+    QImage canvas(20, 20, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    PaintPicture(painter, refused, canvas.rect());
+    PaintPicture(painter, TPicture(), QRect(0, 0, 5, 5));
+    painter.end();
+    EXPECT_NE(canvas.pixel(10, 3), qRgb(255, 255, 255)) << "the placeholder is drawn";
 }
 
 TEST_F(Pictures, APaletteScreenReducesJpegsToTheColourCube)
