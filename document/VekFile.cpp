@@ -116,6 +116,8 @@ void TVekoggetto::ReadRecord(std::string_view stored, std::int32_t size, std::sh
             Record.setI16(rec::page::Upgraded, -1);
             Record.setU8(rec::page::Protection, 0);
         }
+        // A page whose byte says decoded (a save that had no password for it) was stored plain as well.
+        ClearInFile = !IsEncodedProtection(Record.u8(rec::page::Protection));
         break;
     case internetLink: {
         const std::uint8_t st = Subtype();

@@ -503,6 +503,10 @@ void TMainFormReader::closeEvent(QCloseEvent *event)
 {
     closing_ = true;
     timer1_->stop();
+    // Exit ends the program: the help window and the windows special links opened go with the main window.
+    for (const QPointer<TFseparato> &w : separate_.Windows())
+        if (w)
+            w->close();
     editor_->SetMainPageNumber(-1);
     if (search_)
         search_->close();

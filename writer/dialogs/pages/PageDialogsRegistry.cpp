@@ -108,5 +108,11 @@ void RegisterPageDialogs(TDialogFactory &factory)
             if (TVekoggetto *page = host.Document().Objects().ObjectById(id))
                 host.ShowPage(*page);
         };
+        // A keyword given to the page or taken from it changes the page being edited and so the document.
+        shown->Model.PageModified = [&host] {
+            if (TInsiemeCornici *pages = host.PageHost())
+                pages->SetModified();
+            host.SetModified();
+        };
     });
 }
