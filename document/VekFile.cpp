@@ -76,11 +76,6 @@ const char *const kUnsupported = "Unsupported file.\rPlease visit the Corvane we
 
 } // namespace
 
-void TVekset::RemoveView(TDocumentView *view)
-{
-    views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
-}
-
 void TVekset::SetVekFileName(const std::string &path)
 {
     if (OnBeforeNew)

@@ -1,10 +1,10 @@
 #include "PageSetup.h"
 
 #include "foundation/uMsgDir.h"
+#include "foundation/uOptionStore.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
-#include "foundation/uOptionStore.h"
 
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -399,16 +399,37 @@ TPrintDestination::TPrintDestination(TPageSetupDialog *setup, const std::string 
         if (chosen.empty() || chosen.front().empty())
             return;
         file_ = chosen.front();
-        asked_ = true;
-        printer_->setOutputFileName(QString::fromStdString(file_));
     } else if (printer_->outputFormat() == QPrinter::PdfFormat) {
         file_ = printer_->outputFileName().toStdString();
+        previous_ = file_;
+    }
+    if (!file_.empty()) {
+        const std::filesystem::path named(file_);
+        partial_ = (named.parent_path() / ("." + named.filename().string() + ".part")).string();
+        std::error_code ec;
+        std::filesystem::remove(partial_, ec);
+        printer_->setOutputFileName(QString::fromStdString(partial_));
     }
     ready_ = true;
 }
 
+void TPrintDestination::Finish()
+{
+    if (partial_.empty())
+        return;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(partial_, ec) || std::filesystem::file_size(partial_, ec) == 0)
+        return; // nothing was printed
+    std::filesystem::rename(partial_, file_, ec);
+    if (ec)
+        ShowErrorBox("Error writing file " + file_ + ": " + ec.message());
+}
+
 TPrintDestination::~TPrintDestination()
 {
-    if (asked_ && printer_)
-        printer_->setOutputFileName({});
+    if (!printer_ || partial_.empty())
+        return;
+    printer_->setOutputFileName(QString::fromStdString(previous_));
+    std::error_code ec;
+    std::filesystem::remove(partial_, ec);
 }

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
@@ -75,8 +76,11 @@ TEST_F(KeywordsWindow, AKeywordAddedAndOneTakenOffAreKeptThroughCloseAndReopen)
     TFKeywords &window = openKeywords();
     ASSERT_TRUE(pageKeywords(window).empty());
     QTest::mouseClick(window.NuovaParolaGlobale, Qt::LeftButton);
-    QTest::keyClicks(QApplication::focusWidget(), "harbour");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    auto *caption = window.VekListViewKW->findChild<QLineEdit *>();
+    ASSERT_NE(caption, nullptr) << "the new keyword's caption is not being edited";
+    caption->selectAll();
+    QTest::keyClicks(caption, "harbour");
+    QTest::keyClick(caption, Qt::Key_Return);
     QListWidgetItem *made = nullptr;
     for (int i = 0; i < window.VekListViewKW->count(); ++i)
         if (window.VekListViewKW->item(i)->text() == QStringLiteral("harbour"))

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -93,7 +94,9 @@ TEST_F(ProtectedBackupWindow, NoFileBesideTheBookHoldsTheProtectedPageInClear)
         auto *buttons = dialog.findChild<QDialogButtonBox *>();
         ASSERT_TRUE(add && pages && buttons);
         QTest::mouseClick(add, Qt::LeftButton);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // the new password's caption as offered
+        auto *caption = dialog.findChild<QListWidget *>(QStringLiteral("passwords"))->findChild<QLineEdit *>();
+        ASSERT_NE(caption, nullptr) << "the new password's caption is not being edited";
+        QTest::keyClick(caption, Qt::Key_Return); // the caption as offered
         ASSERT_GE(pages->count(), 2);
         QListWidgetItem *diary = pages->item(1);
         QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(diary).center());
