@@ -1,7 +1,7 @@
 // Keywords given to a page in the real penmoor window are kept: a saved book opened, Ctrl+K, a new keyword
 // "harbour" named and added to the page with "^"; the page and the book show modified, closing the window asks and
-// Yes saves, and the book opened again lists the keyword on the page. Taking it off the page again is kept the
-// same way.
+// Yes saves, and the book opened again lists the keyword on the page. After a save, which reads the book again, the
+// window still works on the page being edited: another keyword added and the first taken off are kept.
 #include "foundation/ProgramSwitches.h"
 #include "testing/WidgetEvents.h"
 #include "writer/app/StatusBarTexts.h"
@@ -50,6 +50,21 @@ protected:
             out.push_back(window.KeyList->item(i)->text().toStdString());
         return out;
     }
+    // A new keyword named Caption in the window's list, selected and given to the page with "^".
+    static void addToPage(TFKeywords &window, const char *caption)
+    {
+        QTest::mouseClick(window.NuovaParolaGlobale, Qt::LeftButton);
+        auto *editor = window.VekListViewKW->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr) << "the new keyword's caption is not being edited";
+        editor->selectAll();
+        QTest::keyClicks(editor, caption);
+        QTest::keyClick(editor, Qt::Key_Return);
+        const QList<QListWidgetItem *> made = window.VekListViewKW->findItems(caption, Qt::MatchExactly);
+        ASSERT_EQ(made.size(), 1) << "the new keyword is not named " << caption;
+        QTest::mouseClick(window.VekListViewKW->viewport(), Qt::LeftButton, {},
+                          window.VekListViewKW->visualItemRect(made[0]).center());
+        QTest::mouseClick(window.AddKeyGloToPage, Qt::LeftButton);
+    }
     // The page and the book show modified in the status bar.
     void expectModified()
     {
@@ -70,25 +85,12 @@ protected:
     }
 };
 
-TEST_F(KeywordsWindow, AKeywordAddedAndOneTakenOffAreKeptThroughCloseAndReopen)
+TEST_F(KeywordsWindow, KeywordsAddedAndTakenOffAreKeptThroughSaveCloseAndReopen)
 {
     startOn({{"Quay", "Boats come in."}});
     TFKeywords &window = openKeywords();
     ASSERT_TRUE(pageKeywords(window).empty());
-    QTest::mouseClick(window.NuovaParolaGlobale, Qt::LeftButton);
-    auto *caption = window.VekListViewKW->findChild<QLineEdit *>();
-    ASSERT_NE(caption, nullptr) << "the new keyword's caption is not being edited";
-    caption->selectAll();
-    QTest::keyClicks(caption, "harbour");
-    QTest::keyClick(caption, Qt::Key_Return);
-    QListWidgetItem *made = nullptr;
-    for (int i = 0; i < window.VekListViewKW->count(); ++i)
-        if (window.VekListViewKW->item(i)->text() == QStringLiteral("harbour"))
-            made = window.VekListViewKW->item(i);
-    ASSERT_NE(made, nullptr) << "the new keyword is not named";
-    QTest::mouseClick(window.VekListViewKW->viewport(), Qt::LeftButton, {},
-                      window.VekListViewKW->visualItemRect(made).center());
-    QTest::mouseClick(window.AddKeyGloToPage, Qt::LeftButton);
+    addToPage(window, "harbour");
     ASSERT_EQ(pageKeywords(window), std::vector<std::string>{"harbour"});
     expectModified();
 
@@ -96,14 +98,21 @@ TEST_F(KeywordsWindow, AKeywordAddedAndOneTakenOffAreKeptThroughCloseAndReopen)
     TFKeywords &again = openKeywords();
     ASSERT_EQ(pageKeywords(again), std::vector<std::string>{"harbour"}) << "the keyword is not kept";
 
-    // Taken off the page: kept the same way.
-    QTest::mouseClick(again.KeyList->viewport(), Qt::LeftButton, {},
-                      again.KeyList->visualItemRect(again.KeyList->item(0)).center());
+    // Another keyword added, the book saved (which reads it again), then the first one taken off the page: the
+    // window works on the page as it is after the save, and both changes are kept.
+    addToPage(again, "quay");
+    ASSERT_TRUE(ShowActive(*form));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_S,
+                    Qt::ControlModifier);
+    ASSERT_FALSE(form->IsModified());
+    QListWidgetItem *first = again.KeyList->findItems(QStringLiteral("harbour"), Qt::MatchExactly).value(0);
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(again.KeyList->viewport(), Qt::LeftButton, {}, again.KeyList->visualItemRect(first).center());
     QTest::mouseClick(again.CancellaParolaChiave, Qt::LeftButton);
-    ASSERT_TRUE(pageKeywords(again).empty());
+    ASSERT_EQ(pageKeywords(again), std::vector<std::string>{"quay"});
     expectModified();
     closeSavingAndReopen();
-    EXPECT_TRUE(pageKeywords(openKeywords()).empty()) << "the keyword taken off came back";
+    EXPECT_EQ(pageKeywords(openKeywords()), std::vector<std::string>{"quay"}) << "the change after the save is lost";
 }
 
 } // namespace

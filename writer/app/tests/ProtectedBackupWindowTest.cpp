@@ -119,7 +119,8 @@ TEST_F(ProtectedBackupWindow, NoFileBesideTheBookHoldsTheProtectedPageInClear)
     QTest::keyClicks(&box(), "x");
     save();
     const std::string backup = fs::path(book).replace_extension(".bak").string();
-    struct stat b {}, kept {};
+    struct stat b {
+    }, kept{};
     ASSERT_EQ(::stat(backup.c_str(), &b), 0) << "the next save keeps a backup again";
     ASSERT_EQ(::stat(book.c_str(), &kept), 0);
     EXPECT_EQ(b.st_mode & ~kept.st_mode & 0777, 0u);
