@@ -2,6 +2,7 @@
 // the editing frame set's left edge dragged into the page picture, Ok. The page leaves its editor on Ok (its
 // committed copy takes the page's slot); the page gets its two frames, the typed line stays, the window goes on and
 // the book saved and opened again keeps both.
+#include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "frames/uVekCornice.h"
 #include "testing/WidgetEvents.h"
@@ -25,15 +26,20 @@ class FrameSetManagerWindow : public StartedWriterTest {
 protected:
     FrameSetManagerWindow() : StartedWriterTest("framesetmanager.vek") {}
 
-    // The words of the page the editor shows in its master frame.
+    // The words of the pages the editor's frames show.
     std::string shownWords() const
     {
-        auto *shown = qobject_cast<TVekbox *>(form->EditorHost()->MainPageBox());
         std::string words;
-        if (shown)
+        for (const TVekbox *shown : form->EditorHost()->findChildren<TVekbox *>())
             for (const auto &p : shown->Model().Paragraphs)
                 words += p->Text + "\n";
         return words;
+    }
+    // The text stored for the page.
+    std::string storedText() const
+    {
+        const TVekoggetto *page = form->Document().Objects().GetObject(testoHtml, 0);
+        return page ? page->PrimaryBytes() : std::string("no page");
     }
     // The frames the editor shows the page in: the child frames of its top frame.
     int shownFrames() const
@@ -72,7 +78,7 @@ TEST_F(FrameSetManagerWindow, OkMakesTheFramesAndKeepsTheTypedLine)
     });
     ASSERT_TRUE(ChooseFromMenuBar(*form->menuBar(), "Fo&rmat", "&Advanced frameset manager..."));
     ASSERT_TRUE(answered());
-    QTest::qWaitFor([this] { return !form->EditorHost()->PageChanging; }, 60000);
+    static_cast<void>(QTest::qWaitFor([this] { return !form->EditorHost()->PageChanging; }, 60000));
     QCoreApplication::processEvents();
 
     EXPECT_EQ(form->EditorHost()->MainPageNumber(), 0);
@@ -80,6 +86,7 @@ TEST_F(FrameSetManagerWindow, OkMakesTheFramesAndKeepsTheTypedLine)
     ASSERT_NE(form->Document().PageFrameSet(0), nullptr) << "Ok made no frame set";
     EXPECT_EQ(shownFrames(), 2);
     EXPECT_NE(shownWords().find("A typed line."), std::string::npos) << shownWords();
+    EXPECT_NE(storedText().find("A typed line."), std::string::npos) << storedText();
 
     ASSERT_TRUE(ShowActive(*form));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_S,

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -34,12 +35,12 @@ protected:
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_K,
                         Qt::ControlModifier);
         TFKeywords *shown = nullptr;
-        QTest::qWaitFor(
+        static_cast<void>(QTest::qWaitFor(
             [&] {
                 shown = form->findChild<TFKeywords *>();
                 return shown && shown->isVisible();
             },
-            60000);
+            60000));
         EXPECT_NE(shown, nullptr);
         return *shown;
     }
@@ -59,6 +60,9 @@ protected:
         editor->selectAll();
         QTest::keyClicks(editor, caption);
         QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate takes the caption once the key has been handled, from the event loop.
+        const QPointer<QLineEdit> open(editor);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 60000));
         const QList<QListWidgetItem *> made = window.VekListViewKW->findItems(caption, Qt::MatchExactly);
         ASSERT_EQ(made.size(), 1) << "the new keyword is not named " << caption;
         QTest::mouseClick(window.VekListViewKW->viewport(), Qt::LeftButton, {},

@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -44,7 +45,7 @@ protected:
     void hypertext(const char *item)
     {
         ASSERT_TRUE(ChooseFromMenuBar(*form->menuBar(), "&Hypertext", item)) << item;
-        QTest::qWaitFor([this] { return !form->EditorHost()->PageChanging; }, 60000);
+        static_cast<void>(QTest::qWaitFor([this] { return !form->EditorHost()->PageChanging; }, 60000));
         QCoreApplication::processEvents();
     }
     void save()
@@ -97,12 +98,19 @@ TEST_F(ProtectedBackupWindow, NoFileBesideTheBookHoldsTheProtectedPageInClear)
         auto *caption = dialog.findChild<QListWidget *>(QStringLiteral("passwords"))->findChild<QLineEdit *>();
         ASSERT_NE(caption, nullptr) << "the new password's caption is not being edited";
         QTest::keyClick(caption, Qt::Key_Return); // the caption as offered
+        const QPointer<QLineEdit> open(caption);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 60000));
         ASSERT_GE(pages->count(), 2);
         QListWidgetItem *diary = pages->item(1);
         QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(diary).center());
         QTest::keyClick(pages->viewport(), Qt::Key_Space);
         ASSERT_EQ(diary->checkState(), Qt::Checked);
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QPushButton *ok = nullptr;
+        for (QPushButton *b : buttons->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("&Ok"))
+                ok = b;
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
         if (dialog.isVisible()) {
             ADD_FAILURE() << "Ok left the dialog open";
             dialog.reject();
