@@ -85,6 +85,9 @@ TEST_F(FrameSetManagerWindow, OkMakesTheFramesAndKeepsTheTypedLine)
     EXPECT_TRUE(form->IsModified());
     ASSERT_NE(form->Document().PageFrameSet(0), nullptr) << "Ok made no frame set";
     EXPECT_EQ(shownFrames(), 2);
+    // The frames show their pages once the host has laid them out.
+    static_cast<void>(
+        QTest::qWaitFor([this] { return shownWords().find("A typed line.") != std::string::npos; }, 20000));
     EXPECT_NE(shownWords().find("A typed line."), std::string::npos) << shownWords();
     EXPECT_NE(storedText().find("A typed line."), std::string::npos) << storedText();
 
@@ -97,6 +100,9 @@ TEST_F(FrameSetManagerWindow, OkMakesTheFramesAndKeepsTheTypedLine)
     ASSERT_TRUE(ShowActive(*form));
     ASSERT_NE(form->Document().PageFrameSet(0), nullptr) << "the frame set is not kept";
     EXPECT_EQ(shownFrames(), 2);
+    // The frames show their pages once the host has laid them out.
+    static_cast<void>(
+        QTest::qWaitFor([this] { return shownWords().find("A typed line.") != std::string::npos; }, 20000));
     EXPECT_NE(shownWords().find("A typed line."), std::string::npos) << shownWords();
 }
 
