@@ -5,6 +5,7 @@
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
+#include "platform/ReplacingFile.h"
 
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -404,32 +405,34 @@ TPrintDestination::TPrintDestination(TPageSetupDialog *setup, const std::string 
         previous_ = file_;
     }
     if (!file_.empty()) {
-        const std::filesystem::path named(file_);
-        partial_ = (named.parent_path() / ("." + named.filename().string() + ".part")).string();
-        std::error_code ec;
-        std::filesystem::remove(partial_, ec);
-        printer_->setOutputFileName(QString::fromStdString(partial_));
+        try {
+            partial_ = std::make_unique<plat::ReplacingFile>(file_, plat::ReplaceOptions{.createMode = 0666});
+        } catch (const plat::ReplaceError &e) {
+            ShowErrorBox("Error writing file " + file_ + ": " + e.reason());
+            return;
+        }
+        printer_->setOutputFileName(QString::fromStdString(partial_->temporaryName()));
     }
     ready_ = true;
 }
 
 void TPrintDestination::Finish()
 {
-    if (partial_.empty())
+    if (!partial_)
         return;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(partial_, ec) || std::filesystem::file_size(partial_, ec) == 0)
+    if (std::filesystem::file_size(partial_->temporaryName(), ec) == 0 || ec)
         return; // nothing was printed
-    std::filesystem::rename(partial_, file_, ec);
-    if (ec)
-        ShowErrorBox("Error writing file " + file_ + ": " + ec.message());
+    try {
+        partial_->commit();
+    } catch (const plat::ReplaceError &e) {
+        ShowErrorBox("Error writing file " + file_ + ": " + e.reason());
+    }
 }
 
+// An unfinished print's temporary goes with the writer of the file (ReplacingFile).
 TPrintDestination::~TPrintDestination()
 {
-    if (!printer_ || partial_.empty())
-        return;
-    printer_->setOutputFileName(QString::fromStdString(previous_));
-    std::error_code ec;
-    std::filesystem::remove(partial_, ec);
+    if (printer_ && partial_)
+        printer_->setOutputFileName(QString::fromStdString(previous_));
 }

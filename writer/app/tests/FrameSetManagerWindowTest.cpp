@@ -26,11 +26,11 @@ class FrameSetManagerWindow : public StartedWriterTest {
 protected:
     FrameSetManagerWindow() : StartedWriterTest("framesetmanager.vek") {}
 
-    // The words of the pages the editor's frames show.
+    // The words of the pages the window's frames show (a frame set nested in a frame is the window's child).
     std::string shownWords() const
     {
         std::string words;
-        for (const TVekbox *shown : form->EditorHost()->findChildren<TVekbox *>())
+        for (const TVekbox *shown : form->findChildren<TVekbox *>())
             for (const auto &p : shown->Model().Paragraphs)
                 words += p->Text + "\n";
         return words;
