@@ -614,8 +614,8 @@ TVekoggetto *HtmlScanner::linkTarget(std::string address)
             return same;
         return doc_->Objects().Register(std::move(o));
     }
-    TVekoggetto *s = makeObject(speclink, static_cast<int>(vek::SpecialAction::AutoImport),
-                                expandAddress(folder_, address));
+    TVekoggetto *s =
+        makeObject(speclink, static_cast<int>(vek::SpecialAction::AutoImport), expandAddress(folder_, address));
     vek::SpecialLinkEdit(*s).SetTarget(-1);
     return s;
 }
@@ -1344,12 +1344,15 @@ void HtmlScanner::input()
         const vek::FieldEdit r(*o);
         r.SetName(name);
         r.SetValue(value);
+        // A text field shows its value only when the value is marked set (VALUE="" sets an empty one).
+        if (it->second == FieldType::Edit || it->second == FieldType::Password || it->second == FieldType::FileBox)
+            r.SetValueSet(attrs_.Has("VALUE"));
         r.SetSize(std::clamp(attrs_.Int("SIZE", 20), 0, 32767));
         r.SetChecked(attrs_.Has("CHECKED"));
     } else if (type == "submit" || type == "reset" || type == "image") {
         // An image button has a type of its own among the plain buttons.
         constexpr auto imageButton = static_cast<vek::ButtonType>(2);
-        const vek::ButtonType subtype = type == "submit" ? vek::ButtonType::Submit
+        const vek::ButtonType subtype = type == "submit"  ? vek::ButtonType::Submit
                                         : type == "reset" ? vek::ButtonType::Reset
                                                           : imageButton;
         if (value.empty() && subtype != imageButton)

@@ -7,6 +7,7 @@
 #include "foundation/uHtmlEntities.h"
 #include "foundation/uMsgDir.h"
 #include "platform/DelphiMath.h"
+#include "platform/HookSlots.h"
 #include "platform/ReplacingFile.h"
 #include "platform/Win1252.h"
 
@@ -121,9 +122,11 @@ int TVektoTxt::ImportFiles(const std::vector<std::string> &files, std::uint8_t)
 
 void TVektoTxt::ImportStream(const std::string &source, plat::Stream &dest, std::uint8_t mode, int styleNumber)
 {
-    if (const auto &import = TextImport().ImportStream) {
-        import(*this, source, dest, mode, styleNumber);
+    const auto &import = TextImport().ImportStream;
+    if (!import) {
+        plat::ReportEmptyHook("TextImportHooks::ImportStream");
+        ShowInfoBox("ko");
         return;
     }
-    ShowInfoBox("ko");
+    import(*this, source, dest, mode, styleNumber);
 }

@@ -76,11 +76,6 @@ const char *const kUnsupported = "Unsupported file.\rPlease visit the Corvane we
 
 } // namespace
 
-void TVekset::RemoveView(TDocumentView *view)
-{
-    views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
-}
-
 void TVekset::SetVekFileName(const std::string &path)
 {
     if (OnBeforeNew)
@@ -116,6 +111,8 @@ void TVekoggetto::ReadRecord(std::string_view stored, std::int32_t size, std::sh
             Record.setI16(rec::page::Upgraded, -1);
             Record.setU8(rec::page::Protection, 0);
         }
+        // A page whose byte says decoded (a save that had no password for it) was stored plain as well.
+        ClearInFile = !IsEncodedProtection(Record.u8(rec::page::Protection));
         break;
     case internetLink: {
         const std::uint8_t st = Subtype();

@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using vekfile::letMessagesRun;
@@ -257,7 +258,7 @@ bool keepLargeObject(TVekoggetto &o, std::int64_t counted)
 // its page text is upgraded or a protected page gives back a title its words gave, so a failed save leaves the
 // document as it was.
 TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &passwordStore,
-                           std::vector<std::string> &errors)
+                           std::vector<std::string> &errors, bool &protectsClearPage)
 {
     if (o.IsFree())
         return o.Record;
@@ -288,7 +289,8 @@ TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &
         const bool encodeAgain = IsDecodedProtection(protection) && (protection != 255 || o.Slot127Decoded);
         if (encodeAgain && o.PrimaryMemory()) {
             plat::MemoryStream copy(std::string(o.PrimaryMemory()->view()));
-            EncodeProtectedPage(protection, copy, passwordStore, o.Number);
+            if (EncodeProtectedPage(protection, copy, passwordStore, o.Number) && o.ClearInFile)
+                protectsClearPage = true;
             if (protection == 0)
                 o.Record.setU8(rec::page::Protection, 0); // saved unprotected: so it is in memory too
             r.setU8(rec::page::Protection, protection);
@@ -442,6 +444,7 @@ bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, 
     // are upgraded as they are made, with the save counter they were read with: those are all made before the
     // header changes, and so are the pages of a file changed since the open, which then refuses the save.
     TVekset::PendingPages &waiting = s_.pendingPages_;
+    protectsClearPage_ = false;
     if (waiting.left > 0 &&
         (waiting.recordSize != RecordSizeOfKind(testoHtml) || !s_.pageTexts_ || !s_.pageTexts_->UnchangedFile()))
         s_.store_.objects(testoHtml);
@@ -518,7 +521,7 @@ bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, 
             step("object");
             TVekRecord r;
             if (const auto &o = list[n]) {
-                r = writeObjectData(*o, data, passwordStore, s_.errors_);
+                r = writeObjectData(*o, data, passwordStore, s_.errors_, protectsClearPage_);
             } else {
                 auto blank = s_.store_.NewObject(static_cast<TOggettiHel>(k));
                 r = blank->Record;
@@ -539,6 +542,27 @@ bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, 
     // here as well would only wait for the disk a second time.
     step("flush");
     return true;
+}
+
+void TVeksetEditor::secureBackup(const std::string &book, const std::string &backup)
+{
+    std::error_code ec;
+    if (protectsClearPage_) {
+        // An older backup may hold the pages in clear as well: it goes too.
+        const bool removed = fs::is_regular_file(fs::symlink_status(backup, ec)) && fs::remove(backup, ec);
+        if (s_.KeepBackup || removed)
+            ShowInfoBox("No backup of this document was kept: it would hold in clear the pages just protected with a "
+                        "password.");
+        return;
+    }
+    struct stat bookStat {}, backupStat {};
+    if (::stat(book.c_str(), &bookStat) != 0 || ::lstat(backup.c_str(), &backupStat) != 0 ||
+        !S_ISREG(backupStat.st_mode))
+        return;
+    // A backup is read by no one the book is not read by.
+    const mode_t narrowed = backupStat.st_mode & bookStat.st_mode & 07777;
+    if (narrowed != (backupStat.st_mode & 07777))
+        ::chmod(backup.c_str(), narrowed);
 }
 
 bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepViews)
@@ -590,7 +614,8 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
         }
         written = writeFile(out->stream(), path, version);
         if (written) {
-            if (s_.KeepBackup && fs::exists(target, ec)) {
+            // The file replaced holds in clear a page this save protects: it is kept as no backup.
+            if (s_.KeepBackup && !protectsClearPage_ && fs::exists(target, ec)) {
                 step("backup");
                 out->keepBackupAs(withExtension(target, ".bak"));
             }
@@ -633,6 +658,8 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
         s_.header_ = headerBefore;
     } else {
         s_.Modified = false;
+        if (loaded == path)
+            secureBackup(target, withExtension(target, ".bak"));
         // The password store follows the document to its new name, readable by its owner only.
         const std::string store = withExtension(target, ".vpx");
         const std::string current = s_.PrivateFolder().PasswordStoreName();

@@ -85,6 +85,7 @@ public:
     using Bytes = std::array<std::uint8_t, Size>;
 
     TVekRecord() = default;
+    // A copy holds the bytes only: it belongs to no object.
     TVekRecord(const TVekRecord &other) { copyFrom(other); }
     TVekRecord &operator=(const TVekRecord &other)
     {
@@ -94,6 +95,11 @@ public:
         return *this;
     }
     bool operator==(const TVekRecord &other) const { return bytes() == other.bytes(); }
+
+    // The kind of the object the record is part of, nil for a record on its own: a typed view checks that kind,
+    // not the one its maker names (testoHtmlRtf: the object's kind is not set yet, and the maker's word counts).
+    const TOggettiHel *OwnerKind() const { return ownerKind_; }
+    void SetOwnerKind(const TOggettiHel *kind) { ownerKind_ = kind; }
 
     // Shares `stored` (at most Size bytes), which `keep` holds alive, instead of copying it.
     void share(std::shared_ptr<const void> keep, std::string_view stored)
@@ -262,6 +268,7 @@ private:
     }
     void copyFrom(const TVekRecord &other)
     {
+        // ownerKind_ stays: the record remains part of its own object (or of none).
         own_ = other.own_ ? std::make_unique<Bytes>(*other.own_) : nullptr;
         keep_ = other.keep_;
         shared_ = other.shared_;
@@ -273,8 +280,9 @@ private:
             marks_->mark(slot_);
     }
 
-    std::unique_ptr<Bytes> own_;       // the record's own bytes, once written
-    std::shared_ptr<const void> keep_; // holds the block the shared bytes lie in
+    std::unique_ptr<Bytes> own_;             // the record's own bytes, once written
+    const TOggettiHel *ownerKind_ = nullptr; // the kind of the object it is part of
+    std::shared_ptr<const void> keep_;       // holds the block the shared bytes lie in
     const std::uint8_t *shared_ = nullptr;
     std::uint16_t sharedSize_ = 0;
     std::int32_t slot_ = 0;

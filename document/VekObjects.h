@@ -4,7 +4,8 @@
 //
 // Each kind has a reading view and an editing view over the same accessors: `vek::PlacedPicture` over a const
 // object, `vek::PlacedPictureEdit` over one that may change. Both are made from an object or from a record and the
-// kind it is built as (a record being built before its object has a kind), and refuse a kind that is not theirs.
+// kind it is built as (a record being built before its object has a kind), and refuse a kind that is not theirs: a
+// record that is part of an object is held to that object's kind, whatever kind its maker names.
 //
 // Flags are set when they hold 1 and written as 1 or 0: a cleared record holds 0xFF there, which reads as not set.
 // Strings are in the stored encoding; a write keeps the first characters that fit the stored maximum. A cleared
@@ -216,7 +217,8 @@ protected:
     }                                                                                                                  \
     Class##View(typename RecordView<Edit>::Record &r, unsigned kind) : Base(r)                                         \
     {                                                                                                                  \
-        this->needKind(Holds(kind));                                                                                   \
+        const TOggettiHel *owner = r.OwnerKind();                                                                      \
+        this->needKind(Holds(kind) && (!owner || *owner == testoHtmlRtf || Holds(*owner)));                            \
     }                                                                                                                  \
     explicit Class##View(typename RecordView<Edit>::Object &o) : Class##View(o.Record, o.Kind) {}                      \
     Class##View(typename RecordView<Edit>::Record &r, RecordViewBase::KindChecked) : Base(r) {}                        \

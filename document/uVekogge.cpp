@@ -79,7 +79,10 @@ bool IsProtectedPage(const TVekoggetto &page)
     return protection != 0 && (protection != 255 || page.Slot127Decoded);
 }
 
-TVekoggetto::TVekoggetto() = default;
+TVekoggetto::TVekoggetto()
+{
+    Record.SetOwnerKind(&Kind);
+}
 
 TVekoggetto::~TVekoggetto()
 {

@@ -61,6 +61,9 @@ public:
     // Set when the page text was decoded from password slot 127. Its protection byte then reads 255, which a page
     // saved unprotected may carry as well: only this flag makes the save encode the text again.
     bool Slot127Decoded = false;
+    // Set when the page was read unprotected from its document file: that file holds its words in clear, so a save
+    // that protects the page must not keep that file as the backup.
+    bool ClearInFile = false;
     std::string FrameSetBlock; // kind 9: the frame-set block as read from the file
 
     std::uint8_t Subtype() const { return Record.u8(rec::Subtype); }

@@ -61,8 +61,6 @@ std::vector<TVekset::TViewPage> TVekset::ReleaseViewPages()
             view->SetMainPageNumber(-1);
         }
     };
-    for (TDocumentView *view : std::vector<TDocumentView *>(views_))
-        release(view, -1);
     for (int i = 0; i < FrameSets.Count(); ++i)
         release(FrameSets.ViewAt(i), i);
     return shown;
@@ -72,9 +70,7 @@ void TVekset::TakeBackPages(const std::vector<TViewPage> &shown)
 {
     for (const TViewPage &s : shown) {
         // A frame set that went, or now shows another document, left its entry.
-        const bool here = s.Entry < 0 ? std::find(views_.begin(), views_.end(), s.View) != views_.end()
-                                      : FrameSets.ViewAt(s.Entry) == s.View;
-        if (here)
+        if (FrameSets.ViewAt(s.Entry) == s.View)
             s.View->SetMainPageNumber(s.Page);
     }
 }

@@ -167,13 +167,9 @@ public:
     // Fires OnBeforeNew, then loads the file.
     void SetVekFileName(const std::string &path);
     bool LoadFromFile(const std::string &path);
-    // Page views showing this document: they let go of their pages while it is saved and get them back after,
-    // and when it is cleared. A view is removed before it goes. The frame sets of the registry (FrameSets) that
-    // are views take part as well.
-    void AddView(TDocumentView *view) { views_.push_back(view); }
-    void RemoveView(TDocumentView *view);
-    // A page a view showed when the views let go of theirs; Entry is its place in the registry, -1 for an added
-    // view.
+    // The page views showing this document are the frame sets of its registry (FrameSets) that are views: they let
+    // go of their pages while it is saved and get them back after, and when it is cleared.
+    // A page a view showed when the views let go of theirs; Entry is its place in the registry.
     struct TViewPage {
         TDocumentView *View = nullptr;
         int Entry = -1;
@@ -247,7 +243,6 @@ private:
     bool charSetRead_ = false;
     int codePage_ = 1252; // of charSetCache_
     void cacheCharSet(const std::string &value);
-    std::vector<TDocumentView *> views_;
     int undoDeep_ = 0;
     struct CachedPictureEntry {
         const TVekoggetto *object;

@@ -362,6 +362,7 @@ void TVekoggetto::Assign(const TVekoggetto &source)
     Number = source.Number;
     Set = source.Set;
     Slot127Decoded = source.Slot127Decoded;
+    ClearInFile = source.ClearInFile;
     if (source.Kind == mappaClic)
         ShowErrorBox("mappaclic presente ancora! bug!");
 }

@@ -1,10 +1,11 @@
 #include "PageSetup.h"
 
 #include "foundation/uMsgDir.h"
+#include "foundation/uOptionStore.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
-#include "foundation/uOptionStore.h"
+#include "platform/ReplacingFile.h"
 
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -399,16 +400,39 @@ TPrintDestination::TPrintDestination(TPageSetupDialog *setup, const std::string 
         if (chosen.empty() || chosen.front().empty())
             return;
         file_ = chosen.front();
-        asked_ = true;
-        printer_->setOutputFileName(QString::fromStdString(file_));
     } else if (printer_->outputFormat() == QPrinter::PdfFormat) {
         file_ = printer_->outputFileName().toStdString();
+        previous_ = file_;
+    }
+    if (!file_.empty()) {
+        try {
+            partial_ = std::make_unique<plat::ReplacingFile>(file_, plat::ReplaceOptions{.createMode = 0666});
+        } catch (const plat::ReplaceError &e) {
+            ShowErrorBox("Error writing file " + file_ + ": " + e.reason());
+            return;
+        }
+        printer_->setOutputFileName(QString::fromStdString(partial_->temporaryName()));
     }
     ready_ = true;
 }
 
+void TPrintDestination::Finish()
+{
+    if (!partial_)
+        return;
+    std::error_code ec;
+    if (std::filesystem::file_size(partial_->temporaryName(), ec) == 0 || ec)
+        return; // nothing was printed
+    try {
+        partial_->commit();
+    } catch (const plat::ReplaceError &e) {
+        ShowErrorBox("Error writing file " + file_ + ": " + e.reason());
+    }
+}
+
+// An unfinished print's temporary goes with the writer of the file (ReplacingFile).
 TPrintDestination::~TPrintDestination()
 {
-    if (asked_ && printer_)
-        printer_->setOutputFileName({});
+    if (printer_ && partial_)
+        printer_->setOutputFileName(QString::fromStdString(previous_));
 }

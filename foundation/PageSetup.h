@@ -125,9 +125,16 @@ private:
     std::string iniSettings_;
 };
 
+namespace plat {
+class ReplacingFile;
+}
+
 // Where one print goes. A printer that writes a PDF file (no printer queue, or a PDF file chosen in printer setup)
 // without a file name asks for one first, proposing ProposedName (".pdf" added); that name lasts for this print
 // only. Not Ready: there is no printer (said once) or the file dialog was cancelled; print nothing then.
+// A PDF is written into a temporary file beside the one named (platform/ReplacingFile.h), which takes the name only
+// when the print is whole (Finish, once the printer's painter has ended): while the print waits for an answer, or
+// when it stops or prints nothing, no cut file stands under the name; the temporary goes with the destination.
 class TPrintDestination {
 public:
     TPrintDestination(TPageSetupDialog *setup, const std::string &proposedName);
@@ -137,11 +144,14 @@ public:
     bool Ready() const { return ready_; }
     // The PDF file written ("" for a printer queue).
     const std::string &FileName() const { return file_; }
+    // The print is whole: a PDF written takes its name (a failure is said). Nothing to do for a printer queue.
+    void Finish();
 
 private:
     QPrinter *printer_ = nullptr;
-    bool ready_ = false, asked_ = false;
-    std::string file_;
+    bool ready_ = false;
+    std::string file_, previous_;
+    std::unique_ptr<plat::ReplacingFile> partial_;
 };
 
 // A program's printer and its page settings, made when first asked for: making a printer asks the print system for

@@ -8,6 +8,7 @@
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
 #include "platform/DelphiMath.h"
+#include "platform/HookSlots.h"
 #include "platform/Messages.h"
 #include "platform/Prompter.h"
 #include "platform/Timer.h"
@@ -218,8 +219,10 @@ void TVekFramePanel::ReformatFramePages() const
     CollectPageViews(views);
     // Styles change only in the writer, which installs the reformatting.
     const auto &reapply = BoxEditing().ReapplyStyles;
-    if (!reapply)
+    if (!reapply) {
+        plat::ReportEmptyHook("BoxEditingHooks::ReapplyStyles");
         return;
+    }
     for (TVekpage *v : views)
         if (TVekbox *box = v->Box())
             reapply(*box);

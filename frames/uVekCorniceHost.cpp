@@ -2,6 +2,7 @@
 // next), the temporary and preview states, the current control, and the commands on it that both programs run.
 // Links, the history, slides and frames by name are the navigator's (FrameSetNavigator.cpp).
 #include "frames/uVekCornice.h"
+#include "platform/HookSlots.h"
 
 #include "document/VekObjects.h"
 #include "document/uVekogge.h"
@@ -89,7 +90,11 @@ bool TVekCustomFrameSet::LoadPageIntoFrames(int value)
             DiscardPageViews();
         std::int32_t map = -1;
         const auto &store = FrameSetEditing().StoreFrameMap;
-        const bool storeMap = ShowingFrameMap && SaveOnExit() && store;
+        bool storeMap = ShowingFrameMap && SaveOnExit();
+        if (storeMap && !store) {
+            plat::ReportEmptyHook("FrameSetEditingHooks::StoreFrameMap");
+            storeMap = false;
+        }
         if (storeMap)
             map = store(*this);
         ClosePageViews();
@@ -111,6 +116,8 @@ bool TVekCustomFrameSet::LoadPageIntoFrames(int value)
                 const int made = make(*document);
                 page = PageNumbered(document, made);
                 StoreMainPageNumber(page ? made : -1);
+            } else {
+                plat::ReportEmptyHook("FrameSetEditingHooks::NewPage");
             }
     }
     if (page) {
@@ -314,18 +321,23 @@ void TVekCustomFrameSet::PrintPage(bool showDialog, QObject *source)
     }
     if (!confirmed)
         return;
-    const TPrintDestination destination(PageSetupDialog, document->VekFileName());
+    TPrintDestination destination(PageSetupDialog, document->VekFileName());
     if (!destination.Ready())
         return;
     // What prints is what the box shows: in the writer, edits not yet committed are committed first (the page
     // shown again with its caret); the stored page then holds them.
     int number = view->ShownPageNumber;
-    if (const auto &commit = FrameSetEditing().CommitShownPages; commit && view->Modified && !ReadOnly())
-        number = commit(*this, *view);
+    if (view->Modified && !ReadOnly()) {
+        if (const auto &commit = FrameSetEditing().CommitShownPages)
+            number = commit(*this, *view);
+        else
+            plat::ReportEmptyHook("FrameSetEditingHooks::CommitShownPages");
+    }
     TVektesto *page = PageNumbered(document, number);
     if (!page)
         return;
     TVekpageP printer;
     printer.Riempi(page, PageSetupDialog);
+    destination.Finish();
     FocusCurrentBox();
 }

@@ -9,6 +9,7 @@
 #include "foundation/u3Utils.h"
 #include "foundation/uScreenCursors.h"
 #include "objects/uMyyImagePainter.h"
+#include "platform/HookSlots.h"
 #include "platform/Messages.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekboxView.h"
@@ -174,16 +175,15 @@ void TMyyZona::PasteIntoPicture()
 void TMyyZona::DeleteZone()
 {
     TMyyImage *image = Image();
-    if (const auto &remove = ImageEditing().DeleteZone; image && remove)
-        remove(*image, *this);
+    if (image)
+        plat::CallSlot("ImageEditingHooks::DeleteZone", ImageEditing().DeleteZone, *image, *this);
 }
 
 void TMyyZona::BeginResize(QObject *)
 {
     if (Moving)
         return;
-    if (const auto &hook = ImageEditing().ZoneBeginResize)
-        hook(*this);
+    plat::CallSlot("ImageEditingHooks::ZoneBeginResize", ImageEditing().ZoneBeginResize, *this);
 }
 
 void TMyyZona::EndResize(QObject *)
@@ -242,8 +242,7 @@ void TMyyZona::mouseMoveEvent(QMouseEvent *event)
             GrabX = p.x();
             GrabY = p.y();
             BorderGroup()->SetDragging(true);
-            if (const auto &hook = ImageEditing().ZoneMoveBegins)
-                hook(*this);
+            plat::CallSlot("ImageEditingHooks::ZoneMoveBegins", ImageEditing().ZoneMoveBegins, *this);
             setCursor(Qt::SizeAllCursor);
         }
     }
@@ -505,15 +504,13 @@ void TMyyImage::SetSelected(bool value)
 
 void TMyyImage::BeginResize(QObject *sender)
 {
-    if (const auto &hook = ImageEditing().BeginResize)
-        hook(*this);
+    plat::CallSlot("ImageEditingHooks::BeginResize", ImageEditing().BeginResize, *this);
     TMyyVisual::BeginResize(sender);
 }
 
 void TMyyImage::EndResize(QObject *sender)
 {
-    if (const auto &hook = ImageEditing().EndResize)
-        hook(*this);
+    plat::CallSlot("ImageEditingHooks::EndResize", ImageEditing().EndResize, *this);
     TMyyVisual::EndResize(sender);
 }
 
@@ -537,8 +534,7 @@ bool TMyyImage::CanPasteFormat(const char *format) const
 
 void TMyyImage::PasteFromClipboard()
 {
-    if (const auto &hook = ImageEditing().Paste)
-        hook(*this);
+    plat::CallSlot("ImageEditingHooks::Paste", ImageEditing().Paste, *this);
 }
 
 int TMyyImage::SelectedZoneIndex() const
@@ -644,8 +640,7 @@ bool TMyyImage::event(QEvent *event)
         // Only a zone of this picture's is taken: the message names it by address.
         for (TMyyZona *zone : Zones)
             if (reinterpret_cast<std::intptr_t>(zone) == message->wParam) {
-                if (const auto &hook = ImageEditing().DeleteZone)
-                    hook(*this, *zone);
+                plat::CallSlot("ImageEditingHooks::DeleteZone", ImageEditing().DeleteZone, *this, *zone);
                 break;
             }
         return true;

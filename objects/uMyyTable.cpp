@@ -5,6 +5,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
+#include "platform/HookSlots.h"
 #include "platform/Messages.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/VekTableModel.h"
@@ -379,8 +380,7 @@ void TMyyTable::RefreshHeader()
 
 void TMyyTable::HeaderSectionTrack(int section, int width)
 {
-    if (TableEditing().HeaderSectionTrack)
-        TableEditing().HeaderSectionTrack(*this, section, width);
+    plat::CallSlot("TableEditingHooks::HeaderSectionTrack", TableEditing().HeaderSectionTrack, *this, section, width);
 }
 
 void TMyyTable::SetSelected(bool value)
@@ -403,14 +403,12 @@ void TMyyTable::SetSelected(bool value)
 
 void TMyyTable::BeginResize(QObject *)
 {
-    if (TableEditing().BeginResize)
-        TableEditing().BeginResize(*this);
+    plat::CallSlot("TableEditingHooks::BeginResize", TableEditing().BeginResize, *this);
 }
 
 void TMyyTable::EndResize(QObject *)
 {
-    if (TableEditing().EndResize)
-        TableEditing().EndResize(*this);
+    plat::CallSlot("TableEditingHooks::EndResize", TableEditing().EndResize, *this);
 }
 
 void TMyyTable::SetBounds(int left, int top, int w, int h)
@@ -456,13 +454,13 @@ void TMyyTable::paintEvent(QPaintEvent *)
 bool TMyyTable::event(QEvent *e)
 {
     if (const plat::WindowMessage *m = plat::asMessage(e, WM_TABLEDELROWS)) {
-        if (TableEditing().RemoveRows)
-            TableEditing().RemoveRows(*this, static_cast<int>(m->wParam), static_cast<int>(m->lParam));
+        plat::CallSlot("TableEditingHooks::RemoveRows", TableEditing().RemoveRows, *this, static_cast<int>(m->wParam),
+                       static_cast<int>(m->lParam));
         return true;
     }
     if (const plat::WindowMessage *m = plat::asMessage(e, WM_TABLEDELCOLS)) {
-        if (TableEditing().RemoveCols)
-            TableEditing().RemoveCols(*this, static_cast<int>(m->wParam), static_cast<int>(m->lParam));
+        plat::CallSlot("TableEditingHooks::RemoveCols", TableEditing().RemoveCols, *this, static_cast<int>(m->wParam),
+                       static_cast<int>(m->lParam));
         return true;
     }
     return TVekbox::event(e);

@@ -3,6 +3,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekundo.h"
 #include "foundation/uMsgDir.h"
+#include "platform/HookSlots.h"
 #include "textbox/uVekboxView.h"
 
 #include <QAbstractScrollArea>
@@ -84,8 +85,7 @@ void TMyyVisual::SetObject(TVekoggetto *object)
 
 TVekbackup *TMyyVisual::CreateUndoBackup()
 {
-    const auto &hook = ObjectEditing().CreateUndoBackup;
-    return hook ? hook(*this) : nullptr;
+    return plat::CallSlot("ObjectEditingHooks::CreateUndoBackup", ObjectEditing().CreateUndoBackup, *this);
 }
 
 void RelayoutLineOf(TMyyVisual &control)
@@ -214,14 +214,12 @@ void TMyyVisual::ServeInner(QWidget *inner)
 
 void TMyyVisual::BeginResize(QObject *)
 {
-    if (const auto &hook = ObjectEditing().BeginResize)
-        hook(*this);
+    plat::CallSlot("ObjectEditingHooks::BeginResize", ObjectEditing().BeginResize, *this);
 }
 
 void TMyyVisual::EndResize(QObject *)
 {
-    if (const auto &hook = ObjectEditing().EndResize)
-        hook(*this);
+    plat::CallSlot("ObjectEditingHooks::EndResize", ObjectEditing().EndResize, *this);
 }
 
 TMyyModes TMyyVisual::Modes() const
@@ -272,6 +270,8 @@ void TMyyVisual::MouseMove(QPoint point)
     if (const auto &drag = BoxEditing().StartDrag) {
         box->DragShift = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
         drag(*box);
+    } else {
+        plat::ReportEmptyHook("BoxEditingHooks::StartDrag");
     }
 }
 

@@ -458,10 +458,12 @@ bool TVekpage::SpellTimerRunning() const
 void TVekpage::ScheduleSpellCheck(int mode)
 {
     // Only an editable text is checked, and only where a spelling library installed its starter.
-    if (!PageSpellingHook().Start && !readOnly_)
-        plat::ReportEmptyHook("PageSpelling::Start");
-    if (!PageSpellingHook().Start || readOnly_ || !box_)
+    if (readOnly_ || !box_)
         return;
+    if (!PageSpellingHook().Start) {
+        plat::ReportEmptyHook("PageSpelling::Start");
+        return;
+    }
     // A check of everything asked for is not narrowed by an edit that follows before it starts.
     if (spellTag_ == TParInfoForThread::Everything || recheckPending_)
         mode = TParInfoForThread::Everything;
@@ -510,8 +512,12 @@ void TVekpage::StartSpellThread(int mode)
     StopSpellCheck();
     const TVekFrameSetLink *fs = GetFrameSet();
     const auto &start = PageSpellingHook().Start;
-    if (!fs || !fs->AutoSpellCheck() || readOnly_ || !fs->SpellCheckerOpen() || !start)
+    if (!fs || !fs->AutoSpellCheck() || readOnly_ || !fs->SpellCheckerOpen())
         return;
+    if (!start) {
+        plat::ReportEmptyHook("PageSpelling::Start");
+        return;
+    }
     auto snapshot = std::make_shared<TParInfoForThread>(box_->Model(), this, mode);
     // The call-backs reach the page only while this run is the page's running one: a run told to end may still
     // call, and then finds nothing to do.

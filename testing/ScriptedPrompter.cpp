@@ -99,6 +99,8 @@ std::optional<ScriptedPrompter::Expect> ScriptedPrompter::next(const Seen &seen)
     if (e.buttons) {
         EXPECT_EQ(static_cast<int>(*e.buttons), static_cast<int>(seen.buttons)) << "buttons of \"" << seen.text << "\"";
     }
+    if (e.whileShown)
+        e.whileShown();
     return e;
 }
 

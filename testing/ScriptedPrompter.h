@@ -6,6 +6,7 @@
 #include "platform/Prompter.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ public:
         std::vector<std::string> filesAnswer;     // file dialogs (empty = cancelled)
         std::optional<std::string> folderAnswer;  // folder dialogs
         std::optional<std::uint32_t> colorAnswer; // colour dialogs (nothing = cancelled)
+        std::function<void()> whileShown;         // run while the prompt waits for its answer
     };
 
     ScriptedPrompter();

@@ -11,6 +11,7 @@
 #include "foundation/uMsgDir.h"
 #include "foundation/uScreenCursors.h"
 #include "platform/ByteStream.h"
+#include "platform/HookSlots.h"
 #include "platform/Messages.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
@@ -51,10 +52,26 @@ BlinkState &blink()
     return plat::services().Get<BlinkState>();
 }
 
-std::string PicturesLeftOutNote(int count)
+// What a copy put on the clipboard when its formatted text left out Count pictures: one of them may go beside it as
+// an image of its own (AsImage).
+std::string PicturesLeftOutNote(int count, bool asImage)
 {
+    if (asImage)
+        return count == 1 ? "Copied the text and its formatting, and its picture as an image."
+                          : "Copied the text and its formatting, and one of its " + std::to_string(count) +
+                                " pictures as an image.";
     return count == 1 ? "Copied the text and its formatting, without its picture."
                       : "Copied the text and its formatting, without its " + std::to_string(count) + " pictures.";
+}
+
+// Whether the writer's drag of a selected text is there: the reader has none (its slot is named absent there).
+bool SelectionDragInstalled()
+{
+    if (!BoxEditing().StartDrag) {
+        plat::ReportEmptyHook("BoxEditingHooks::StartDrag");
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -623,8 +640,8 @@ void TVekbox::SetBounds(int left, int top, int w, int h)
     int contentHeight = -1;
     // A new width lays the text out again, but not the width the box keeps for text wider than the view: a view
     // whose height alone changes (tool bars come and go) costs no walk over every paragraph of a long page.
-    if ((std::max({w, m.ContentWidth, clientWidth}) != width() || clientWidth != m.LayoutWidth) &&
-        m.UpdateCount == 0 && !m.Paragraphs.empty()) {
+    if ((std::max({w, m.ContentWidth, clientWidth}) != width() || clientWidth != m.LayoutWidth) && m.UpdateCount == 0 &&
+        !m.Paragraphs.empty()) {
         const int y = m.LayoutAll(std::max(clientWidth, MinimumWidth));
         contentHeight = y - m.Paragraphs.back()->BottomMargin();
         if (page) {
@@ -1060,7 +1077,7 @@ void TVekbox::keyPressEvent(QKeyEvent *e)
         TDragCustomControl::keyPressEvent(e);
         return;
     }
-    if (const auto &edit = BoxEditing().EditKey; edit && edit(*this, e))
+    if (plat::CallSlot("BoxEditingHooks::EditKey", BoxEditing().EditKey, *this, e))
         return;
     static constexpr struct {
         int key;
@@ -1149,10 +1166,13 @@ void TVekbox::CopyToClipboard()
     TOxClipboard &clipboard = OxClipboard();
     clipboard.Open();
     // A frame set in wrapper mode copies plain text only. Other programs take a selected picture as an image.
+    bool pictureAsImage = false;
     if (!fs || !fs->WrapperMode()) {
         clipboard.SetStream(ObjectsClipFormat, stream);
-        if (picture)
+        if (picture) {
             picture->CopyToClipboard();
+            pictureAsImage = !picture->Image().isNull();
+        }
         if (!rich.Rtf.empty()) {
             clipboard.SetStream(RtfClipFormat, rich.Rtf);
             clipboard.SetStream(RtfAltClipFormat, rich.Rtf);
@@ -1165,7 +1185,7 @@ void TVekbox::CopyToClipboard()
         // Said once the copy is done and the page drawn again, in the window's status line: a box would stop the
         // reader for what is no fault of theirs.
         if (rich.PicturesLeftOut > 0 && !fs->WrapperMode())
-            fs->ShowNote(PicturesLeftOutNote(rich.PicturesLeftOut));
+            fs->ShowNote(PicturesLeftOutNote(rich.PicturesLeftOut, pictureAsImage));
     }
 }
 
@@ -1198,7 +1218,7 @@ void TVekbox::mousePressEvent(QMouseEvent *e)
     m.TextAttributes().TypingRun = m.TextAttributes().DeletionRun = false;
     const bool inSelection = m.SelectionShown && m.PositionInSelection(hit);
     const bool right = e->button() == Qt::RightButton;
-    PressedInSelection = inSelection && Editable() && BoxEditing().StartDrag;
+    PressedInSelection = inSelection && Editable() && SelectionDragInstalled();
     PressButton = e->button();
     if (!right && !inSelection)
         ClearSelection();
@@ -1257,7 +1277,7 @@ void TVekbox::mouseMoveEvent(QMouseEvent *e)
                           m.LinkAt(hit) != NoObject && hit.CharIndex < hit.Paragraph->Length();
     // Editable text of the body inside the shown selection can be dragged.
     const bool plain = IsReadOnly() || (hit.Paragraph && hit.Paragraph->Mark != 0);
-    const bool draggable = !plain && BoxEditing().StartDrag && m.SelectionShown && m.PositionInSelection(hit);
+    const bool draggable = !plain && m.SelectionShown && m.PositionInSelection(hit) && SelectionDragInstalled();
     if (overLink) {
         setCursor(draggable ? QCursor(Qt::DragMoveCursor) : ScreenCursor(plain ? crs::HandPoint : crs::EditHand));
         if (TVekoggetto *object = m.LinkObject(m.LinkAt(hit)))
@@ -1361,8 +1381,9 @@ void TVekbox::ShowPopup(const TVekTextPos &hit, QPoint point)
     if (!IsReadOnly() && (IsLocked() || headerOrFooter)) {
         if (TVekFrameSetLink *fs = GetFrameSet())
             fs->InactivePopup(this, where);
-    } else if (BoxEditing().SpellingPopup && MisspeltRunAt(hit, SpellRunStart, SpellRunEnd)) {
-        BoxEditing().SpellingPopup(*this, SpellRunStart, SpellRunEnd, where);
+    } else if (MisspeltRunAt(hit, SpellRunStart, SpellRunEnd)) {
+        plat::CallSlot("BoxEditingHooks::SpellingPopup", BoxEditing().SpellingPopup, *this, SpellRunStart, SpellRunEnd,
+                       where);
     } else if (PopupMenu) {
         SetPopupComponent(PopupMenu, this);
         PopupMenu->popup(where);

@@ -67,7 +67,10 @@ bool TVigiloSetup::RunSetupWizard(TUserProfile &profile, bool loginMode)
     int mark = loginMode || !action ? 0 : action->property("Tag").toInt();
     TWindowDialogHost host(&window_);
     const bool ok = OpenDialog<SetupWizardDialog>(
-        host, {&profile, &mark, loginMode, [this](TUserProfile &p) { RunDialUpSettings(p); }});
+        host, {.Profile = &profile,
+               .FirstRunMark = &mark,
+               .LoginMode = loginMode,
+               .DialSettings = [this](TUserProfile &p) { RunDialUpSettings(p); }});
     if (!loginMode && action)
         action->setProperty("Tag", mark);
     return ok;

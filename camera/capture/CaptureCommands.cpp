@@ -189,9 +189,11 @@ int ChooseCameraDialog()
 {
     plat::BusyScope busy;
     std::vector<std::string> names;
-    if (!CaptureHooks().ChooseCamera)
+    if (!CaptureHooks().ChooseCamera) {
         plat::ReportEmptyHook("TCaptureHooks::ChooseCamera");
-    if (!FillDeviceNames(names) || !CaptureHooks().ChooseCamera)
+        return -1;
+    }
+    if (!FillDeviceNames(names))
         return -1;
     const int chosen = CaptureHooks().ChooseCamera(names);
     return chosen >= 0 && chosen < static_cast<int>(names.size()) ? chosen : -1;
@@ -202,11 +204,10 @@ void DisconnectCamera()
     if (!IsCameraConnected())
         return;
     const int index = Capture().DeviceIndex();
-    if (CaptureHooks().OnDeviceDisconnect)
-        CaptureHooks().OnDeviceDisconnect(Capture().DeviceName(index), index);
+    plat::CallSlot("TCaptureHooks::OnDeviceDisconnect", CaptureHooks().OnDeviceDisconnect, Capture().DeviceName(index),
+                   index);
     RunCaptureCommand(ccDisconnect, -1);
-    if (CaptureHooks().UpdateCameraSelection)
-        CaptureHooks().UpdateCameraSelection(false);
+    plat::CallSlot("TCaptureHooks::UpdateCameraSelection", CaptureHooks().UpdateCameraSelection, false);
     Status("");
 }
 
@@ -228,17 +229,16 @@ bool ConnectCamera(int &index)
         DisconnectCamera();
         result = RunCaptureCommand(ccConnect, index);
     }
-    if (CaptureHooks().ShowStageLogo)
-        CaptureHooks().ShowStageLogo(!result);
+    plat::CallSlot("TCaptureHooks::ShowStageLogo", CaptureHooks().ShowStageLogo, !result);
     if (IsCameraConnected()) {
         const std::string name = Capture().DeviceName(Capture().DeviceIndex());
         CurrentProfile().DeviceName = name;
-        if (CaptureHooks().UpdateCameraSelection)
-            CaptureHooks().UpdateCameraSelection(true);
+        plat::CallSlot("TCaptureHooks::UpdateCameraSelection", CaptureHooks().UpdateCameraSelection, true);
         InfoLine(Format1("Camera connected is %s", name));
         TellFrameSize();
-        if (result && CaptureHooks().OnDeviceConnected)
-            CaptureHooks().OnDeviceConnected(name, Capture().DeviceIndex());
+        if (result)
+            plat::CallSlot("TCaptureHooks::OnDeviceConnected", CaptureHooks().OnDeviceConnected, name,
+                           Capture().DeviceIndex());
     }
     return result;
 }

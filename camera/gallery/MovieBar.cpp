@@ -87,8 +87,7 @@ void TMovieBar::ToggleBar()
         Player.SetFileName("");
     }
     ShowPlayer(false);
-    if (CaptureHooks().ShowStageLogo)
-        CaptureHooks().ShowStageLogo(!connected);
+    plat::CallSlot("TCaptureHooks::ShowStageLogo", CaptureHooks().ShowStageLogo, !connected);
     UpdateActions();
     Changed();
 }
@@ -99,8 +98,7 @@ void TMovieBar::Record()
         // The player gives the stage back before the camera records.
         Player.SetActive(false);
         ShowPlayer(false);
-        if (CaptureHooks().ShowStageLogo)
-            CaptureHooks().ShowStageLogo(false);
+        plat::CallSlot("TCaptureHooks::ShowStageLogo", CaptureHooks().ShowStageLogo, false);
         Player.SetFileName("");
         StopEnabled = false;
     }
@@ -187,8 +185,7 @@ void TMovieBar::Play()
     if (!QFileInfo(Q(Player.FileName())).isFile())
         Player.SetFileName(file);
     if (!PlayerVisible) {
-        if (CaptureHooks().ShowStageLogo)
-            CaptureHooks().ShowStageLogo(true);
+        plat::CallSlot("TCaptureHooks::ShowStageLogo", CaptureHooks().ShowStageLogo, true);
         ShowPlayer(true);
     }
     Player.StartFrame = 1;

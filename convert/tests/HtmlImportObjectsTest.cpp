@@ -294,6 +294,9 @@ TEST_F(HtmlImport, FormFieldsBecomeFieldsButtonsAndFormStarts)
         EXPECT_EQ(name, want[k].name) << k;
     }
     EXPECT_EQ(vek::Field(*o[1]).Value(), "x & y");
+    // A text field given a value shows it (its value marked set); one without VALUE starts empty.
+    EXPECT_TRUE(vek::Field(*o[1]).ValueSet());
+    EXPECT_FALSE(vek::Field(*o[2]).ValueSet());
     EXPECT_EQ(vek::Field(*o[1]).Size(), 7);
     EXPECT_EQ(vek::Field(*o[2]).Size(), 20);
     EXPECT_TRUE(vek::Field(*o[5]).Checked());

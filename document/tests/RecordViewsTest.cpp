@@ -332,16 +332,36 @@ TEST(RecordViews, AViewOfAnotherKindIsRefusedAndWritesNothing)
     EXPECT_EQ(vek::Page(page).Title(), "Home page");
     EXPECT_TRUE(page.Record == before);
 
-    // Each view takes every kind it reads and no other.
+    // Each view takes every kind it reads and no other (over a record on its own, whose maker names its kind).
+    TVekRecord loose = page.Record;
     for (unsigned kind = 0; kind < KindCount; ++kind) {
         const bool file = kind == zipLink || kind == genLink, picture = kind == immagine || kind == mappaClic;
         EXPECT_EQ(vek::File::Holds(kind), file) << kind;
         EXPECT_EQ(vek::Picture::Holds(kind), picture) << kind;
         if (file)
-            EXPECT_NO_THROW(vek::FileEdit(page.Record, kind));
+            EXPECT_NO_THROW(vek::FileEdit(loose, kind));
         else
-            EXPECT_THROW(vek::FileEdit(page.Record, kind), std::out_of_range) << kind;
+            EXPECT_THROW(vek::FileEdit(loose, kind), std::out_of_range) << kind;
     }
+}
+
+// A record that is part of an object is held to the object's own kind, whatever kind the view's maker names: a
+// table's record taken for a page's would take "Ho" as a title where the table keeps its columns.
+TEST(RecordViews, ARecordOfAnObjectIsHeldToTheObjectsOwnKind)
+{
+    TVekoggetto table;
+    table.Kind = tabellaHtml;
+    table.ResetRecord();
+    vek::TableEdit(table).SetColCount(3);
+    const TVekRecord before = table.Record;
+    EXPECT_THROW(vek::PageEdit(table.Record, testoHtml).SetTitle("Ho"), std::out_of_range);
+    EXPECT_THROW((void)vek::Page(std::as_const(table).Record, testoHtml).Title(), std::out_of_range);
+    EXPECT_TRUE(table.Record == before);
+    EXPECT_NO_THROW(vek::TableEdit(table.Record, tabellaHtml).SetColCount(4));
+
+    // An object whose kind is not set yet takes the kind its record is being built as.
+    TVekoggetto fresh;
+    EXPECT_NO_THROW(vek::PageEdit(fresh.Record, testoHtml).SetTitle("New"));
 }
 
 // A place past one of a record's lists would read or write the field after the list: refused in every build.

@@ -1100,11 +1100,16 @@ struct View : TDocumentView {
 };
 } // namespace
 
+namespace {
+// A frame set of the page host: entered in the document's frame-set registry.
+struct FrameSetView : QObject, View {};
+} // namespace
+
 TEST_F(VekFileTest, ViewsLetGoOfTheirPagesDuringASave)
 {
     TVekset doc;
-    View v;
-    doc.AddView(&v);
+    FrameSetView v;
+    doc.FrameSets.Add(&v);
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("views.vek")));
     EXPECT_EQ(v.seen, (std::vector<int>{-1, 4}));
     Switches().ProgramClosing = true;
@@ -1114,13 +1119,8 @@ TEST_F(VekFileTest, ViewsLetGoOfTheirPagesDuringASave)
     v.seen.clear();
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("views2.vek"), 2, true));
     EXPECT_TRUE(v.seen.empty());
-    doc.RemoveView(&v);
+    doc.FrameSets.Remove(&v);
 }
-
-namespace {
-// A frame set of the page host: entered in the document's frame-set registry, not added as a view.
-struct FrameSetView : QObject, View {};
-} // namespace
 
 TEST_F(VekFileTest, ClearingTheDocumentTakesTheirPagesFromItsViewsAndFrameSets)
 {
@@ -1130,11 +1130,10 @@ TEST_F(VekFileTest, ClearingTheDocumentTakesTheirPagesFromItsViewsAndFrameSets)
         ASSERT_TRUE(TVeksetEditor(saved).SaveToFile(file));
     }
     TVekset doc;
-    View view, idle;
-    FrameSetView frameSet, both; // both: a frame set added as a view too
-    doc.AddView(&view);
-    doc.AddView(&idle);
-    doc.AddView(&both);
+    FrameSetView view, idle, frameSet, both; // both: entered twice
+    doc.FrameSets.Add(&view);
+    doc.FrameSets.Add(&idle);
+    doc.FrameSets.Add(&both);
     doc.FrameSets.Add(&frameSet);
     doc.FrameSets.Add(&both);
     doc.FrameSets.Add(nullptr); // a frame set that is gone
@@ -1152,7 +1151,7 @@ TEST_F(VekFileTest, ClearingTheDocumentTakesTheirPagesFromItsViewsAndFrameSets)
         SCOPED_TRACE(c.what);
         doc.New(); // the document holds its default styles
         objectsWhenTold = -1;
-        for (View *v : {&view, static_cast<View *>(&both), static_cast<View *>(&frameSet)}) {
+        for (View *v : {static_cast<View *>(&view), static_cast<View *>(&both), static_cast<View *>(&frameSet)}) {
             v->page = 3;
             v->seen.clear();
         }
@@ -1166,8 +1165,8 @@ TEST_F(VekFileTest, ClearingTheDocumentTakesTheirPagesFromItsViewsAndFrameSets)
         EXPECT_TRUE(idle.seen.empty()) << "a view showing no page has none to give back";
         EXPECT_GE(objectsWhenTold, 2) << "told while the objects its page shows still exist";
     }
-    for (View *v : {&view, &idle, static_cast<View *>(&both)})
-        doc.RemoveView(v);
+    for (FrameSetView *v : {&view, &idle, &both, &frameSet})
+        doc.FrameSets.Remove(v);
 }
 
 // Letting go of a page ends the frame sets nested in it, which the registry lists after it; a frame set may also move

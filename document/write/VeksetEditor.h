@@ -78,7 +78,11 @@ public:
 
 private:
     bool writeFile(plat::FileStream &out, const std::string &target, int version);
+    // After the save: drops the backup when the file it keeps holds in clear a page this save protected, and gives
+    // a backup no wider permissions than the book.
+    void secureBackup(const std::string &book, const std::string &backup);
     std::unique_ptr<TVekoggetto> newPlaced(TVekoggetto *picture, bool takeZones);
 
     TVekset &s_;
+    bool protectsClearPage_ = false; // the save encodes a page the file it replaces holds in clear
 };

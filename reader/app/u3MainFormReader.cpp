@@ -160,13 +160,14 @@ void TMainFormReader::buildMenus()
             return;
         printing_.Setup().SetIniSettings("PrinterSettings1");
         // Without a printer queue the page goes into a PDF file the reader names, as every other print does.
-        const TPrintDestination destination(&printing_.Setup(), vekset_->VekFileName());
+        TPrintDestination destination(&printing_.Setup(), vekset_->VekFileName());
         if (!destination.Ready())
             return;
         TVekpageP printable;
         printable.PrintBackground = false;
         printable.PrintTableBackgrounds = false;
         printable.Riempi(page, &printing_.Setup());
+        destination.Finish();
     });
     PrintAllAction = item("file.print-all", PM_CALLS(FilePrint));
     ExitAction = item("file.exit", PM_CALLS(FileExit));
@@ -503,6 +504,10 @@ void TMainFormReader::closeEvent(QCloseEvent *event)
 {
     closing_ = true;
     timer1_->stop();
+    // Exit ends the program: the help window and the windows special links opened go with the main window.
+    for (const QPointer<TFseparato> &w : separate_.Windows())
+        if (w)
+            w->close();
     editor_->SetMainPageNumber(-1);
     if (search_)
         search_->close();
@@ -697,7 +702,7 @@ void TMainFormReader::showSearchDialog(bool keywordPage)
 {
     // The ebook is read-only: the window gets no replace service.
     search_ = OpenDialog<::SearchDialog>(dialogHost_,
-                                       {keywordPage ? TFcercaModel::Tab::Keyword : TFcercaModel::Tab::Word, nullptr});
+                                         {keywordPage ? TFcercaModel::Tab::Keyword : TFcercaModel::Tab::Word, nullptr});
 }
 
 void TMainFormReader::CercaKeyButtonClick(QObject *sender)

@@ -7,11 +7,14 @@ nothing. A slot's emptiness is said instead: the call goes through plat::CallSlo
 the slot (plat::ReportEmptyHook, platform/HookSlots.h), which a started program logs and a debug build stops on.
 
 This scan reads the program's sources (tests, test support, benchmarks and fuzz targets aside) and finds every
-member of a hooks object (`Hooks.X`, `Model.Hooks.X`, `p->Hooks.X`, a local `hooks.X`) used as a truth value: in an `if` or `while`
-condition, after `!`, beside `&&` or `||`, before `?`, or compared with nullptr. Such a guard passes when its
-statement (the `if` with its body and its `else`, or the expression's statement) reports the slot. A slot with a
-working default (a test's clock) is named in ALLOWED with its reason; an entry that matches no guard fails too, so
-the list stays as short as the tree needs.
+member of a hooks object (`Hooks.X`, `Model.Hooks.X`, `p->Hooks.X`, a local `hooks.X`), every call-back member of a
+service spelled through its getter (`Engine().X`, `CaptureHooks().X`: a getter returning a `plat::Service` whose
+member X is a `std::function`), and every local alias of one (`const auto &h = Engine().X;`, also as an `if`'s
+init) used as a truth value: in an `if` or `while` condition (an alias made in the condition is tested by it),
+after `!`, beside `&&` or `||`, before `?`, or compared with nullptr. Such a guard passes when its statement (the
+`if` with its body and its `else`, or the expression's statement) reports the slot. A slot with a working default
+(a test's clock) is named in ALLOWED with its reason; an entry that matches no guard fails too, so the list stays
+as short as the tree needs.
 
 Usage: check_hook_guards.py <source-root>
        check_hook_guards.py --self-test
@@ -28,6 +31,8 @@ ALLOWED = [
     ('camera/capture/CaptureCommands.cpp', 'Device', 'unset, the synthetic camera: a program installs its own device'),
     ('camera/capture/CapturePipeline.cpp', 'Now', "unset, the system's clock; a test sets its own"),
     ('camera/motion/SecurityMode.cpp', 'Now', "unset, the system's clock; a test sets its own"),
+    ('document/VekFileSave.cpp', 'SaveStep', "a test's view of each step of a save; the program has nothing to do "
+                                             'there'),
 ]
 
 HOOK = re.compile(r'(?<![\w.>])(?:\w+\s*(?:\.|->)\s*)*\b[Hh]ooks\s*\.\s*(\w+)\b')
@@ -92,28 +97,98 @@ def statement_start(text, at):
     return 0
 
 
-def guards(text):
-    """(member, offset, statement text) of every Hooks member tested for emptiness in a blanked text."""
+SERVICE = re.compile(r'\b(?:struct|class)\s+(\w+)\s*(?:final\s*)?:\s*(?:public\s+)?plat::Service\b[^{]*\{')
+FUNCTION_MEMBER = re.compile(r'\bstd::function\s*<')
+GETTER = re.compile(r'(?<![\w:])(\w+)\s*&\s*(\w+)\s*\(\s*\)\s*[;{]')
+
+
+def service_getters(texts):
+    """Getter name -> the call-back members (std::function) of the service it returns."""
+    members = {}
+    for text in texts:
+        for m in SERVICE.finditer(text):
+            body = text[m.end() - 1:closing(text, m.end() - 1, '{', '}')]
+            found = set()
+            for f in FUNCTION_MEMBER.finditer(body):
+                after = closing(body, f.end() - 1, '<', '>')
+                name = re.match(r'\s*(\w+)\s*[;={]', body[after:])
+                if name:
+                    found.add(name.group(1))
+            members.setdefault(m.group(1), set()).update(found)
+    getters = {}
+    for text in texts:
+        for m in GETTER.finditer(text):
+            if m.group(1) in members and members[m.group(1)]:
+                getters[m.group(2)] = members[m.group(1)]
+    return getters
+
+
+def hook_uses(text, getters):
+    """(member, start, end) of every hook spelled in a blanked text: a hooks object's member, or a call-back of a
+    service through its getter."""
+    uses = [(m.group(1), m.start(), m.end()) for m in HOOK.finditer(text)]
+    if getters:
+        spelled = re.compile(r'(?<![\w.>:])(?:\w+::)*(' + '|'.join(sorted(map(re.escape, getters))) +
+                             r')\s*\(\s*\)\s*\.\s*(\w+)\b')
+        uses += [(m.group(2), m.start(), m.end()) for m in spelled.finditer(text) if m.group(2) in getters[m.group(1)]]
+    return sorted(uses, key=lambda u: u[1])
+
+
+def tested(text, start, end):
+    """Whether the expression at start..end is used as a truth value."""
+    after = text[end:]
+    if NOT_A_TEST.match(after):
+        return False
+    return bool(AFTER_TEST.match(after) or BEFORE_TEST.search(text[max(0, start - 12):start]))
+
+
+def guard_statement(text, at):
+    start = enclosing_condition(text, at)
+    if start is None:
+        start = statement_start(text, at)
+    return text[start:statement_end(text, start)]
+
+
+def guards(text, getters=None):
+    """(member, offset, statement text) of every hook tested for emptiness in a blanked text."""
     found = []
-    for m in HOOK.finditer(text):
-        after = text[m.end():]
-        if NOT_A_TEST.match(after):
+    for member, start, end in hook_uses(text, getters or {}):
+        if tested(text, start, end):
+            found.append((member, start, guard_statement(text, start)))
             continue
-        if not (AFTER_TEST.match(after) or BEFORE_TEST.search(text[max(0, m.start() - 12):m.start()])):
+        # A local alias: `auto &h = <hook>;` or an `if`'s `(const auto &h = <hook>)` / `(... = <hook>; cond)`.
+        alias = re.search(r'(?:\bauto|\bconst\s+auto)\s*&{1,2}\s*(\w+)\s*=\s*$', text[max(0, start - 80):start])
+        if not alias or not re.match(r'\s*[;)]', text[end:]):
             continue
-        start = enclosing_condition(text, m.start())
-        if start is None:
-            start = statement_start(text, m.start())
-        found.append((m.group(1), m.start(), text[start:statement_end(text, start)]))
+        name = alias.group(1)
+        if re.match(r'\s*\)', text[end:]) and enclosing_condition(text, start) is not None:
+            found.append((member, start, guard_statement(text, start)))
+            continue
+        # The alias's uses up to the end of the block it is made in.
+        depth, stop = 0, len(text)
+        for i in range(end, len(text)):
+            if text[i] == '{':
+                depth += 1
+            elif text[i] == '}':
+                depth -= 1
+                if depth < 0:
+                    stop = i
+                    break
+        for use in re.finditer(r'(?<![\w.>:])' + re.escape(name) + r'\b', text[end:stop]):
+            at = end + use.start()
+            if tested(text, at, end + use.end()):
+                found.append((member, at, guard_statement(text, at)))
+                break
     return found
 
 
 def scan(root):
     """(path, line, member) of each guard whose statement says nothing of an empty slot."""
+    program = {rel: blank_comments(text) for _, rel, text in source_files(root, SKIPPED_FOLDERS)}
+    getters = service_getters(program.values())
     silent = []
-    for _, rel, text in source_files(root, SKIPPED_FOLDERS):
-        text = blank_comments(text)
-        for member, at, statement in guards(text):
+    for rel, text in program.items():
+        for member, at, statement in guards(text, getters):
             if not REPORT.search(statement):
                 silent.append((rel, text.count('\n', 0, at) + 1, member))
     return silent
@@ -157,14 +232,26 @@ SELF_TEST = [
      'plat::CallSlot("H::Open", Hooks.Open, 1); if (Hooks.Rows[0]) {}', []),
     ('// if (Hooks.Changed) Hooks.Changed();\nconst char *t = "if (Hooks.Pick)";', []),
     # A local hooks object is one too; another object whose name only ends in Hooks is not.
-    ('if (hooks.Changed) {}\nif (CaptureHooks().Device) {}\nif (MyHooks.Pick) {}', ['Changed']),
+    ('if (hooks.Changed) {}\nif (MyHooks.Pick) {}', ['Changed']),
+    # A service's call-back through its getter, and through a local alias; a plain member of a service is no hook.
+    ('if (Engine().Made) Engine().Made();\nif (Engine().Paused) {}\nauto x = Engine().Made ? 1 : 0;', ['Made', 'Made']),
+    ('if (const auto &made = Engine().Made)\n    made();', ['Made']),
+    ('const auto &made = Engine().Made;\nif (!made || x) return;\nmade();', ['Made']),
+    ('if (const auto &made = Engine().Made; made && x) made();', ['Made']),
+    ('const auto &made = Engine().Made;\nplat::CallSlot("E::Made", made);', []),
+    ('if (const auto &made = Engine().Made)\n    made();\nelse\n    plat::ReportEmptyHook("E::Made");', []),
 ]
+SERVICE_HEADER = 'struct EngineHooks : plat::Service {\n    std::function<void()> Made;\n    bool Paused = false;\n};\n' \
+                 'EngineHooks &Engine();\n'
+
 
 
 def self_test():
     failed = 0
     for snippet, expected in SELF_TEST:
-        found = [member for member, _, statement in guards(blank_comments(snippet)) if not REPORT.search(statement)]
+        text = blank_comments(snippet)
+        getters = service_getters([blank_comments(SERVICE_HEADER)])
+        found = [member for member, _, statement in guards(text, getters) if not REPORT.search(statement)]
         if found != expected:
             print(f'{snippet!r}: found {found}, expected {expected}')
             failed += 1

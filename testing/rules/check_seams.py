@@ -9,9 +9,13 @@ class with a pure virtual function, and looks through the program's sources (sam
 assignment of the member (`x.Name = ...`, `x->Name = ...`, `Name = ...`, a designated `.Name = ...`, a member
 initialiser `Name(...)`, or a default in its declaration) and for a class derived from the interface.
 
-It goes by name, not by type: a member counts as filled when a member of its name is assigned anywhere in the
-program. That misses a slot that shares its name with a filled one; and a member filled by its place in a braced
-list is not seen, so the program names the members it fills that way (`{.Name = ...}`).
+It tells members apart by their class: an assignment fills a member of the class it goes through, an object,
+pointer or reference of that class or of a class derived from it (as its declaration names it: a variable, a
+parameter, a member, a getter's result, an `auto` made by `new`, a cast or a call), a designated initialiser of
+that class's braced list, or the class's own code (its constructor's initialisers among it). So a namesake in
+another class fills nothing. Where the class cannot be told (a template's parameter, a list the code does not name
+the type of), the assignment fills every member of its name. A member filled by its place in a braced list is not
+seen, so the program names the members it fills that way (`{.Name = ...}`).
 
 A member or interface the program rightly leaves empty is named in ALLOWED with its reason (a test seam with a
 working default, an optional event nothing in the program needs); an entry that no longer matches anything fails
@@ -42,10 +46,19 @@ ALLOWED = [
     ('PagePasswordStoreService::Writable', 'unset, every password store may be written'),
     ('TWrapperPanelModel::OnChangeFile', 'unset, a new model from the list is confirmed through the prompter'),
     ('EngineServices::SaveStep', "a test's view of each step of a save; the program has nothing to do there"),
+    ('TMainForm::RunModal', "unset, the window's dialogs run modal (exec)"),
+    ('TWrapperPanel::RunModal', 'unset, the panel\'s dialog runs modal (exec)'),
+    ('TPipelineHooks::Now', "unset, the pipeline's clock is the system's"),
+    ('TSecurityHooks::Now', "unset, the security mode's clock is the system's"),
+    ('TImageOptions::Now', "unset, the picture options' clock is the system's"),
+    ('TPublishedProperty::Object', 'no published object of the program has an object property; the storage '
+                                   'recurses into one that has'),
     # Optional events: the part works without a handler and no program window needs one.
     ('TFastCamServer::OnServerStopped', 'fired only when told to stop, and the window that tells it updates itself'),
     ('TVekListHtmlToTx::OnReload', 'the export list reloads itself; the event only tells an onlooker'),
     ('TVekListView::OnReload', 'the list view reloads itself; the event only tells an onlooker'),
+    ('TVekListView::OnAfterDel', 'the list view removes the item itself; the event only tells an onlooker'),
+    ('TVekorderedTree::OnDel', 'unset, a custom component is not deleted from a tree: no owner agrees'),
     ('TVekorderedTree::OnRenameItem', 'the node renames its object itself; the event only tells an onlooker'),
     ('TVekorderedTreeView::OnListDrop', 'no window handles an item dragged from a list onto a tree: the drop is '
                                         'taken and does nothing'),
@@ -141,32 +154,267 @@ ASSIGNED = [
     re.compile(r'(?:[:,]\s*|\.)(\w+)\s*\{(?!\s*\})'),  # : Name{f}, .Name{f}
     re.compile(r'(?:\)\s*:|,)\s*(\w+)\s*\((?!\s*\))'),  # ) : Name(f)
 ]
-BASES = re.compile(r'(?<!enum )\b(?:class|struct)\s+(?:\w+\s+)*?\w+\s*(?:final\s*)?:([^;{()]*)\{')
+BASES = re.compile(r'(?<!enum )\b(?:class|struct)\s+(?:\w+\s+)*?(\w+)\s*(?:final\s*)?:([^;{()]*)\{')
+# A declaration: a type (qualified, with template arguments, const, pointers and references) and the name it gives
+# a variable, parameter, member or function.
+DECLARED = re.compile(r'(?<![\w:.>])((?:\w+::)*\w+)\s*(<[^;{}()]*?>)?\s*(?:const\s*)?[*&]*\s*(?:const\s*)?'
+                      r'(\w+)\s*(?=[;=,){\[(])')
+# What an `auto` name is made of: `new C`, `C(...)`, `C{...}`, `make_unique<C>`, a cast to C.
+MADE_OF = re.compile(r'auto\s*[*&]*\s*(\w+)\s*=\s*(?:new\s+((?:\w+::)*\w+)|(?:std::)?make_(?:unique|shared)\s*<\s*'
+                     r'((?:\w+::)*\w+)|\w*_cast\s*<\s*((?:\w+::)*\w+)|((?:\w+::)*\w+)\s*[({])')
+CONSTRUCTOR = re.compile(r'\b(\w+)::~?\1\s*\(')
+DEFINED_IN = re.compile(r'\b(\w+)::~?\w+\s*\([^;{}]*\)\s*(?:const\s*)?(?:noexcept\s*)?(?:override\s*)?'
+                        r'(?::[^;{]*)?$')
 
 
-def assigned_names(text):
-    """The names program code assigns something to (a default in a declaration counts)."""
-    return {m.group(1) for pattern in ASSIGNED for m in pattern.finditer(text)}
+def last_word(name):
+    return name.split('::')[-1]
+
+
+def declared_in(text):
+    """Name -> the type names a text declares it as (see type_names); the calls an `auto` name is made by apart."""
+    types, calls = {}, []
+    for m in DECLARED.finditer(text):
+        found = {last_word(m.group(1))}
+        if m.group(2):
+            found |= set(re.findall(r'\w+', m.group(2)))
+        types.setdefault(m.group(3), set()).update(found)
+    for m in MADE_OF.finditer(text):
+        made = next(g for g in m.groups()[1:] if g)
+        types.setdefault(m.group(1), set()).add(last_word(made))
+        if m.group(5):
+            calls.append((m.group(1), last_word(made)))
+    # struct T {...} name;
+    for name, _, end in classes(text):
+        after = re.match(r'\s*(\w+)\s*;', text[end:])
+        if after:
+            types.setdefault(after.group(1), set()).add(name)
+    return types, calls
+
+
+def type_names(program):
+    """Every name the program declares, with the type names it is declared as: variables, parameters, members and
+    functions (their return type); an `auto` one as what it is made of (a class made, or what the function called
+    returns), and the name a class definition ends in. Template arguments count as well, so a smart pointer to a
+    class stands for the class. Also per file, since a name declared in the file that uses it is that one."""
+    types, local, calls = {}, {}, []
+    for rel, text in program.items():
+        found, made_by = declared_in(text)
+        local[rel] = found
+        calls.extend(made_by)
+        for name, named in found.items():
+            types.setdefault(name, set()).update(named)
+    for name, function in calls:
+        types[name] |= types.get(function, set())
+    return types, local
+
+
+def template_parameters(text):
+    """The type parameters of the templates a text defines."""
+    return {p for m in re.finditer(r'\btemplate\s*<([^<>]*)>', text)
+            for p in re.findall(r'\b(?:typename|class)\s+(\w+)', m.group(1))}
+
+
+def class_bases(program):
+    """Class name -> the names of its direct bases."""
+    bases = {}
+    for text in program.values():
+        for m in BASES.finditer(text):
+            bases.setdefault(m.group(1), set()).update(re.findall(r'\w+', m.group(2)))
+    return bases
+
+
+def with_bases(names, bases):
+    """The classes named and every class they derive from."""
+    seen, todo = set(), list(names)
+    while todo:
+        n = todo.pop()
+        if n not in seen:
+            seen.add(n)
+            todo.extend(bases.get(n, ()))
+    return seen
+
+
+def defining_class(text, at, found):
+    """The class whose code holds at: the class body around it (a header's inline code), or the class a function
+    definition names at the top level of a source (Class::Function(...) {...}, its constructor's initialisers too).
+    None when the code belongs to no class."""
+    owner = enclosing(found, at)
+    if owner is not None:
+        return owner[0]
+    depth, start = 0, None
+    for i in range(at - 1, -1, -1):
+        c = text[i]
+        if c == '}':
+            depth += 1
+        elif c == '{':
+            if depth == 0:
+                start = i
+            else:
+                depth -= 1
+        elif c == ';' and depth == 0 and start is None:
+            break
+    if start is None:
+        # Between a definition's parameters and its body: the constructor's initialiser list.
+        head = text[max(0, at - 2000):at]
+        m = None
+        for m in CONSTRUCTOR.finditer(head):
+            pass
+        if m and ';' not in head[m.end():] and '}' not in head[m.end():]:
+            return m.group(1)
+        return None
+    while True:
+        head = text[max(0, start - 2000):start]
+        m = DEFINED_IN.search(head.rstrip())
+        if m:
+            return m.group(1)
+        # An outer block: a function's body around a lambda or a nested block.
+        depth, outer = 0, None
+        for i in range(start - 1, -1, -1):
+            c = text[i]
+            if c == '}':
+                depth += 1
+            elif c == '{':
+                if depth == 0:
+                    outer = i
+                    break
+                depth -= 1
+        if outer is None:
+            return None
+        start = outer
+
+
+def object_before(text, at):
+    """The expression a member access ends in just before at (the `.` or `->`): the name of the object, or of the
+    function whose result it is, or the template argument of a `Get<T>()`; '' for a designated initialiser (a `.`
+    after a brace or a comma), None when it is not a name."""
+    i = at
+    while i > 0 and text[i - 1].isspace():
+        i -= 1
+    if i > 0 and text[i - 1] in '{,(':
+        return ''
+    # A call or an index: the name before it.
+    while i > 0 and text[i - 1] in ')]':
+        close = text[i - 1]
+        opener = '(' if close == ')' else '['
+        depth = 0
+        j = i - 1
+        while j >= 0:
+            if text[j] == close:
+                depth += 1
+            elif text[j] == opener:
+                depth -= 1
+                if depth == 0:
+                    break
+            j -= 1
+        i = j
+        while i > 0 and text[i - 1].isspace():
+            i -= 1
+    if i > 0 and text[i - 1] == '>':
+        # Get<T>(): the class named.
+        j = text.rfind('<', 0, i)
+        args = re.findall(r'\w+', text[j + 1:i - 1]) if j >= 0 else []
+        return args[-1] if args else None
+    m = re.search(r'(\w+)$', text[:i])
+    return m.group(1) if m else None
+
+
+def braced_type(text, at, types, classes_known):
+    """The class a designated initialiser at sits in: the type before its braced list (`C{`, `C x{`, `C x = {`), or
+    None when the list does not name it."""
+    depth = 0
+    for i in range(at - 1, -1, -1):
+        c = text[i]
+        if c == '}':
+            depth += 1
+        elif c == '{':
+            if depth == 0:
+                head = text[max(0, i - 300):i].rstrip().rstrip('=').rstrip()
+                m = re.search(r'((?:\w+::)*\w+)\s*(<[^;{}()]*>)?\s*(\w+)?$', head)
+                if not m:
+                    return None
+                named = last_word(m.group(1))
+                if named in classes_known:
+                    return {named}
+                known = types.get(m.group(3) or named, set()) & classes_known
+                return known or None
+            depth -= 1
+    return None
+
+
+def object_classes(obj, local, types, parameters, classes_known):
+    """The classes a name of an object stands for (None when not known): as the file declares it when it does, else
+    as the program does; a template's type parameter stands for any class."""
+    named = local.get(obj) or types.get(obj, set())
+    if named & parameters:
+        return None
+    known = (named | ({obj} if obj in classes_known else set())) & classes_known
+    return known or None
+
+
+def fillers(rel, text, types, classes_known, local=None):
+    """(member name, the classes it is filled for, None for any) of each assignment in a program source: through an
+    object, pointer or reference of a class, a designated initialiser of one, or the class's own code (its
+    constructor's initialisers among it)."""
+    found = classes(text)
+    local = local if local is not None else declared_in(text)[0]
+    parameters = template_parameters(text)
+    out = []
+    for pattern in ASSIGNED:
+        for m in pattern.finditer(text):
+            name, at = m.group(1), m.start(1)
+            j = at
+            while j > 0 and text[j - 1].isspace():
+                j -= 1
+            if text[j - 1:j] == '.' or text[j - 2:j] == '->':
+                access = j - 1 if text[j - 1] == '.' else j - 2
+                obj = object_before(text, access)
+                if obj == '':
+                    out.append((name, braced_type(text, access, types, classes_known)))
+                elif obj == 'this':
+                    owner = defining_class(text, at, found)
+                    out.append((name, {owner} if owner else None))
+                elif obj is None:
+                    out.append((name, None))
+                else:
+                    out.append((name, object_classes(obj, local, types, parameters, classes_known)))
+            else:
+                owner = defining_class(text, at, found)
+                out.append((name, {owner} if owner and owner in classes_known else None))
+    return out
 
 
 def base_names(text):
     """The names in the base lists of classes: the bases, and the interfaces a template base implements for it."""
-    return {name for m in BASES.finditer(text) for name in re.findall(r'\w+', m.group(1))}
+    return {name for m in BASES.finditer(text) for name in re.findall(r'\w+', m.group(2))}
 
 
 def scan(root):
     """(what, path, line, kind) of each seam nothing in the program fills: kind 'member' or 'interface'."""
     program = {rel: blank(text) for _, rel, text in source_files(root, SKIPPED_FOLDERS)}
     aliases = function_types(program.values())
-    filled = set().union(*(assigned_names(t) for t in program.values()))
+    bases = class_bases(program)
+    classes_known = {name for text in program.values() for name, _, _ in classes(text)} | set(bases)
+    types, local = type_names(program)
+    # Member name -> the classes (with the classes they derive from) it is filled for; None: some filler's class
+    # is not known, which fills every namesake.
+    filled = {}
+    for rel, text in program.items():
+        for name, owners in fillers(rel, text, types, classes_known, local[rel]):
+            if owners is None:
+                filled[name] = None
+            elif filled.get(name, set()) is not None:
+                filled[name] = filled.get(name, set()) | with_bases(owners, bases)
     derived = set().union(*(base_names(t) for t in program.values()))
     empty = []
     for rel, text in program.items():
         if not rel.endswith('.h'):
             continue
         for what, path, line, by_default in members(rel, text, aliases):
-            if not by_default and what.split('::')[1] not in filled:
-                empty.append((what, path, line, 'member'))
+            cls, name = what.split('::')
+            if by_default or (name in filled and (filled[name] is None or cls in filled[name])):
+                continue
+            empty.append((what, path, line, 'member'))
         for name, path, line in interfaces(rel, text):
             if name not in derived:
                 empty.append((name, path, line, 'interface'))
@@ -231,6 +479,24 @@ SELF_TEST = [
       'testing/Support.cpp': 'h.Factory = f;',
       'app/Root.cpp': 'if (h.OnChange == nullptr) {}\nh.Cleared = nullptr;\nclass Page : public ViewModel {};'},
      ['Hooks::Factory', 'Hooks::OnChange', 'Hooks::Cleared', 'View']),
+    # A namesake in another class fills nothing: through an object, a pointer, a getter's result, a list of it.
+    ({'engine/Hooks.h': HEADER + 'struct Other { std::function<void()> Factory, OnChange, Cleared; };\n'
+                                 'Other &Others();\n',
+      'app/Root.cpp': 'Other o;\no.Factory = f;\nvoid run(Other *p) { p->OnChange = g; }\n'
+                      'void more() { Others().Cleared = g; Other x{.Factory = f}; }\n'
+                      'class Page : public ViewModel {};'},
+     ['Hooks::Factory', 'Hooks::OnChange', 'Hooks::Cleared', 'View']),
+    # The class's own: a derived class's pointer, a getter of it, a designated list of it, its constructor.
+    ({'engine/Hooks.h': HEADER + 'struct Derived : Hooks {};\nHooks &TheHooks();\n'
+                                 'struct Other { std::function<void()> Factory, OnChange, Cleared; };\n',
+      'app/Root.cpp': 'void run(Derived *d) { d->Factory = f; }\nvoid more() { TheHooks().OnChange = g; }\n'
+                      'Hooks::Hooks() : Cleared(std::move(c)) {}\nOther o;\no.Factory = f;\n'
+                      'class Page : public View {};'},
+     []),
+    ({'engine/Hooks.h': HEADER,
+      'app/Root.cpp': 'Hooks h{.Factory = f, .OnChange = g};\nvoid Hooks::Reset() { Cleared = g; }\n'
+                      'class Page : public View {};'},
+     []),
     # A comment or a string naming the assignment fills nothing.
     ({'engine/Hooks.h': HEADER,
       'app/Root.cpp': '// h.Factory = f;\nconst char *t = "h.OnChange = g; h.Cleared = g; class P : View {}";'},

@@ -85,7 +85,9 @@ void TLinkCommands::buildDialogCommands()
 bool TLinkCommands::specialLink(int mode, TVekoggetto *link)
 {
     return OpenDialog<SpecialLinkDialog>(window_.Dialogs(),
-                                         {mode, link, [this](TVekoggetto &made) { ApplyLink(&made); }});
+                                         {.Mode = mode,
+                                          .Link = link,
+                                          .ApplyLink = [this](TVekoggetto &made) { ApplyLink(&made); }});
 }
 
 TVekbox *TLinkCommands::currentTextBox() const

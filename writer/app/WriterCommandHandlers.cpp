@@ -39,7 +39,7 @@ void OpenFoundFile(TDocumentWindow &window, TWindowParts &parts)
 
 std::optional<std::string> ChooseNewHypertext(TDocumentWindow &window, TWindowParts &parts, const std::string &preset)
 {
-    return OpenDialog<NewHypertextDialog>(window.Dialogs(), {preset, [&parts] {
+    return OpenDialog<NewHypertextDialog>(window.Dialogs(), {.Preset = preset, .ShowHelp = [&parts] {
                                                                  if (TMainFormTools *tools = parts.ToolPart())
                                                                      tools->Help1Click();
                                                              }});

@@ -735,13 +735,14 @@ void TWriterFileCommands::PrintCurrentPage()
         TVektesto *page = window_.EditorHost()->MainPageObject();
         if (!page)
             return;
-        const TPrintDestination destination(window_.Shared().PageSetupDialog(), documentName_);
+        TPrintDestination destination(window_.Shared().PageSetupDialog(), documentName_);
         if (!destination.Ready())
             return;
         TPrintPageOptions options;
         options.Background = true;
         options.TableBackground = false;
         PrintPageOnPrinter(*page, options, window_.Shared().PageSetupDialog());
+        destination.Finish();
     });
 }
 

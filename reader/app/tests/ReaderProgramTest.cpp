@@ -215,8 +215,8 @@ TEST(ReaderProgram, ACopyIsRichTextThatLibreOfficeReadsWithItsFormatting)
 
 // Words with a picture among them, selected in the started reader by a drag of the mouse or by "&Select all", and
 // copied by Ctrl+C or by the menu's "&Copy": the clipboard holds the words as plain and as rich text (the bold run
-// kept, no picture), no box stops the reader, the page looks as it did, and the status line says in a sentence
-// that the picture stayed behind.
+// kept, no picture in it), no box stops the reader, the page looks as it did, and the status line says in a sentence
+// what became of the picture: beside the words as an image when the clipboard holds one, else left behind.
 TEST(ReaderProgram, ACopyOfWordsAroundAPictureTakesTheWordsAndSaysThePictureStayedBehind)
 {
     InstallReaderProgram(plat::services());
@@ -290,8 +290,11 @@ TEST(ReaderProgram, ACopyOfWordsAroundAPictureTakesTheWordsAndSaysThePictureStay
         EXPECT_EQ(box->Model().UpdateCount, 0);
         EXPECT_EQ(box->grab().toImage(), drawn) << "the page is not drawn as it was";
         EXPECT_TRUE(form->StatusSimpleMode());
+        // The note says what the clipboard holds: the picture beside the text as an image, or not at all.
+        ASSERT_NE(held, nullptr);
         EXPECT_EQ(form->StatusSimple->text().toStdString(),
-                  "Copied the text and its formatting, without its picture.");
+                  held->hasImage() ? "Copied the text and its formatting, and its picture as an image."
+                                   : "Copied the text and its formatting, without its picture.");
         form.reset();
     }
     SetIdentity(ProgramIdentity::writer());

@@ -1,14 +1,18 @@
 // Glassleaf started as `main` starts it, on a book whose cover shows its page "Tides" in the window "side": the
 // window lives through File > Open (Ctrl+F12) of another book, of the same book again and of a damaged file. It
 // shows its page from the document it holds (its own copy of the old book when another one replaced it, the main
-// one read again otherwise), takes a click, follows its link in that book and closes without a message.
+// one read again otherwise), takes a click, follows its link in that book and closes without a message. File > Exit
+// with that window and the help window open closes them all, so that the program ends.
 #include "foundation/ProgramSwitches.h"
 #include "reader/app/ReaderProgram.h"
 #include "reader/app/u3MainFormReader.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/SeparateWindowBook.h"
 #include "testing/TestEnv.h"
+#include "writer/shared/HelpFiles.h"
 
+#include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -89,6 +93,36 @@ TEST_F(ReaderSeparateWindow, TheWindowBesideLivesThroughOpen)
             return;
         form.reset();
     }
+}
+
+TEST_F(ReaderSeparateWindow, ExitClosesTheHelpAndTheWindowBesideToo)
+{
+    ASSERT_TRUE(WriteSeparateWindowBook(book));
+    ::setenv("PM_RESOURCES", PM_SHIPPED_DIR, 1);
+    const OpenedSeparateWindow side = openBeside();
+    ASSERT_NE(side.Window, nullptr);
+    ASSERT_TRUE(ShowActive(*form));
+    ASSERT_TRUE(ChooseFromMenuBar(*form->menuBar(), "&?", "&Contents..."));
+    QPointer<TFseparato> help;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *s = qobject_cast<TFseparato *>(w); s && s->WindowName == appshared::HelpWindowName)
+            help = s;
+    ASSERT_TRUE(help && help->isVisible()) << "no help window";
+    const QPointer<TFseparato> beside = side.Window;
+    ASSERT_TRUE(beside && beside->isVisible());
+
+    ASSERT_TRUE(ShowActive(*form));
+    ASSERT_TRUE(ChooseFromMenuBar(*form->menuBar(), "&File", "&Exit"));
+    QCoreApplication::processEvents();
+    // The program ends when its last window closes: none may stay open.
+    QStringList open;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            open << QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" ") + w->windowTitle();
+    EXPECT_TRUE(open.isEmpty()) << open.join(", ").toStdString();
+    EXPECT_FALSE(help && help->isVisible()) << "the help window stayed";
+    EXPECT_FALSE(beside && beside->isVisible()) << "the window beside stayed";
+    Switches().ProgramClosing = false;
 }
 
 } // namespace

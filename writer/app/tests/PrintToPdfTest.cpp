@@ -18,6 +18,8 @@
 #include "writer/dialogs/print/PrintDialogView.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -135,13 +137,15 @@ TEST_F(PrintToPdf, PrintAllLeavesAProtectedPageOutUnlessItsPasswordIsGiven)
     ASSERT_TRUE(testing_support::ShowActive(*form));
     struct Case {
         std::optional<std::string> answer; // nothing: Cancel
-        const char *told;                   // the message after the answer
+        const char *told;                  // the message after the answer
         int pages;
     };
     const std::string wrong = ProtectedPageWrongPassword;
     const std::string printed = ProtectedPagesPublicText(TProtectedOutput::Use::Print);
-    const Case cases[] = {{std::nullopt, nullptr, 2}, {"open sesame", wrong.c_str(), 2}, {"Sesame", printed.c_str(), 3}};
+    const Case cases[] = {
+        {std::nullopt, nullptr, 2}, {"open sesame", wrong.c_str(), 2}, {"Sesame", printed.c_str(), 3}};
     int run = 0;
+    QStringList printedFiles;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.answer.value_or("Cancel"));
         const QString pdf = dir.path() + "/all " + QString::number(++run) + ".pdf";
@@ -150,10 +154,16 @@ TEST_F(PrintToPdf, PrintAllLeavesAProtectedPageOutUnlessItsPasswordIsGiven)
                         .caption = ProtectedPageCaption,
                         .text = ProtectedPagePrompt("P1", TProtectedOutput::Use::Print),
                         .inputAnswer = c.answer});
+        // While the answer is told the print is under way: nothing stands under the file's name yet.
+        bool cutFileSeen = false;
         if (c.told)
-            prompts.expectMessage(c.told);
+            prompts.expect({.text = c.told, .whileShown = [&] { cutFileSeen = QFile::exists(pdf); }});
         ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&File", "Print all"));
         EXPECT_TRUE(prompts.finished());
+        EXPECT_FALSE(cutFileSeen) << "a cut PDF stood under the name while the print waited";
+        printedFiles << QFileInfo(pdf).fileName();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), printedFiles)
+            << "the print leaves only its file in the folder";
 
         const std::string info = poppler("pdfinfo", {pdf});
         EXPECT_TRUE(std::regex_search(info, std::regex("\\nPages: +" + std::to_string(c.pages) + "\\n"))) << info;

@@ -115,6 +115,14 @@
 
 namespace {
 
+// Said by a save that protects a page its file held in clear.
+constexpr const char *kNoBackupKept =
+    "No backup of this document was kept: it would hold in clear the pages just protected with a password.";
+
+} // namespace
+
+namespace {
+
 class WriterWindow : public StartedWriterTest {
 protected:
     WriterWindow() : StartedWriterTest("program.vek") {}
@@ -1165,6 +1173,12 @@ TEST_F(PagePasswords, TheOpenPageGetsTheProtectionThePasswordTabGivesIt)
         });
         EXPECT_TRUE(prompts->finished());
         EXPECT_EQ(host().MainPageNumber(), 0) << "the page is shown again";
+        // A page the file held in clear and this save protects leaves no backup, and the author is told.
+        bool newlyProtected = false;
+        for (std::size_t i = 0; i < titles.size(); ++i)
+            newlyProtected = newlyProtected || (c.protectedAfter[i] && !(c.protectedBefore && (i == 0 || i == 2)));
+        if (newlyProtected)
+            prompts->expectMessage(kNoBackupKept);
         save();
 
         const std::string bytes = readAll(book);
@@ -1567,6 +1581,8 @@ TEST_F(ProtectedPages, ATitleItsWordsGaveIsNotKeptInClear)
                 click(dialog, "&Ok");
             });
         EXPECT_TRUE(prompts->finished());
+        if (!c.protectedBefore)
+            prompts->expectMessage(kNoBackupKept); // the file held the page in clear
         save();
 
         const std::string title = storedTitle(0);

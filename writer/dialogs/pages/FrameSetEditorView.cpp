@@ -385,13 +385,19 @@ void TFpropCorn::ApplyOk()
     if (!editor_ || !document_)
         return;
     const int shown = editor_->MainPageNumber();
-    TVekoggetto *page = document_->Objects().GetObject(testoHtml, shown);
-    if (!page)
+    if (!document_->Objects().GetObject(testoHtml, shown))
         return;
     std::unique_ptr<TVekoggetto> map = CreateFrameMapObject(*Editing);
     if (!map && !document_->PageFrameSet(shown))
         return;
+    // Leaving the page commits it: the committed copy takes the page's slot and the object there before is gone, so
+    // the page is looked up again by its number.
     editor_->SetMainPageNumber(-1);
+    TVekoggetto *page = document_->Objects().GetObject(testoHtml, shown);
+    if (!page || page->IsFree()) {
+        editor_->SetMainPageNumber(shown);
+        return;
+    }
     StoreEditedFrameMap(*document_, *page, std::move(map));
     SelectFrame(nullptr);
     Editing->Clear();

@@ -57,6 +57,7 @@ void TFKeywordsModel::Reload(TVekoggetto *currentPageText)
 void TFKeywordsModel::SetPageText(TVekoggetto *text)
 {
     PageText = text;
+    pageNumber_ = text ? text->Number : -1;
     FillPageKeywords();
 }
 
@@ -114,9 +115,24 @@ void TFKeywordsModel::SetPagesShown(bool on)
         Pages.Items.clear();
 }
 
+bool TFKeywordsModel::followEditedPage()
+{
+    if (!EditedPage)
+        return PageText != nullptr;
+    TVekoggetto *now = EditedPage();
+    if (now == PageText)
+        return now != nullptr;
+    // The same page stored anew keeps its places, so the list and its selection stand; another page is listed.
+    if (now && now->Number == pageNumber_)
+        PageText = now;
+    else
+        SetPageText(now);
+    return PageText != nullptr;
+}
+
 void TFKeywordsModel::DeleteSelectedPageKeywords()
 {
-    if (KeyListSelected.empty() || !PageText)
+    if (!followEditedPage() || KeyListSelected.empty())
         return;
     for (int index : KeyListSelected)
         setPlace(*PageText, KeyList[static_cast<std::size_t>(index)].Place, -1);
@@ -128,7 +144,7 @@ void TFKeywordsModel::DeleteSelectedPageKeywords()
 bool TFKeywordsModel::AddSelectedToPage()
 {
     TVekoggetto *k = Globals.ItemObject(GlobalIndex);
-    if (!k || !PageText)
+    if (!k || !followEditedPage())
         return false;
     const auto slot = static_cast<std::int32_t>(k->Id() & 0xFFFFFF);
     int free = -1;

@@ -6,6 +6,7 @@
 #include "document/VekKinds.h"
 #include "document/uVekListViewModel.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     std::string PagesCaption = kPagesCaption;
     // The page host's page-modified flag; the window sets it through the main window.
     std::function<void()> PageModified;
+    // The page text being edited now, asked before each change: the one held may be gone since (a save reads the
+    // document again, a commit stores the page in place of the one held). Unset, the page given is kept.
+    std::function<TVekoggetto *()> EditedPage;
 
     void Clear();
     // After a document was opened: the global list again and the page text of the editor's current box.
@@ -59,5 +63,9 @@ public:
     bool DeleteGlobalKeyword();
 
 private:
+    // Takes the page being edited now when it is another than the one held (its keywords listed anew, nothing
+    // selected); False when there is none.
+    bool followEditedPage();
     TVekset *document_;
+    std::int32_t pageNumber_ = -1; // the number of the page given
 };

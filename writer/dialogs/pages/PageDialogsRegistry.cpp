@@ -3,6 +3,7 @@
 #include "foundation/ColorDialog.h"
 #include "foundation/u3LowResources.h"
 #include "frames/uVekCornice.h"
+#include "textbox/uVekboxView.h"
 #include "writer/dialogs/pages/FloatingFrameView.h"
 #include "writer/dialogs/pages/FrameSetEditorView.h"
 #include "writer/dialogs/pages/KeywordsView.h"
@@ -107,6 +108,18 @@ void RegisterPageDialogs(TDialogFactory &factory)
         shown->ShowPage = [&host](ObjectId id) {
             if (TVekoggetto *page = host.Document().Objects().ObjectById(id))
                 host.ShowPage(*page);
+        };
+        shown->Model.EditedPage = [&host]() -> TVekoggetto * {
+            QObject *box = host.CurrentBox();
+            if (!box && host.PageHost())
+                box = host.PageHost()->MainPageBox();
+            return box ? PageTextOfBox(box) : nullptr;
+        };
+        // A keyword given to the page or taken from it changes the page being edited and so the document.
+        shown->Model.PageModified = [&host] {
+            if (TInsiemeCornici *pages = host.PageHost())
+                pages->SetModified();
+            host.SetModified();
         };
     });
 }

@@ -29,8 +29,27 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <vector>
+
 using pagesview::paintSwatch;
 using pagesview::text;
+
+namespace {
+
+// The working copy of page Number the page host shows now (a leave and a show made it anew); nil when none.
+TVekoggetto *shownCopyOf(const TVekCustomFrameSet *host, std::int32_t number)
+{
+    if (!host || number < 0)
+        return nullptr;
+    std::vector<TVekpage *> views;
+    host->CollectPageViews(views);
+    for (TVekpage *v : views)
+        if (TVektesto *copy = v->WorkingCopy(); copy && copy->Number == number)
+            return copy;
+    return nullptr;
+}
+
+} // namespace
 
 TFpropTesto::TFpropTesto(TVekset *document, TVekoggetto *page, TVekCustomFrameSet *host, TVekFrame *frame,
                          TFpropTestoModel::Tab tab, QWidget *parent)
@@ -221,7 +240,11 @@ void TFpropTesto::connectTextTab()
             plat::ReportEmptyHook("TPageDialogHooks::ShowPasswords");
             return;
         }
+        // The passwords leave the page and show it again: the text edited here is then the copy shown anew.
+        const std::int32_t number = Model.Page ? Model.Page->Number : -1;
         Model.Hooks.ShowPasswords();
+        if (TVekoggetto *again = shownCopyOf(host_, number))
+            Model.Page = again;
         Model.LoadPassword();
         BPassword->setText(plat::toQString(Model.PasswordText));
     });

@@ -437,7 +437,7 @@ void TFprint::BOkClick()
     TPageSetupDialog *setup = MainForm() ? MainForm()->PageSetupDialog() : nullptr;
     // A printer queue or a PDF file; nothing prints without one.
     const TVekset *document = mainDocument();
-    const TPrintDestination destination(setup, document ? document->VekFileName() : std::string());
+    TPrintDestination destination(setup, document ? document->VekFileName() : std::string());
     if (!destination.Ready()) {
         BOk->setEnabled(true);
         return;
@@ -466,8 +466,9 @@ void TFprint::BOkClick()
     };
     ProgressBar1->show();
     model_.Print(Preview->MainPageNumber());
-    if (started)
-        job.end();
+    // A PDF takes its name once whole; one that printed nothing, or failed, is not left behind.
+    if (!started || job.end())
+        destination.Finish();
     markModified();
     fillList();
     ProgressBar1->hide();

@@ -57,11 +57,14 @@ void render(QWidget &w, const char *name)
     EXPECT_TRUE(SaveRendering(w.grab().toImage(), name));
 }
 
-// The editor a frame-set dialog works for: a page host of 400 x 300 showing Page.
+// The editor a frame-set dialog works for: a page host of 400 x 300 showing Page, editing it as the writer's does:
+// leaving the page commits it, and the committed copy takes the page's slot (the object there before is freed).
 void showInEditor(TInsiemeCornici &editor, TVekset &document, int page)
 {
     editor.resize(400, 300);
     editor.SetLinkedVekset(&document);
+    editor.SetReadOnly(false);
+    editor.SetSaveOnExit(true);
     editor.SetMainPageNumber(page);
     editor.show();
 }
@@ -423,12 +426,16 @@ TEST(PagesDialogsView, FrameSetEditorCopiesATemplateAndStoresTheMap)
     EXPECT_FALSE(dialog.CBresize->isEnabled());
     render(dialog, "frame_set_editor");
 
+    // Ok leaves the page, whose committed copy takes its slot: the page is found again by its number.
+    const int number = static_cast<int>(page->Number);
     QTest::mouseClick(dialog.BOk, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    page = b.doc.Objects().GetObject(testoHtml, number);
+    ASSERT_NE(page, nullptr);
     const std::int32_t slot = vek::Page(*page).FrameSet();
     ASSERT_EQ(slot, 0);
-    ASSERT_NE(b.doc.PageFrameSet(page->Number), nullptr);
-    EXPECT_EQ(editor.MainPageNumber(), page->Number);
+    ASSERT_NE(b.doc.PageFrameSet(number), nullptr);
+    EXPECT_EQ(editor.MainPageNumber(), number);
 }
 
 TEST(PagesDialogsView, LinkExplorerExploresTheEditorsPageAndSearchesReferences)
@@ -643,14 +650,15 @@ TEST(PagesDialogsView, FrameSetEditorChoosesThePageOfTheSelectedFrame)
     EXPECT_TRUE(dialog.PanelPagina->isHidden());
     EXPECT_EQ(dialog.PagePreview->MainPageNumber(), -1);
 
+    const std::int32_t mainNumber = main->Number;
     QTest::mouseClick(dialog.BOk, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    const TVekoggetto *map = b.doc.PageFrameSet(main->Number);
+    const TVekoggetto *map = b.doc.PageFrameSet(mainNumber);
     ASSERT_NE(map, nullptr);
     const std::optional<TFrameNode> tree = ReadFrameTree(map->PrimaryBytes(), vek::FrameSet(*map).ModelValue());
     ASSERT_TRUE(tree);
     ASSERT_EQ(tree->Children.size(), 2u);
-    EXPECT_EQ(tree->Children[0].Record.Page, static_cast<std::int32_t>(main->Number));
+    EXPECT_EQ(tree->Children[0].Record.Page, mainNumber);
     EXPECT_EQ(tree->Children[1].Record.Page, static_cast<std::int32_t>(third->Number));
 }
 
