@@ -37,11 +37,6 @@ using namespace writerapp;
 
 namespace {
 
-QString ui(const std::string &text)
-{
-    return QString::fromStdString(plat::cp1252ToUtf8(text));
-}
-
 TMyyTable *tableOf(QObject *box)
 {
     for (QObject *o = box ? box->parent() : nullptr; o; o = o->parent())
@@ -77,6 +72,12 @@ void TEditingUi::buildStatus()
     });
 }
 
+// A panel's words are ASCII, the titles and frame names in them the book's: all read in the book's code page.
+QString TEditingUi::ui(const std::string &text) const
+{
+    return CodecOf(&document()).Decode(text);
+}
+
 void TEditingUi::setPanel(int panel, const std::string &text)
 {
     Panels[static_cast<std::size_t>(panel)]->setText(ui(text));
@@ -85,8 +86,8 @@ void TEditingUi::setPanel(int panel, const std::string &text)
 std::string TEditingUi::PanelText(int panel) const
 {
     if (panel < 0)
-        return plat::utf8ToCp1252(frame_.Widget().statusBar()->currentMessage().toStdString(), '?');
-    return plat::utf8ToCp1252(Panels[static_cast<std::size_t>(panel)]->text().toStdString(), '?');
+        return plat::fromQString(frame_.Widget().statusBar()->currentMessage(), CodePageOf(&document()), '?');
+    return plat::fromQString(Panels[static_cast<std::size_t>(panel)]->text(), CodePageOf(&document()), '?');
 }
 
 void TEditingUi::showSimple(const std::string &text)
