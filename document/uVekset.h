@@ -7,9 +7,9 @@
 #include "VekObjectStore.h"
 #include "VekPrivateFolder.h"
 #include "VekStyleTable.h"
+#include "platform/CodePages.h"
 #include "uVekogge.h"
 #include "uVekundo.h"
-#include "platform/CodePages.h"
 
 #include <array>
 #include <functional>

@@ -95,8 +95,8 @@ std::string LanguageNameOfKind(int Lcid, int NameKind)
     case 2: return plat::fromQString(locale.nativeLanguageName(), '?');
     case 3: return e->abbreviation;
     default:
-        return plat::fromQString(QLocale::languageToString(e->language) + " (" +
-                                 QLocale::territoryToString(e->territory) + ")", '?');
+        return plat::fromQString(
+            QLocale::languageToString(e->language) + " (" + QLocale::territoryToString(e->territory) + ")", '?');
     }
 }
 

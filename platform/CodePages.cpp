@@ -280,10 +280,7 @@ std::string lackingLettersText(std::string_view holder, const QString &lacking, 
            ".\nIts code page, " + codePageCharsetName(codePage) + ", holds only " + codePageLetters(codePage) + ".";
 }
 
-TextCodec::TextCodec(int codePage)
-    : codePage_(codePage >= kFirst && codePage <= kLast ? codePage : kWesternCodePage)
-{
-}
+TextCodec::TextCodec(int codePage) : codePage_(codePage >= kFirst && codePage <= kLast ? codePage : kWesternCodePage) {}
 
 QString TextCodec::Decode(std::string_view bytes) const
 {

@@ -117,7 +117,8 @@ TVastoWizardFrm::TVastoWizardFrm(TUserProfile &profile, int &firstRunMark, bool 
         edit->installEventFilter(this);
     connect(txtFTPServer, &QLineEdit::textChanged, this,
             [this](const QString &t) { wizard_.Server = plat::fromQString(t, '?'); });
-    connect(txtFTPPort, &QLineEdit::textChanged, this, [this](const QString &t) { wizard_.Port = plat::fromQString(t, '?'); });
+    connect(txtFTPPort, &QLineEdit::textChanged, this,
+            [this](const QString &t) { wizard_.Port = plat::fromQString(t, '?'); });
     connect(txtFTPDirectory, &QLineEdit::textChanged, this,
             [this](const QString &t) { wizard_.Directory = plat::fromQString(t, '?'); });
     connect(txtFTPUserName, &QLineEdit::textChanged, this,

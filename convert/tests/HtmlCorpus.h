@@ -60,7 +60,8 @@ inline std::string runProgram(const QString &program, const QStringList &args)
 inline std::string w3mDump(const std::string &file)
 {
     return plat::utf8ToCp1252(
-        runProgram("w3m", {"-dump", "-T", "text/html", "-cols", "200", "-O", "UTF-8", QString::fromStdString(file)}), '?');
+        runProgram("w3m", {"-dump", "-T", "text/html", "-cols", "200", "-O", "UTF-8", QString::fromStdString(file)}),
+        '?');
 }
 
 // The words of a text: runs of ASCII letters and digits, lower case.

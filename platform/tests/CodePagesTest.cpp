@@ -129,15 +129,9 @@ TEST(CodePages, TheCodecKeepsWhatItsCodePageHoldsAndNamesTheRest)
         const char *lacking; // empty when the code page holds it all
     };
     const Case cases[] = {
-        {"Мой сад", 1251, ""},
-        {"Мой сад", 1250, "М о й с а д"},
-        {"Мой сад", 1252, "М о й с а д"},
-        {"Łódź nocą", 1250, ""},
-        {"Łódź nocą", 1251, "Ł ó ź ą"},
-        {"Łódź nocą", 1252, "Ł ź ą"},
-        {"東京 cam", 1251, "東 京"},
-        {"東京 cam", 1250, "東 京"},
-        {"東京 cam", 1252, "東 京"},
+        {"Мой сад", 1251, ""},       {"Мой сад", 1250, "М о й с а д"}, {"Мой сад", 1252, "М о й с а д"},
+        {"Łódź nocą", 1250, ""},     {"Łódź nocą", 1251, "Ł ó ź ą"},   {"Łódź nocą", 1252, "Ł ź ą"},
+        {"東京 cam", 1251, "東 京"}, {"東京 cam", 1250, "東 京"},      {"東京 cam", 1252, "東 京"},
         {"Café crème", 1252, ""},
     };
     for (const Case &c : cases) {

@@ -32,11 +32,11 @@ TEST(Win1252, TheHighControlRangeMapsToTypographicCharacters)
 
 TEST(Win1252, Utf8WithoutAByteOrMalformedBecomesTheReplacement)
 {
-    EXPECT_EQ(utf8ToCp1252("\xE2\x82\xAC", '?'), "\x80");          // euro sign
-    EXPECT_EQ(utf8ToCp1252("a\xC4\x80z", '?'), "a?z");              // U+0100
-    EXPECT_EQ(utf8ToCp1252("\xF0\x9F\x98\x80", '?'), "?");          // emoji
-    EXPECT_EQ(utf8ToCp1252("\xC3", '?'), "?");                      // cut short
-    EXPECT_EQ(utf8ToCp1252("\xC0\xAF", '?'), "??");                 // overlong
+    EXPECT_EQ(utf8ToCp1252("\xE2\x82\xAC", '?'), "\x80");      // euro sign
+    EXPECT_EQ(utf8ToCp1252("a\xC4\x80z", '?'), "a?z");         // U+0100
+    EXPECT_EQ(utf8ToCp1252("\xF0\x9F\x98\x80", '?'), "?");     // emoji
+    EXPECT_EQ(utf8ToCp1252("\xC3", '?'), "?");                 // cut short
+    EXPECT_EQ(utf8ToCp1252("\xC0\xAF", '?'), "??");            // overlong
     EXPECT_EQ(utf8ToCp1252("\xED\xA0\x80", '_'), "_");         // surrogate
 }
 

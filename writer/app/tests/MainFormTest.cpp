@@ -625,7 +625,8 @@ TEST_F(MainForm, ProgramLinksAskFirstAndStartAnArgumentList)
     TVekoggetto *link = b.link("run:tool.sh");
 
     prompts.expectMessage(
-        plat::utf8ToCp1252("This link wants to run or open \"" + tool + "\". Do you want to allow it?", '?'), plat::IdNo);
+        plat::utf8ToCp1252("This link wants to run or open \"" + tool + "\". Do you want to allow it?", '?'),
+        plat::IdNo);
     form->RunProgramLink("run:tool.sh", link);
     EXPECT_TRUE(started.empty());
 
