@@ -149,7 +149,7 @@ QString HtmlBytesToText(std::string_view bytes, int fallbackCodePage)
     int codePage = plat::codePageOfCharset(named);
     if (codePage == 0)
         codePage = named == "iso-8859-1" || named == "latin1" || named == "us-ascii" ? plat::kWesternCodePage
-                                                                                    : fallbackCodePage;
+                                                                                     : fallbackCodePage;
     return plat::toQString(bytes, codePage);
 }
 

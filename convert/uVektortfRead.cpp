@@ -1299,8 +1299,7 @@ bool TRtfPage::ReadPage(Cursor &c, int footnoteStart)
             more = true;
             break;
         }
-        const std::string text =
-            ReadText(c, FootnoteCounter, imp_.Letter, states_.Current.StandIns);
+        const std::string text = ReadText(c, FootnoteCounter, imp_.Letter, states_.Current.StandIns);
         if (!text.empty()) {
             emitTag(ParagraphPending);
             if (imp_.Options.WinHelp && targetOpen_) {

@@ -194,7 +194,8 @@ int TFcercaModel::SearchKeyword()
     const int start = SelectedKeywordIndex >= 0 ? SelectedKeywordIndex + 1 : 0;
     for (int i = 0; i < count; ++i) {
         const int at = (start + i) % count;
-        if (plat::lowerCase(Keywords[static_cast<std::size_t>(at)]->DisplayName(), TextCodePage()).rfind(wanted, 0) == 0) {
+        if (plat::lowerCase(Keywords[static_cast<std::size_t>(at)]->DisplayName(), TextCodePage()).rfind(wanted, 0) ==
+            0) {
             KeywordSelected(at);
             return at;
         }

@@ -26,13 +26,12 @@ namespace {
 // "# Мой сад" / "Лук, ёж и «роза»." (pandoc -s -t rtf): every letter beyond ASCII as "\u" and a "?" stand-in.
 const char *const kHtml = "<html><head><meta charset=\"utf-8\"><title>Мой сад</title></head>"
                           "<body><h1>Мой сад</h1><p>Лук, ёж и «роза».</p></body></html>";
-const char *const kRtf =
-    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}{\\f1 \\fmodern Courier;}}\n"
-    "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\n\\widowctrl\\hyphauto\n\n"
-    "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 \\outlinelevel0 \\b \\fs36 \\u1052?\\u1086?\\u1081? "
-    "\\u1089?\\u1072?\\u1076?\\par}\n"
-    "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 \\u1051?\\u1091?\\u1082?, \\u1105?\\u1078? \\u1080? "
-    "\\u171?\\u1088?\\u1086?\\u1079?\\u1072?\\u187?.\\par}\n}\n";
+const char *const kRtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}{\\f1 \\fmodern Courier;}}\n"
+                         "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\n\\widowctrl\\hyphauto\n\n"
+                         "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 \\outlinelevel0 \\b \\fs36 \\u1052?\\u1086?\\u1081? "
+                         "\\u1089?\\u1072?\\u1076?\\par}\n"
+                         "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 \\u1051?\\u1091?\\u1082?, \\u1105?\\u1078? \\u1080? "
+                         "\\u171?\\u1088?\\u1086?\\u1079?\\u1072?\\u187?.\\par}\n}\n";
 const char *const kText = "Мой сад\r\nЛук, ёж и «роза».\r\n";
 
 enum class Book { Russian, New, Western };
@@ -135,8 +134,9 @@ TEST_F(ImportLetters, EveryFormatKeepsRussianInABookThatHoldsItAndNamesItInOneTh
 TEST_F(ImportLetters, ASingleByteHtmlPageIsReadInTheCharsetItNames)
 {
     // "Мой сад" in windows-1251 bytes, as this program's own export of a Russian book writes it.
-    const std::string page = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"
-                             "</head><body><p>\xCC\xEE\xE9 \xF1\xE0\xE4 &eacute;</p></body></html>";
+    const std::string page =
+        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"
+        "</head><body><p>\xCC\xEE\xE9 \xF1\xE0\xE4 &eacute;</p></body></html>";
     makeBook(Book::New);
     prompts.expect({}); // é (a reference to a Western letter) is not in windows-1251
     TFimpModel m(host());
