@@ -226,7 +226,6 @@ private:
     bool pageIsLive(int page) const;
     void setPageNumberRed(bool red);
     void showObjectMenu(writerapp::TObjectMenu menu);
-    QString ui(const std::string &text) const;
     void setPanel(int panel, const std::string &text);
     void showSimple(const std::string &text);
     void clearSimple();

@@ -37,6 +37,12 @@ using namespace writerapp;
 
 namespace {
 
+// A panel's words are ASCII, the titles, frame and style names in them the book's: all read in the book's code page.
+QString ui(TVekset &document, const std::string &text)
+{
+    return CodecOf(&document).Decode(text);
+}
+
 TMyyTable *tableOf(QObject *box)
 {
     for (QObject *o = box ? box->parent() : nullptr; o; o = o->parent())
@@ -72,15 +78,9 @@ void TEditingUi::buildStatus()
     });
 }
 
-// A panel's words are ASCII, the titles and frame names in them the book's: all read in the book's code page.
-QString TEditingUi::ui(const std::string &text) const
-{
-    return CodecOf(&document()).Decode(text);
-}
-
 void TEditingUi::setPanel(int panel, const std::string &text)
 {
-    Panels[static_cast<std::size_t>(panel)]->setText(ui(text));
+    Panels[static_cast<std::size_t>(panel)]->setText(ui(document(), text));
 }
 
 std::string TEditingUi::PanelText(int panel) const
@@ -92,7 +92,7 @@ std::string TEditingUi::PanelText(int panel) const
 
 void TEditingUi::showSimple(const std::string &text)
 {
-    frame_.Widget().statusBar()->showMessage(ui(text));
+    frame_.Widget().statusBar()->showMessage(ui(document(), text));
     frame_.Widget().statusBar()->repaint();
 }
 
@@ -141,7 +141,7 @@ void TEditingUi::UpdateTextControls()
         const std::uint8_t numbering = para.GetNumbering();
         BulletsButton->setChecked(numbering == nbBullet);
         NumberButton->setChecked(numbering == nbNumbered);
-        ParStyle->setEditText(ui(TVekParaEditor(para).GetStyleName()));
+        ParStyle->setEditText(ui(document(), TVekParaEditor(para).GetStyleName()));
 
         TVekTextEditor text(box->Model());
         const TFontStyles style = text.GetStyle();
@@ -154,7 +154,7 @@ void TEditingUi::UpdateTextControls()
         if (followLinkItem_)
             followLinkItem_->setEnabled(link != nullptr);
         try {
-            LinkButton->setToolTip(link ? ui("Link to: " + link->Description()) : QString("Link"));
+            LinkButton->setToolTip(link ? ui(document(), "Link to: " + link->Description()) : QString("Link"));
         } catch (...) {
             // A link whose description cannot be built keeps the plain hint.
         }
