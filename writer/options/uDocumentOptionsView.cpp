@@ -315,6 +315,8 @@ void TFopzHyp::BOkClick()
     model_.fullScreenOnly = full_->isChecked();
     model_.openFullScreen = allScreen_->isChecked();
     model_.cellPicturesAtOrigin = image00_->isChecked();
+    if (!model_.AgreeCharsetChange())
+        return;
     done(model_.Ok());
 }
 
