@@ -16,9 +16,8 @@
 namespace {
 
 // The kinds whose name is text of the book (a link's name is its address, a file's or program's a file name).
-constexpr std::array kNamedInBookText = {testoHtml, keyword,   immagine,    mappaFrame, custom,
-                                         immagineNew, stileParagrafo, inputStat, inputDin,   bottoneCGI,
-                                         inizioForm};
+constexpr std::array kNamedInBookText = {testoHtml,      keyword,   immagine, mappaFrame, custom,    immagineNew,
+                                         stileParagrafo, inputStat, inputDin, bottoneCGI, inizioForm};
 
 bool beyondAscii(std::string_view bytes)
 {
@@ -53,8 +52,8 @@ void eachText(TVekset &document, const TextVisit &visit, int *lockedPages)
             if (!o || o->IsFree() || !o->HasPrimary() || (kind == shortObj && !isTextElement(*o)))
                 continue;
             // A protected page's text is read when its password is known (it is encoded again at save).
-            if (kind == testoHtml && IsProtectedPage(*o) && (!o->DecodifIfNeeded() ||
-                                                             IsEncodedProtection(vek::Page(*o).Protection()))) {
+            if (kind == testoHtml && IsProtectedPage(*o) &&
+                (!o->DecodifIfNeeded() || IsEncodedProtection(vek::Page(*o).Protection()))) {
                 ++*lockedPages;
                 continue;
             }

@@ -444,9 +444,11 @@ bool TDocumentOptions::AgreeCharsetChange()
         return true;
     const std::string fromName = plat::codePageCharsetName(from);
     const std::string toName = plat::codePageCharsetName(to);
-    std::string question = "This hypertext holds letters beyond A to Z, written in " + fromName + ".\n\nConvert its text to " +
-                           toName + ", so that every letter stays the same?\n\nYes: convert the text.\nNo: keep the "
-                           "bytes; each is then read as the letter " + toName + " has for it.\nCancel: change nothing.";
+    std::string question = "This hypertext holds letters beyond A to Z, written in " + fromName +
+                           ".\n\nConvert its text to " + toName +
+                           ", so that every letter stays the same?\n\nYes: convert the text.\nNo: keep the "
+                           "bytes; each is then read as the letter " +
+                           toName + " has for it.\nCancel: change nothing.";
     if (found.lockedPages > 0)
         question += "\n\n" + std::to_string(found.lockedPages) +
                     " protected pages whose password is not known keep their bytes in any case.";

@@ -553,11 +553,14 @@ TEST_F(DocumentOptionsTest, ACharsetChangeAsksWhetherToConvertTheLetters)
         vek::PageEdit(*pages[0]).SetTitle(lodzIn1250);
         key->SetName(lodzIn1250);
         ScriptedPrompter prompts;
-        prompts.expect({.text = "This hypertext holds letters beyond A to Z, written in windows-1250.\n\nConvert its text "
-                                "to " + std::string(c.to) + ", so that every letter stays the same?\n\nYes: convert "
-                                "the text.\nNo: keep the bytes; each is then read as the letter " + c.to +
-                                " has for it.\nCancel: change nothing.",
-                        .result = c.answer});
+        prompts.expect(
+            {.text = "This hypertext holds letters beyond A to Z, written in windows-1250.\n\nConvert its text "
+                     "to " +
+                     std::string(c.to) +
+                     ", so that every letter stays the same?\n\nYes: convert "
+                     "the text.\nNo: keep the bytes; each is then read as the letter " +
+                     c.to + " has for it.\nCancel: change nothing.",
+             .result = c.answer});
         if (c.warning)
             prompts.expect({});
         TDocumentOptions m(doc);
