@@ -1,11 +1,11 @@
 #include "writer/options/CharsetChange.h"
 
-#include "document/VekKindTable.h"
 #include "document/VekObjects.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "platform/CodePages.h"
+#include "write/ObjectEditor.h"
 
 #include <algorithm>
 #include <array>
@@ -29,7 +29,7 @@ using TextVisit = std::function<void(std::string &bytes)>;
 
 bool isTextElement(const TVekoggetto &o)
 {
-    return o.Kind == shortObj && o.Subtype() == rec::element::TextElement;
+    return o.Kind == shortObj && vek::Element(o).Subtype() == vek::ElementType::TextElement;
 }
 
 void eachText(TVekset &document, const TextVisit &visit, int *lockedPages)
@@ -37,10 +37,9 @@ void eachText(TVekset &document, const TextVisit &visit, int *lockedPages)
     for (const TOggettiHel kind : kNamedInBookText)
         for (int n = 0; n < document.Objects().SlotCount(kind); ++n) {
             TVekoggetto *o = document.Objects().GetObject(kind, n);
-            const StringField f = o ? FactsOfKind(kind).name : StringField{};
-            if (!o || o->IsFree() || !f.present())
+            if (!o || o->IsFree())
                 continue;
-            std::string name = o->Record.str(f.offset, f.length);
+            std::string name = TVekoggettoEditor(*o).StoredName();
             const std::string before = name;
             visit(name);
             if (name != before)

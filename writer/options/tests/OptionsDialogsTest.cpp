@@ -117,8 +117,14 @@ TEST(DocumentOptionsView, ACharsetChangeAsksAndCancelChangesNothing)
     testing_support::DocumentBuilder build(doc);
     doc.SetCharSet("windows-1250");
     const QString lodz = QString::fromUtf8("Łódź");
-    TVekoggetto *page = build.page(plat::TextCodec(1250).Encode(lodz).bytes, "welcome");
+    build.page(plat::TextCodec(1250).Encode(lodz).bytes, "welcome");
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(testing_support::testRoot() + "/town.vek"));
+    TVekoggetto *page = nullptr; // the save may have moved it
+    doc.Objects().ForEachLive([&](TVekoggetto &o) {
+        if (o.Kind == testoHtml && !page)
+            page = &o;
+    });
+    ASSERT_NE(page, nullptr);
     testing_support::ScriptedPrompter prompts;
     TFopzHyp dialog(doc, {});
     dialog.show();
