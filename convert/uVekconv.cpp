@@ -6,11 +6,43 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "document/uVekundo.h"
+#include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
+#include "platform/CodePages.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+
+bool IsUtf8WithHighChars(std::string_view b)
+{
+    bool high = false;
+    for (std::size_t i = 0; i < b.size();) {
+        const auto c = static_cast<unsigned char>(b[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const int n = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
+        if (n < 0 || i + static_cast<std::size_t>(n) >= b.size())
+            return false;
+        for (int k = 1; k <= n; ++k)
+            if ((static_cast<unsigned char>(b[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80)
+                return false;
+        high = true;
+        i += static_cast<std::size_t>(n) + 1;
+    }
+    return high;
+}
+
+QString ImportedText(std::string_view bytes, int codePage)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    else if (!IsUtf8WithHighChars(bytes))
+        return plat::toQString(bytes, codePage);
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
 
 TVekconv::TVekconv(QObject *owner) : QObject(owner)
 {
@@ -35,6 +67,63 @@ TVektesto *TVekconv::NewImportPage()
     edit.SetBackPicture(ImportBackground ? static_cast<std::int32_t>(ImportBackground->Number) : -1);
     const std::int64_t slot = LinkedVekset->Objects().SlotCount(testoHtml) == 0 ? 0 : -1;
     return static_cast<TVektesto *>(LinkedVekset->Objects().Register(std::move(page), slot));
+}
+
+void TVekconv::ForgetLacking()
+{
+    LackingLetters.clear();
+    LackingCount = 0;
+    mayChooseCodePage_ = LinkedVekset && LinkedVekset->VekFileName().empty() && !LinkedVekset->Modified &&
+                         LinkedVekset->GetCharSet().empty();
+}
+
+char TVekconv::BookChar(char32_t ch)
+{
+    const int byte = plat::unicodeToCodePage(ch, CodePageOf(LinkedVekset));
+    if (byte >= 0)
+        return static_cast<char>(byte);
+    const QString letter = QString::fromUcs4(&ch, 1);
+    if (!LackingLetters.contains(letter))
+        LackingLetters += letter;
+    ++LackingCount;
+    return '?';
+}
+
+std::string TVekconv::BookText(const QString &text)
+{
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (const char32_t ch : text.toUcs4())
+        out += BookChar(ch);
+    return out;
+}
+
+bool TVekconv::AdoptCodePageFor(const QString &text)
+{
+    if (!mayChooseCodePage_ || !LinkedVekset)
+        return false;
+    const bool beyondAscii = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7F; });
+    if (!beyondAscii)
+        return false; // plain ASCII reads the same in every code page: the next text may still choose
+    mayChooseCodePage_ = false;
+    if (plat::encodeExactly(text, plat::kWesternCodePage).ok())
+        return false;
+    const int holding = plat::codePageHolding(text);
+    if (holding == 0)
+        return false;
+    LinkedVekset->SetCharSet(plat::codePageCharsetName(holding));
+    // Pages written in a named character set keep their letters in an export (as opening such a book does).
+    Switches().KeepHighChars = true;
+    return true;
+}
+
+std::string TVekconv::LackingReport() const
+{
+    if (LackingLetters.isEmpty())
+        return {};
+    const std::string times = LackingCount == 1 ? "1 letter was" : std::to_string(LackingCount) + " letters were";
+    return LettersRefusal(CodePageOf(LinkedVekset), "This hypertext", LackingLetters,
+                          "The import left them out: " + times + " written as \"?\".");
 }
 
 TVekoggetto *TVekconv::ResolveId(std::int32_t id) const

@@ -7,11 +7,13 @@
 #include "platform/ByteStream.h"
 
 #include <QObject>
+#include <QString>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TVekoggetto;
@@ -22,6 +24,13 @@ class TVekundoIndiciList;
 // Progress of a long conversion: page or file index, list size, and the phase (1 page lists and text imports,
 // 2 RTF import, 4 RTF paste, 10 RTF page building).
 using TMyExpProgressEvent = std::function<void(QObject *sender, int pag, int tot, int phase)>;
+
+// Whether bytes are well-formed UTF-8 holding at least one character beyond ASCII (how a file that names no
+// charset shows it is UTF-8).
+bool IsUtf8WithHighChars(std::string_view bytes);
+// The text of a file that names no charset: UTF-8 when it starts with the byte-order mark or its bytes are UTF-8
+// beyond ASCII, else single bytes in CodePage (the book's).
+QString ImportedText(std::string_view bytes, int codePage);
 
 class TVekconv : public QObject {
     Q_OBJECT
@@ -60,6 +69,23 @@ public:
     // Foreign data (zero-terminated text, or RTF) as a transfer stream.
     virtual void ImportStream(const std::string &source, plat::Stream &dest, std::uint8_t mode, int styleNumber) = 0;
 
+    // Text an import brings in from outside goes into the book's code page. The letters the book cannot hold (each
+    // once, in the order met) and how many were met: each stands as "?" in the page, and the import's report names
+    // them. ForgetLacking empties both before an import.
+    QString LackingLetters;
+    int LackingCount = 0;
+    void ForgetLacking();
+    // Text in the book's code page; a letter it lacks becomes "?" and is counted in LackingLetters.
+    std::string BookText(const QString &text);
+    // A character in the book's code page, or "?" counted as lacking.
+    char BookChar(char32_t ch);
+    // Before an import fills a new book (never saved, unchanged, no character set): when the Western code page
+    // cannot hold Text's letters and another one can, the book takes that one (a Cyrillic page gives
+    // windows-1251). True when the book's character set changed.
+    bool AdoptCodePageFor(const QString &text);
+    // The import's report on letters left out, in the words every holder of text uses; empty when none was.
+    std::string LackingReport() const;
+
     // Makes and registers the page an import fills, with the import's background.
     TVektesto *NewImportPage();
     // The object an identifier of the converted text names: page-local through CurrentPage, 0xFF through the
@@ -76,6 +102,7 @@ protected:
 
 private:
     std::chrono::steady_clock::time_point repainted_{}; // when Progress last let the window repaint
+    bool mayChooseCodePage_ = false; // the import fills a new book whose letters have not been met yet
 };
 
 // One export's word on protected pages: while it lives, the converters write the protected pages whose password

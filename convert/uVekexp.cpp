@@ -88,7 +88,7 @@ std::string PageMarker(int page, std::string_view documentPath)
     std::string out = "<!-- pagPellio=\"" + std::to_string(page) + ";";
     for (char c : name) {
         const auto u = static_cast<unsigned char>(c);
-        if (c == '%' || c == '"' || u < 32 || (c == '-' && out.back() == '-')) {
+        if (c == '%' || c == '"' || u < 32 || u > 126 || (c == '-' && out.back() == '-')) {
             out += '%';
             out += hex[u >> 4];
             out += hex[u & 15];

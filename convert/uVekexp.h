@@ -114,7 +114,8 @@ std::string Comment(std::string_view s);
 // The page marker comment an exported page carries, with the page's number and its document's file name alone:
 // a published site shows no folder of the author's. The HTML import reads it back (TVektoHtml::ReadPageMarker) and
 // looks for that document beside the page. Bytes the comment or the marker cannot hold ("%", the double quote,
-// line breaks and the second of two hyphens) travel as "%" and two hexadecimal digits.
+// line breaks and the second of two hyphens) and every byte beyond ASCII (the name is UTF-8, the page may declare
+// another code page) travel as "%" and two hexadecimal digits: the comment is ASCII, the same in every code page.
 std::string PageMarker(int page, std::string_view documentPath);
 // The document name of a marker as written, its "%" escapes undone.
 std::string PageMarkerName(std::string_view written);

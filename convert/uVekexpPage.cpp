@@ -10,6 +10,7 @@
 #include "document/uVekorderedTreeModel.h"
 #include "document/uVekset.h"
 #include "foundation/ColorIdents.h"
+#include "foundation/ProgramSwitches.h"
 #include "foundation/PropListStream.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uConvert.h"
@@ -1251,7 +1252,10 @@ void PageWriter::body(TVekoggetto *page, int mode, bool isMain, std::string &out
 {
     if (!isLive(page))
         return;
-    const TEntityEncoder entities;
+    // A page of a book that names its character set keeps its letters as bytes of that code page, however the
+    // character set was set (opened with it, or taken by an import): an entity would name the Western letter of
+    // the same byte.
+    const TEntityEncoder entities(Switches().KeepHighChars || !doc.GetCharSet().empty());
     // The object written as a page, of whatever kind (see page()): read, never written, at the page's places.
     const vek::Page r(page->Record, testoHtml);
     if (mode == 1 || mode == 6) {

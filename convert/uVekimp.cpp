@@ -125,54 +125,37 @@ void appendI32(std::string &s, std::int32_t v)
         s += static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF);
 }
 
-bool validUtf8WithHighChars(std::string_view b)
-{
-    bool high = false;
-    for (std::size_t i = 0; i < b.size();) {
-        const auto c = static_cast<unsigned char>(b[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        const int n = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
-        if (n < 0 || i + static_cast<std::size_t>(n) >= b.size())
-            return false;
-        for (int k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(b[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80)
-                return false;
-        high = true;
-        i += static_cast<std::size_t>(n) + 1;
-    }
-    return high;
-}
-
 } // namespace
+
+QString HtmlBytesToText(std::string_view bytes, int fallbackCodePage)
+{
+    // A declared charset sits near the start: in a META tag or the XML declaration.
+    const std::string head = plat::lowerAscii(bytes.substr(0, 4096));
+    std::size_t p = head.find("charset=");
+    std::size_t skip = 8;
+    if (p == std::string::npos && head.rfind("<?xml", 0) == 0) {
+        p = head.find("encoding=");
+        skip = 9;
+    }
+    if (p == std::string::npos || bytes.starts_with("\xEF\xBB\xBF"))
+        return ImportedText(bytes, fallbackCodePage);
+    std::size_t v = p + skip;
+    while (v < head.size() && (head[v] == '"' || head[v] == '\'' || head[v] == ' '))
+        ++v;
+    const std::size_t e = head.find_first_of("\"'; >/", v);
+    const std::string named = head.substr(v, e == std::string::npos ? std::string::npos : e - v);
+    if (named == "utf-8" || named == "utf8")
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    int codePage = plat::codePageOfCharset(named);
+    if (codePage == 0)
+        codePage = named == "iso-8859-1" || named == "latin1" || named == "us-ascii" ? plat::kWesternCodePage
+                                                                                     : fallbackCodePage;
+    return plat::toQString(bytes, codePage);
+}
 
 std::string HtmlBytesToCp1252(std::string_view bytes)
 {
-    bool utf8 = false;
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        bytes.remove_prefix(3);
-        utf8 = true;
-    } else {
-        // A declared charset sits near the start: in a META tag or the XML declaration.
-        const std::string head = plat::lowerAscii(bytes.substr(0, 4096));
-        std::size_t p = head.find("charset=");
-        std::size_t skip = 8;
-        if (p == std::string::npos && head.rfind("<?xml", 0) == 0) {
-            p = head.find("encoding=");
-            skip = 9;
-        }
-        if (p != std::string::npos) {
-            std::size_t v = p + skip;
-            while (v < head.size() && (head[v] == '"' || head[v] == '\'' || head[v] == ' '))
-                ++v;
-            utf8 = head.compare(v, 5, "utf-8") == 0 || head.compare(v, 4, "utf8") == 0;
-        } else {
-            utf8 = validUtf8WithHighChars(bytes);
-        }
-    }
-    return utf8 ? plat::utf8ToCp1252(bytes, '?') : std::string(bytes);
+    return plat::fromQString(HtmlBytesToText(bytes, plat::kWesternCodePage), plat::kWesternCodePage, '?');
 }
 
 // ---- attributes ------------------------------------------------------------------------------------------------
@@ -386,6 +369,28 @@ public:
     THtmlImportResult Run();
 
 private:
+    // A character a reference names, in the book's code page (the references name Windows-1252 characters).
+    char bookChar(char d) const
+    {
+        const auto u = static_cast<unsigned char>(d);
+        return u < 0x80 ? d : conv_.BookChar(plat::cp1252ToUnicode(u));
+    }
+    // Text with every reference decoded into the book's code page.
+    std::string bookEntities(const std::string &s) const
+    {
+        std::string out;
+        out.reserve(s.size());
+        const char *p = s.c_str();
+        const char *end = p + s.size();
+        while (p < end) {
+            if (*p != '&')
+                out += *p++;
+            else
+                out += bookChar(DecodeEntityAt(p));
+        }
+        return out;
+    }
+
     TVektoHtml &conv_;
     TVekset *doc_;
     std::string path_, folder_;
@@ -731,7 +736,7 @@ void HtmlScanner::step()
             return;
         }
         const char *p = buf_.c_str() + pos_;
-        const char d = DecodeEntityAt(p);
+        const char d = bookChar(DecodeEntityAt(p));
         pos_ = std::max(pos_ + 1, static_cast<std::size_t>(p - buf_.c_str()));
         writeDueParagraph();
         if (d == '&')
@@ -796,7 +801,7 @@ void HtmlScanner::headStep()
             for (std::size_t k = titleStart_; k < lt; ++k)
                 if (static_cast<unsigned char>(buf_[k]) >= 32)
                     t += buf_[k];
-            r_.Title = DecodeEntities(t);
+            r_.Title = bookEntities(t);
             r_.HasTitle = true;
         }
         inTitle_ = false;
@@ -812,7 +817,7 @@ void HtmlScanner::headStep()
                 while (!w.empty() && w.back() == ' ')
                     w.pop_back();
                 if (!w.empty())
-                    r_.Keywords.push_back(DecodeEntities(w));
+                    r_.Keywords.push_back(bookEntities(w));
                 p = q + 1;
             }
         } else if (n != "GENERATOR") {
@@ -1330,8 +1335,8 @@ void HtmlScanner::input()
         return;
     const std::string type = plat::lowerAscii(attrs_.Text("TYPE"));
     // Values in attributes carry entities as any HTML text does.
-    const std::string name = DecodeEntities(attrs_.Text("NAME")).substr(0, 79);
-    std::string value = DecodeEntities(attrs_.Text("VALUE")).substr(0, 79);
+    const std::string name = bookEntities(attrs_.Text("NAME")).substr(0, 79);
+    std::string value = bookEntities(attrs_.Text("VALUE")).substr(0, 79);
     using vek::FieldType;
     static const std::map<std::string, FieldType> fields = {
         {"", FieldType::Edit},         {"edit", FieldType::Edit},         {"text", FieldType::Edit},
@@ -1406,7 +1411,7 @@ void HtmlScanner::selectList()
     TVekoggetto *o =
         newObject(inputStat, static_cast<std::uint8_t>(list ? vek::FieldType::List : vek::FieldType::Combo));
     const vek::FieldEdit r(*o);
-    r.SetName(DecodeEntities(attrs_.Text("NAME")).substr(0, 79));
+    r.SetName(bookEntities(attrs_.Text("NAME")).substr(0, 79));
     if (list)
         r.SetSize(std::clamp(attrs_.Int("SIZE", 1), 0, 32767));
     r.SetMultiple(attrs_.Has("MULTIPLE"));
@@ -1418,7 +1423,7 @@ void HtmlScanner::selectList()
         for (; pos_ < end_ && buf_[pos_] != '<'; ++pos_)
             if (static_cast<unsigned char>(buf_[pos_]) > 31)
                 caption += buf_[pos_];
-        items += SanitizeTitle(DecodeEntities(caption)) + "\n" + SanitizeTitle(DecodeEntities(attrs_.Text("VALUE"))) +
+        items += SanitizeTitle(bookEntities(caption)) + "\n" + SanitizeTitle(bookEntities(attrs_.Text("VALUE"))) +
                  "\n" + (attrs_.Has("SELECTED") ? "X" : "") + "\n";
     }
     auto stream = std::make_unique<plat::MemoryStream>();
@@ -1445,10 +1450,10 @@ void HtmlScanner::textArea()
             body.resize(body.size() - std::strlen(lineEnd));
             break;
         }
-    body = DecodeEntities(body);
+    body = bookEntities(body);
     TVekoggetto *o = newObject(inputStat, static_cast<std::uint8_t>(vek::FieldType::Memo));
     const vek::FieldEdit r(*o);
-    r.SetName(DecodeEntities(attrs_.Text("NAME")).substr(0, 79));
+    r.SetName(bookEntities(attrs_.Text("NAME")).substr(0, 79));
     r.SetRows(std::clamp(attrs_.Int("ROWS", 8), 0, 32767));
     r.SetSize(std::clamp(attrs_.Int("COLS", 40), 0, 32767));
     if (!body.empty()) {
@@ -1466,7 +1471,7 @@ void HtmlScanner::formStart()
     if (!doc_)
         return;
     const std::string method = plat::lowerAscii(attrs_.Text("METHOD"));
-    std::string action = DecodeEntities(attrs_.Text("ACTION"));
+    std::string action = bookEntities(attrs_.Text("ACTION"));
     std::uint8_t subtype = method == "get" ? 1 : 2;
     if (plat::startsWithText(action, "mailto:")) {
         // The form start keeps the recipient; "mailto:" is the method.
@@ -1889,6 +1894,7 @@ int TVektoHtml::ImportFiles(const std::vector<std::string> &files, std::uint8_t)
 {
     plat::BusyScope hourglass;
     ClipboardMode = false;
+    ForgetLacking();
     int first = -1;
     const int count = static_cast<int>(files.size());
     for (int i = 0; i < count; ++i) {
@@ -1902,7 +1908,9 @@ int TVektoHtml::ImportFiles(const std::vector<std::string> &files, std::uint8_t)
             continue;
         THtmlImportResult r;
         try {
-            r = ScanHtml(*this, HtmlBytesToCp1252(bytes), path);
+            const QString text = HtmlBytesToText(bytes, CodePageOf(LinkedVekset));
+            AdoptCodePageFor(text);
+            r = ScanHtml(*this, BookText(text), path);
         } catch (const std::exception &) {
             continue;
         }

@@ -9,6 +9,8 @@
 
 #include "uVekexp.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -17,9 +19,12 @@
 
 class TVekoggetto;
 
-// The bytes of an HTML file as Windows-1252 text. UTF-8 is recognised by its byte-order mark, by a charset named
-// in a META tag or an XML declaration, and, when no charset is named, by bytes that are all valid UTF-8 with at
-// least one character beyond ASCII; it is converted, and a character the code page lacks becomes "?".
+// The text of an HTML file's bytes. UTF-8 is recognised by its byte-order mark, by a charset named in a META tag
+// or an XML declaration, and, when no charset is named, by bytes that are all valid UTF-8 with at least one
+// character beyond ASCII. A single-byte page is read in the code page its charset names ("windows-1251"), or in
+// FallbackCodePage (the book's) when it names none we hold.
+QString HtmlBytesToText(std::string_view bytes, int fallbackCodePage);
+// The same as Windows-1252 text, a character the code page lacks as "?" (the scanner's tests and benchmarks).
 std::string HtmlBytesToCp1252(std::string_view bytes);
 
 // The attributes of one tag: names upper case, values as written without their quotes.

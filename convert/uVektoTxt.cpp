@@ -77,6 +77,7 @@ int TVektoTxt::ImportFiles(const std::vector<std::string> &files, std::uint8_t)
 {
     plat::BusyScope hourglass;
     ClipboardMode = false;
+    ForgetLacking();
     int first = -1;
     const int count = static_cast<int>(files.size());
     for (int i = 0; i < count; ++i) {
@@ -90,7 +91,9 @@ int TVektoTxt::ImportFiles(const std::vector<std::string> &files, std::uint8_t)
             all << in.rdbuf();
             if (in.bad())
                 continue;
-            bytes = all.str();
+            const QString letters = ImportedText(all.str(), CodePageOf(LinkedVekset));
+            AdoptCodePageFor(letters);
+            bytes = BookText(letters);
         }
         std::string text;
         std::size_t p = 0;

@@ -15,6 +15,7 @@
 #include "write/VeksetEditor.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -506,6 +507,12 @@ TRtfImp::TRtfImp(TVekconv *converter, TVekset *document, bool clipboard, TRtfRea
                                                  : nullptr),
       Clipboard(clipboard), Options(options)
 {
+    Letter = [this](char32_t ch) {
+        if (Converter)
+            return Converter->BookChar(ch);
+        const int byte = plat::unicodeToCodePage(ch, CodePageOf(Document));
+        return byte < 0 ? '?' : static_cast<char>(byte); // no converter: a reader's own use, never a user's import
+    };
 }
 
 TRtfImp::~TRtfImp()
@@ -1292,8 +1299,7 @@ bool TRtfPage::ReadPage(Cursor &c, int footnoteStart)
             more = true;
             break;
         }
-        const std::string text =
-            ReadText(c, FootnoteCounter, CodePageOf(imp_.Document), states_.Current.StandIns);
+        const std::string text = ReadText(c, FootnoteCounter, imp_.Letter, states_.Current.StandIns);
         if (!text.empty()) {
             emitTag(ParagraphPending);
             if (imp_.Options.WinHelp && targetOpen_) {
@@ -1426,6 +1432,23 @@ std::string RtfToTransferStream(std::string_view rtfText, TVekset *document, TVe
     return out.takeData() + text + '\0';
 }
 
+QString UnicodeLettersOf(std::string_view rtf)
+{
+    QString letters;
+    for (std::size_t at = rtf.find("\\u"); at != std::string_view::npos; at = rtf.find("\\u", at + 2)) {
+        if (at > 0 && rtf[at - 1] == '\\')
+            continue; // an escaped backslash followed by text
+        const char *from = rtf.data() + at + 2;
+        int number = 0;
+        const auto [end, error] = std::from_chars(from, rtf.data() + rtf.size(), number);
+        if (error != std::errc() || end == from || number < -32768 || number > 65535)
+            continue;
+        const auto ch = static_cast<char32_t>(number < 0 ? number + 65536 : number);
+        letters += QString::fromUcs4(&ch, 1);
+    }
+    return letters;
+}
+
 int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, bool splitPages, int maxParagraphs)
 {
     TRtfReadOptions options;
@@ -1437,6 +1460,7 @@ int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, b
                    const TRtfReadOptions &options, TRtfImportReport *report)
 {
     converter.ClipboardMode = false;
+    converter.ForgetLacking();
     int first = -1;
     std::vector<std::string> failed;
     std::map<std::string, std::string> linked;
@@ -1452,6 +1476,7 @@ int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, b
         std::ostringstream bytes;
         bytes << in.rdbuf();
         const std::string rtfText = bytes.str();
+        converter.AdoptCodePageFor(UnicodeLettersOf(rtfText));
 
         TRtfHeader header;
         registerStylesIn(header, converter.LinkedVekset);

@@ -9,6 +9,8 @@
 
 #include "convert/uVektortfScan.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -154,6 +156,9 @@ public:
     TVekset *Document;
     bool Clipboard;
     TRtfReadOptions Options;
+    // How the text writes a character given by its Unicode number: in the book's code page, a letter it lacks
+    // counted in the converter's report.
+    rtf::UnicodeLetter Letter;
     // The contents page heading splits fill; nil when none.
     TVekoggetto *ContentsPage = nullptr;
     // The objects the text names: registered ones, or in clipboard mode the unregistered ones it owns, named by
@@ -276,6 +281,9 @@ bool RtfToTaggedText(std::string_view rtfText, std::string &text, int *paragraph
 std::string RtfToTransferStream(std::string_view rtfText, TVekset *document = nullptr, TVekconv *converter = nullptr);
 std::string EmptyTransferStream();
 
+// The characters an RTF text gives by their Unicode numbers ("\u"), in the order written: what tells the code page
+// a new book needs before its text is read.
+QString UnicodeLettersOf(std::string_view rtf);
 // RTF files as new pages of the converter's document: with SplitPages one page per "\page" or "\sect" piece,
 // otherwise one per file; long texts are split every MaxParagraphs paragraphs as well. Files that cannot be read
 // are named in one warning. The number of the first page made, -1 when none was. Report (when given) receives

@@ -164,7 +164,7 @@ void ReadControlWords(Cursor &c, WordList &list, std::size_t limit)
     }
 }
 
-std::string ReadText(Cursor &c, int &counter, int codePage, int standIns)
+std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter, int standIns)
 {
     std::string out;
     while (!c.atEnd()) {
@@ -202,8 +202,12 @@ std::string ReadText(Cursor &c, int &counter, int codePage, int standIns)
                 c.advance();
             // Characters above 32767 are written as negative numbers.
             const auto ch = static_cast<char32_t>(number < 0 ? number + 65536 : number);
-            const int byte = plat::unicodeToCodePage(ch, codePage);
-            appendEscaped(out, byte < 0 ? '?' : static_cast<char>(byte));
+            if (letter) {
+                appendEscaped(out, letter(ch));
+            } else {
+                const int byte = plat::unicodeToCodePage(ch, plat::kWesternCodePage);
+                appendEscaped(out, byte < 0 ? '?' : static_cast<char>(byte));
+            }
             for (int i = 0; i < standIns; ++i)
                 skipStandIn(c);
         } else if (isLetter(next)) {

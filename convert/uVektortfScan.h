@@ -7,6 +7,7 @@
 #endif
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,10 +47,12 @@ void SkipBreaksAndBlank(Cursor &c);
 // stops after "sect" or after Limit words. The data of "\bin" is skipped with its word.
 void ReadControlWords(Cursor &c, WordList &list, std::size_t limit = static_cast<std::size_t>(-1));
 // Document text up to the next brace or a control word it does not turn into characters (not consumed).
-// Counter numbers footnote marks ("chftn"). A character given by its Unicode number ("\u") is written in CodePage
-// (one it lacks as "?", as a reader without "\u" shows it), and the StandIns characters after it that stand in for
-// it in such readers ("\uc") are skipped.
-std::string ReadText(Cursor &c, int &counter, int codePage = 1252, int standIns = 1);
+// Counter numbers footnote marks ("chftn"). A character given by its Unicode number ("\u") is written by Letter
+// (an import writes it in the book's code page and names the letters it lacks in its report); without one (the
+// names of fonts and styles) as its Windows-1252 byte, "?" where it has none. The StandIns characters after it that
+// stand in for it in readers without "\u" ("\uc") are skipped.
+using UnicodeLetter = std::function<char(char32_t)>;
+std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter = {}, int standIns = 1);
 // The parameter of the first word Name in List, Absent when none.
 int ParamOf(std::string_view name, const WordList &list);
 inline bool Has(std::string_view name, const WordList &list)

@@ -3,6 +3,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "platform/ShellIcons.h"
+#include "platform/Win1252.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -98,9 +99,17 @@ void TVekListView::fill()
     filling_ = false;
 }
 
+QString TVekListView::captionText(const std::string &caption) const
+{
+    // A link's name is its address, kept in the address form; every other name and title is the book's text.
+    if (model_.Objects == internetLink)
+        return QString::fromStdString(plat::addressFromCp1252(caption));
+    return CodecOf(model_.LinkedVekset).Decode(caption);
+}
+
 QTreeWidgetItem *TVekListView::addItem(const TVekListItem &listed)
 {
-    QStringList texts{QString::fromStdString(listed.Caption)};
+    QStringList texts{captionText(listed.Caption)};
     for (const std::string &sub : listed.SubItems)
         texts << QString::fromStdString(sub);
     auto *item = new QTreeWidgetItem(this, texts);
@@ -255,7 +264,7 @@ void TVekListView::itemEdited(QTreeWidgetItem *item, int column)
     auto &listed = model_.Items[static_cast<std::size_t>(index)];
     listed.Caption = object->DisplayName();
     filling_ = true;
-    item->setText(0, QString::fromStdString(listed.Caption));
+    item->setText(0, captionText(listed.Caption));
     filling_ = false;
     if (OnEditStop)
         OnEditStop();

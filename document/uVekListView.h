@@ -56,6 +56,7 @@ protected:
 private:
     void fill();
     QTreeWidgetItem *addItem(const TVekListItem &listed);
+    QString captionText(const std::string &caption) const;
     void itemEdited(QTreeWidgetItem *item, int column);
     static ObjectId idOf(const QTreeWidgetItem *item);
 

@@ -1,6 +1,7 @@
 #include "document/uVekorderedTreeView.h"
 
 #include "document/uVekListView.h"
+#include "document/uVekset.h"
 #include "platform/ShellIcons.h"
 
 #include <QDropEvent>
@@ -33,9 +34,18 @@ TVekorderedTreeView::TVekorderedTreeView(TVekorderedTree &tree, QWidget *parent)
         // The node's caption may differ from what was typed (an object's display name) or stay (refused).
         filling_ = true;
         if (node)
-            item->setText(0, QString::fromStdString(node->Caption));
+            item->setText(0, shownCaption(node));
         filling_ = false;
     });
+}
+
+QString TVekorderedTreeView::shownCaption(const TVekOrderNode *node) const
+{
+    // A page's or object's node shows its title, the book's text; the root names the file, a chapter keeps what
+    // was typed.
+    if (node->NodeType == TVekOrderNode::Type::Object)
+        return CodecOf(tree_.LinkedVekset()).Decode(node->Caption);
+    return QString::fromStdString(node->Caption);
 }
 
 TVekOrderNode *TVekorderedTreeView::NodeOf(const QTreeWidgetItem *item)
@@ -55,7 +65,7 @@ QTreeWidgetItem *TVekorderedTreeView::ItemOf(const TVekOrderNode *node) const
 void TVekorderedTreeView::add(QTreeWidgetItem *parent, TVekOrderNode *node)
 {
     auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-    item->setText(0, QString::fromStdString(node->Caption));
+    item->setText(0, shownCaption(node));
     item->setData(0, Qt::UserRole, static_cast<qulonglong>(reinterpret_cast<quintptr>(node)));
     const std::string icon = tree_.IconName(node);
     if (!icon.empty())

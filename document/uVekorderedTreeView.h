@@ -36,6 +36,7 @@ private:
     // The node under a drag, when this tree or an object list may drop there.
     TVekOrderNode *dropTarget(QDropEvent *event, bool &fromList) const;
     void add(QTreeWidgetItem *parent, TVekOrderNode *node);
+    QString shownCaption(const TVekOrderNode *node) const;
 
     TVekorderedTree &tree_;
     bool filling_ = false;

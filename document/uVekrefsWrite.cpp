@@ -633,6 +633,12 @@ private:
 
 } // namespace
 
+std::string TVekoggettoEditor::StoredName() const
+{
+    const StringField f = FactsOfKind(o_.Kind).name;
+    return f.present() ? o_.Record.str(f.offset, f.length) : std::string();
+}
+
 void TVekoggettoEditor::SetFileName(const std::string &name)
 {
     const std::string unique = o_.Set ? o_.Set->UniqueEmbeddedFileName(name) : name;

@@ -267,6 +267,12 @@ inline plat::TextCodec CodecOf(TVekset *document)
 {
     return plat::TextCodec(CodePageOf(document));
 }
+// An object's name or title as its user reads it (lists, window titles, status texts): its stored bytes read in its
+// document's code page.
+inline QString DisplayText(TVekoggetto &object)
+{
+    return CodecOf(object.Set).Decode(object.DisplayName());
+}
 // The words that refuse letters a document's code page cannot hold: "<Holder> cannot hold these letters: ...", what
 // became of the text ("Nothing was typed."), and the character set that would hold them. Every place that keeps a
 // user's text in a document says this.

@@ -252,6 +252,28 @@ TEST_F(HtmlExport, EveryPageOpensItsHeadWithTheEncodingOfItsBytes)
     }
 }
 
+// A page of a windows-1251 book whose file is named in Russian: every byte of the page is the code page it declares
+// (the marker names the file in ASCII escapes, not in the name's UTF-8 bytes), and the marker reads back as the
+// file's name.
+TEST_F(HtmlExport, APageHoldsOnlyTheBytesOfTheCodePageItDeclares)
+{
+    const std::string name = "\xD0\x9C\xD0\xBE\xD0\xB9 \xD1\x81\xD0\xB0\xD0\xB4.vek"; // "Мой сад.vek" in UTF-8
+    doc.SetCharSet("windows-1251");
+    TVekoggetto *page = b.page("\xCC\xEE\xE9 \xF1\xE0\xE4", "\xEB\xF3\xEA"); // "Мой сад", "лук" in windows-1251
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path(name)));
+    const std::string html = exportOne(page);
+    ASSERT_NE(html.find("charset=windows-1251"), std::string::npos);
+    const QString read = plat::toQString(html, 1251);
+    EXPECT_TRUE(read.contains(QString::fromUtf8("<TITLE>Мой сад"))) << html;
+    EXPECT_TRUE(read.contains(QString::fromUtf8("лук"))) << html;
+    EXPECT_EQ(html.find("\xD0\x9C\xD0\xBE"), std::string::npos) << "the file name's UTF-8 bytes: " << html;
+    int number = -1;
+    std::string marked;
+    conv.ReadPageMarker(path(conv.ObjectFileName(page, 0)), number, marked);
+    EXPECT_EQ(marked, name) << html;
+    EXPECT_EQ(number, static_cast<int>(page->Number));
+}
+
 TEST_F(HtmlExport, FontRunsBlanksNumberingAndAnchorsInsideLinks)
 {
     style("Body"); // 0 is the document's own first style; these follow

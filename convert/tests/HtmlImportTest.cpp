@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -167,6 +168,8 @@ TEST_F(HtmlImport, AWrittenPageMarkerReadsBackAsTheDocumentsFileName)
         const std::string marker = htmlout::PageMarker(7, "/home/ann/private books/" + name);
         EXPECT_EQ(marker.find("private"), std::string::npos) << marker;
         EXPECT_EQ(marker.find("--", 4), marker.size() - 3) << "the comment ends only at its end: " << marker;
+        EXPECT_TRUE(std::all_of(marker.begin(), marker.end(), [](char c) { return c > 0 && c < 127; }))
+            << "ASCII, whatever code page the page declares: " << marker;
         int page = -5;
         std::string read;
         conv.ReadPageMarker(write("m.htm", "<HTML><HEAD>\r\n" + marker + "\r\n</HEAD>"), page, read);

@@ -222,6 +222,25 @@ TEST_F(ObjectViews, SelectAllAndAddObject)
 }
 
 // doc ─ One ─ Sub ; Gamma ; alpha ; Beta
+// Titles are the book's text: in a windows-1251 book "Мой сад" is stored as its windows-1251 bytes, and every list
+// shows it so (read through Windows-1252 it would be "Ìîé ñàä").
+TEST_F(ObjectViews, ListsShowTitlesInTheBooksCodePage)
+{
+    doc.SetCharSet("windows-1251");
+    b.page("\xCC\xEE\xE9 \xF1\xE0\xE4", "text");
+    TVekListView list;
+    list.SetLinkedVekset(&doc);
+    list.Reload();
+    const std::vector<std::string> titles = column(list, 0);
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Мой сад"), titles.end()) << titles.back();
+
+    TVekorderedTree tree{&doc};
+    tree.Reload();
+    TVekorderedTreeView treeView(tree);
+    treeView.Rebuild();
+    EXPECT_FALSE(treeView.findItems("Мой сад", Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+}
+
 class OrderedTreeView : public ObjectViews {
 protected:
     TVekorderedTree tree{&doc};

@@ -17,6 +17,11 @@ class TVekoggettoEditor {
 public:
     explicit TVekoggettoEditor(TVekoggetto &object) : o_(object) {}
 
+    // ---- the name (uVekrefsWrite.cpp)
+    // The name field of the object's kind as stored (a page's title, a keyword, a style's or a field's name);
+    // empty for a kind without one. SetName writes it.
+    std::string StoredName() const;
+
     // ---- pictures (uVekpictureWrite.cpp)
     // The picture drawn on white, saved as Path with the extension ".bmp"; the cached picture is dropped
     // afterwards. False for other kinds and when it cannot be written.

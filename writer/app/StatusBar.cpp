@@ -37,9 +37,10 @@ using namespace writerapp;
 
 namespace {
 
-QString ui(const std::string &text)
+// A panel's words are ASCII, the titles, frame and style names in them the book's: all read in the book's code page.
+QString ui(TVekset &document, const std::string &text)
 {
-    return QString::fromStdString(plat::cp1252ToUtf8(text));
+    return CodecOf(&document).Decode(text);
 }
 
 TMyyTable *tableOf(QObject *box)
@@ -79,19 +80,19 @@ void TEditingUi::buildStatus()
 
 void TEditingUi::setPanel(int panel, const std::string &text)
 {
-    Panels[static_cast<std::size_t>(panel)]->setText(ui(text));
+    Panels[static_cast<std::size_t>(panel)]->setText(ui(document(), text));
 }
 
 std::string TEditingUi::PanelText(int panel) const
 {
     if (panel < 0)
-        return plat::utf8ToCp1252(frame_.Widget().statusBar()->currentMessage().toStdString(), '?');
-    return plat::utf8ToCp1252(Panels[static_cast<std::size_t>(panel)]->text().toStdString(), '?');
+        return plat::fromQString(frame_.Widget().statusBar()->currentMessage(), CodePageOf(&document()), '?');
+    return plat::fromQString(Panels[static_cast<std::size_t>(panel)]->text(), CodePageOf(&document()), '?');
 }
 
 void TEditingUi::showSimple(const std::string &text)
 {
-    frame_.Widget().statusBar()->showMessage(ui(text));
+    frame_.Widget().statusBar()->showMessage(ui(document(), text));
     frame_.Widget().statusBar()->repaint();
 }
 
@@ -140,7 +141,7 @@ void TEditingUi::UpdateTextControls()
         const std::uint8_t numbering = para.GetNumbering();
         BulletsButton->setChecked(numbering == nbBullet);
         NumberButton->setChecked(numbering == nbNumbered);
-        ParStyle->setEditText(ui(TVekParaEditor(para).GetStyleName()));
+        ParStyle->setEditText(ui(document(), TVekParaEditor(para).GetStyleName()));
 
         TVekTextEditor text(box->Model());
         const TFontStyles style = text.GetStyle();
@@ -153,7 +154,7 @@ void TEditingUi::UpdateTextControls()
         if (followLinkItem_)
             followLinkItem_->setEnabled(link != nullptr);
         try {
-            LinkButton->setToolTip(link ? ui("Link to: " + link->Description()) : QString("Link"));
+            LinkButton->setToolTip(link ? ui(document(), "Link to: " + link->Description()) : QString("Link"));
         } catch (...) {
             // A link whose description cannot be built keeps the plain hint.
         }

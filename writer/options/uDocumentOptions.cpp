@@ -7,8 +7,10 @@
 #include "foundation/ColorIdents.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/u3Utils.h"
+#include "foundation/uMsgDir.h"
 #include "platform/Prompter.h"
 #include "write/ObjectEditor.h"
+#include "writer/options/CharsetChange.h"
 
 #include <algorithm>
 #include <cctype>
@@ -420,12 +422,68 @@ std::string TDocumentOptions::PagesLabel() const
     return "The password on the left (" + name + ") applies to these pages: (double click for the page preview)";
 }
 
+namespace {
+
+int codePageNamed(const std::string &charset)
+{
+    const int named = plat::codePageOfCharset(charset);
+    return named != 0 ? named : plat::kWesternCodePage;
+}
+
+} // namespace
+
+bool TDocumentOptions::AgreeCharsetChange()
+{
+    convertCharset_ = false;
+    const int from = doc_.CodePage();
+    const int to = codePageNamed(charset);
+    if (to == from)
+        return true;
+    const TCharsetConversion found = CheckCharsetConversion(doc_, to);
+    if (!found.holdsLettersBeyondAscii)
+        return true;
+    const std::string fromName = plat::codePageCharsetName(from);
+    const std::string toName = plat::codePageCharsetName(to);
+    std::string question = "This hypertext holds letters beyond A to Z, written in " + fromName +
+                           ".\n\nConvert its text to " + toName +
+                           ", so that every letter stays the same?\n\nYes: convert the text.\nNo: keep the "
+                           "bytes; each is then read as the letter " +
+                           toName + " has for it.\nCancel: change nothing.";
+    if (found.lockedPages > 0)
+        question += "\n\n" + std::to_string(found.lockedPages) +
+                    " protected pages whose password is not known keep their bytes in any case.";
+    switch (AskYesNoCancel(Utf8Text{question})) {
+    case plat::IdYes:
+        if (!found.lacking.isEmpty()) {
+            ShowWarningBox(Utf8Text{plat::lackingLettersText("The character set " + toName, found.lacking, to) +
+                                    " Nothing was changed."});
+            return false;
+        }
+        convertCharset_ = true;
+        return true;
+    case plat::IdNo: return true;
+    default: return false;
+    }
+}
+
+void TDocumentOptions::changeCharset()
+{
+    if (convertCharset_) {
+        // The page on screen lets go of its text first: its working copy would write the old bytes back.
+        if (host_.leavePage)
+            host_.leavePage();
+        ConvertCharsetTexts(doc_, codePageNamed(charset));
+        convertCharset_ = false;
+    }
+    doc_.SetCharSet(charset);
+}
+
 int TDocumentOptions::Ok()
 {
     VekHeader &h = doc_.Header();
     if (TVekoggetto *settings = doc_.SettingsObject())
         settings->SetSetting("index", index);
-    doc_.SetCharSet(charset);
+    changeCharset();
     // The exported pages' letters follow the character set at once, as they do when a document is opened: a
     // named one writes them as they are, for its meta tag to name.
     Switches().KeepHighChars = !charset.empty();

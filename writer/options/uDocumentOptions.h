@@ -73,6 +73,11 @@ public:
     // Fills the fields from the header (the dialog's showing): also checks the first protected page, warning
     // when the store is missing.
     void Load();
+    // The "Charset:" field's change, asked before OK writes anything: when the code page changes and the book holds
+    // letters beyond A to Z, whether to convert its text so that every letter stays the same (Yes; refused, with
+    // the letters named, when the new code page cannot hold them), keep the bytes (No), or change nothing
+    // (Cancel). False: nothing may change and the dialog stays open.
+    bool AgreeCharsetChange();
     // Writes everything back (the dialog's OK); the result for the dialog.
     int Ok();
 
@@ -152,6 +157,9 @@ private:
     // The picture's slot for the header and pages (registering a new one), -1 without a picture in use.
     std::int32_t backgroundSlot();
 
+    // OK writes the book's texts in the new character set's code page (AgreeCharsetChange's Yes).
+    void changeCharset();
+    bool convertCharset_ = false;
     TVekset &doc_;
     DocumentOptionsHost host_;
     std::int32_t headerAtShow_ = -1, footerAtShow_ = -1;

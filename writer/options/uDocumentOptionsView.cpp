@@ -308,7 +308,7 @@ void TFopzHyp::fillPageList()
     for (std::size_t i = 0; i < model_.pages.size(); ++i) {
         const TPasswordPage &p = model_.pages[i];
         TVekoggetto *page = model_.Page(i);
-        auto *item = new QListWidgetItem(page ? qs(page->DisplayName()) : QString(), pages_);
+        auto *item = new QListWidgetItem(page ? DisplayText(*page) : QString(), pages_);
         item->setCheckState(p.ticked ? Qt::Checked : Qt::Unchecked);
         // A page that could not be decoded cannot change its protection.
         if (!p.tickable)
@@ -342,6 +342,8 @@ void TFopzHyp::BOkClick()
     model_.fullScreenOnly = full_->isChecked();
     model_.openFullScreen = allScreen_->isChecked();
     model_.cellPicturesAtOrigin = image00_->isChecked();
+    if (!model_.AgreeCharsetChange())
+        return;
     done(model_.Ok());
 }
 

@@ -613,7 +613,8 @@ void TFseparato::PreviewPageChanged()
         return;
     TVektesto *page = Preview->MainPageObject();
     const std::string shown = page ? page->DisplayName() : std::string();
-    setWindowTitle(QString::fromStdString(plat::cp1252ToUtf8(SeparateCaption(shown, WindowName, !Identity().reader))));
+    // The page's title and the window's name are the book's text.
+    setWindowTitle(CodecOf(Preview->LinkedVekset()).Decode(SeparateCaption(shown, WindowName, !Identity().reader)));
     SuppressHistoryClick = true;
     const int number = Preview->MainPageNumber();
     if (number >= 0 && RecordHistory && !Preview->IsShowingTmpFrameSet() && Preview->LinkedVekset()) {

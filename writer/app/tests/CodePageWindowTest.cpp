@@ -324,3 +324,25 @@ TEST_F(CodePageWindow, TheSearchWindowFindsCyrillicInAWindows1251PageWhateverIts
     EXPECT_EQ(m.GetSelStartPos().CharIndex, 14);
     EXPECT_EQ(m.GetSelEndPos().CharIndex, 20);
 }
+
+// The author changes the "Charset:" of a book whose page holds Polish letters: the window asks whether to convert
+// the text; Yes writes it in the new code page, so the page shows the same letters, saved and opened again.
+TEST_F(CodePageWindow, ACharsetChangeConvertsTheLettersWrittenWhenTheAuthorSaysSo)
+{
+    const QString lodz = QString::fromUtf8("Łódź");
+    openBook("windows-1250", "Words " + plat::TextCodec(1250).Encode(lodz).bytes);
+    prompts->expect({.kind = ScriptedPrompter::Kind::Message, .result = plat::IdYes});
+    setCharsetInOptions("windows-1257");
+    ASSERT_TRUE(prompts->finished());
+    EXPECT_NE(prompts->seen().back().text.find("Convert its text to windows-1257"), std::string::npos);
+    EXPECT_EQ(form->Document().GetCharSet(), "windows-1257");
+    EXPECT_EQ(CodecOf(&form->Document()).Decode(words()), "Words " + lodz);
+    EXPECT_TRUE(drawnText(box()).contains(lodz)) << drawnText(box()).toStdString();
+
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    form.reset();
+    form = StartEditingWriter(book);
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    EXPECT_EQ(CodecOf(&form->Document()).Decode(words()), "Words " + lodz);
+}

@@ -1,6 +1,8 @@
 // The export dialog's window.
 #include "writer/dialogs/convert/ExportDialogView.h"
 
+#include "document/uVekset.h"
+
 #include "foundation/uFormPlaceKeeper.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
@@ -134,7 +136,7 @@ void TFexp::showModel()
     PageList->clear();
     const auto &rows = model_.List.Rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        QStringList columns{plat::toQString(rows[i].Caption)};
+        QStringList columns{CodecOf(model_.List.LinkedDocument()).Decode(rows[i].Caption)}; // a page's title
         for (std::size_t c = 0; c < 3 && c < rows[i].SubItems.size(); ++c)
             columns << plat::toQString(rows[i].SubItems[c]);
         auto *item = new QTreeWidgetItem(columns);

@@ -58,6 +58,15 @@ std::string contentsAddedText(std::size_t links, TVekoggetto *page)
                : std::to_string(links) + " links to the imported pages were added to " + where + ", after the caret.";
 }
 
+// The letters an import met that the book cannot hold, named in a warning (how many, which).
+void reportLacking(const TVekconv *converter)
+{
+    if (!converter)
+        return;
+    if (const std::string report = converter->LackingReport(); !report.empty())
+        ShowWarningBox(Utf8Text{report});
+}
+
 } // namespace
 
 TFimpModel::TFimpModel(TConvertHost host, TPicturePicker *pictures) : host_(std::move(host)), pictures_(pictures)
@@ -244,9 +253,12 @@ bool TFimpModel::BOkClick()
             c->OnExpProgress = progress;
             c->ImportBackground = Background;
             c->ImportPageColor = BackgroundColor;
+            c->ForgetLacking();
         }
     importFiles(Code(), files);
     Accepted = true;
+    for (TVekconv *c : std::initializer_list<TVekconv *>{host_.Html, host_.Rtf, host_.Txt})
+        reportLacking(c);
     return true;
 }
 
@@ -420,6 +432,7 @@ bool TFimpModel::ImportAsNewEbook(const std::string &fileName)
     o.MaxParagraphs = Options.ParagraphsPerPage;
     const int first = ImportRtfFiles(*host_.Rtf, rtf, true, o);
     Accepted = true;
+    reportLacking(host_.Rtf);
     if (first < 0) {
         ShowErrorBox("Nothing could be imported from " + fileName);
         return false;

@@ -23,11 +23,11 @@ using plat::RefreshFormLayouts;
 
 namespace {
 
-void fillEntries(QListWidget *list, const std::vector<TExploreEntry> &entries)
+void fillEntries(QListWidget *list, const std::vector<TExploreEntry> &entries, const plat::TextCodec &codec)
 {
     list->clear();
     for (const TExploreEntry &e : entries) {
-        auto *item = new QListWidgetItem(plat::toQString(e.Caption), list);
+        auto *item = new QListWidgetItem(codec.Decode(e.Caption), list);
         item->setData(Qt::UserRole, e.Id);
     }
 }
@@ -161,16 +161,18 @@ void TFricerca::Explore()
 
 void TFricerca::Refresh()
 {
+    // Titles and link names are the book's text.
+    const plat::TextCodec codec = CodecOf(Model.Objects.LinkedVekset);
     VekListViewTrov->clear();
     for (ObjectId id : Model.Found)
         if (TVekoggetto *page =
                 Model.Objects.LinkedVekset ? Model.Objects.LinkedVekset->Objects().ObjectById(id) : nullptr) {
-            auto *item = new QListWidgetItem(plat::toQString(page->DisplayName()), VekListViewTrov);
+            auto *item = new QListWidgetItem(codec.Decode(page->DisplayName()), VekListViewTrov);
             item->setData(Qt::UserRole, id);
         }
-    Lcorrente->setText(plat::toQString(Model.CurrentTitle));
-    fillEntries(VekListViewDa, Model.Incoming);
-    fillEntries(VekListViewPer, Model.Outgoing);
+    Lcorrente->setText(codec.Decode(Model.CurrentTitle));
+    fillEntries(VekListViewDa, Model.Incoming, codec);
+    fillEntries(VekListViewPer, Model.Outgoing, codec);
 }
 
 void TFricerca::reloadActiveTab()

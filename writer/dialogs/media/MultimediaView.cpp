@@ -2,6 +2,7 @@
 
 #include "document/uVekorderedTreeView.h"
 #include "document/uVekpicture.h"
+#include "document/uVekset.h"
 #include "foundation/ImageView.h"
 #include "foundation/PropListStream.h"
 #include "foundation/u3propListView.h"
@@ -218,7 +219,7 @@ void TFmultimedia::showModel()
     ELoops->setValue(Model.Loops < 0 ? 0 : Model.Loops);
     ELoops->setEnabled(!Model.Infinite);
     TVekoggetto *picture = Model.AltPicture.get();
-    ImageName->setText(picture ? plat::toQString(picture->DisplayName()) : QStringLiteral("(none)"));
+    ImageName->setText(picture ? DisplayText(*picture) : QStringLiteral("(none)"));
     TPicture shown;
     if (picture)
         if (auto loaded = ObjectPicture(*picture))

@@ -181,7 +181,7 @@ void TFpropCorn::connectCopyTabs()
             int count = 0;
             for (int n = 0; document_ && n < document_->Objects().SlotCount(testoHtml); ++n)
                 if (TVekoggetto *p = document_->Objects().GetObject(testoHtml, n); p && !p->IsFree()) {
-                    auto *item = new QListWidgetItem(plat::toQString(p->DisplayName()), CopyPages);
+                    auto *item = new QListWidgetItem(DisplayText(*p), CopyPages);
                     item->setData(Qt::UserRole, n);
                     ++count;
                 }

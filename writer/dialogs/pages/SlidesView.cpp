@@ -121,7 +121,7 @@ bool TFslides::Fill()
 {
     if (!Model.Show())
         return false;
-    LpagCorr->setText(plat::toQString(Model.StartPage->DisplayName()));
+    LpagCorr->setText(DisplayText(*Model.StartPage));
     filling_ = true;
     pagesview::fill(VekListViewPag, Model.PageList.Items);
     filling_ = false;

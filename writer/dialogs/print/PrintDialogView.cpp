@@ -39,14 +39,15 @@ namespace {
 constexpr const char *FormName = "TFprint";
 constexpr int DataRole = Qt::UserRole;
 
-QString qs(const std::string &text)
-{
-    return plat::toQString(text);
-}
-
 TVekset *mainDocument()
 {
     return MainForm() ? MainForm()->mainVekset() : nullptr;
+}
+
+// The list's page titles are the book's text; the dialog's own words are ASCII.
+QString qs(const std::string &text)
+{
+    return CodecOf(mainDocument()).Decode(text);
 }
 
 int currentPage()

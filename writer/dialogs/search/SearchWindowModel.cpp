@@ -189,12 +189,13 @@ int TFcercaModel::SearchKeyword()
         ShowInfoBox("No keywords defined. Please use \"Hypertext >Keywords\" to define keywords.");
         return -1;
     }
-    const std::string wanted = plat::lowerCase(Keyword);
+    const std::string wanted = plat::lowerCase(Keyword, TextCodePage());
     const int count = static_cast<int>(Keywords.size());
     const int start = SelectedKeywordIndex >= 0 ? SelectedKeywordIndex + 1 : 0;
     for (int i = 0; i < count; ++i) {
         const int at = (start + i) % count;
-        if (plat::lowerCase(Keywords[static_cast<std::size_t>(at)]->DisplayName()).rfind(wanted, 0) == 0) {
+        if (plat::lowerCase(Keywords[static_cast<std::size_t>(at)]->DisplayName(), TextCodePage()).rfind(wanted, 0) ==
+            0) {
             KeywordSelected(at);
             return at;
         }

@@ -23,14 +23,16 @@ namespace {
 
 constexpr const char *FormName = "TFcerca";
 
-QString qs(const std::string &text)
+// Titles, keywords and the captions naming them are the book's text, read in its code page; the keyword looked
+// for is compared with them in the same code page.
+QString qs(const std::string &text, int codePage)
 {
-    return plat::toQString(text);
+    return plat::toQString(text, codePage);
 }
 
-std::string es(const QString &text)
+std::string es(const QString &text, int codePage)
 {
-    return plat::fromQString(text, '?');
+    return plat::fromQString(text, codePage, '?');
 }
 
 // A box of words of the pages' text, which are written in the document's code page.
@@ -128,7 +130,7 @@ TFcerca::TFcerca(TReplaceService *replace, QWidget *parent)
 
     // ---- keyword page
     const auto searchKeyword = [this] {
-        model_->Keyword = es(Edit1->text());
+        model_->Keyword = es(Edit1->text(), model_->TextCodePage());
         const int at = model_->SearchKeyword();
         if (at >= 0) {
             VekListViewKW->setCurrentRow(at);
@@ -225,7 +227,7 @@ TFcercaModel::Tab TFcerca::currentTab() const
 
 void TFcerca::pull()
 {
-    model_->Keyword = es(Edit1->text());
+    model_->Keyword = es(Edit1->text(), model_->TextCodePage());
     const int codePage = model_->TextCodePage();
     model_->Word = pageWords(Edit2, codePage);
     model_->And1 = pageWords(Edit3, codePage);
@@ -255,7 +257,7 @@ void TFcerca::push()
     CBconferma->setChecked(model_->ConfirmOne);
     CBconfT->setChecked(model_->ConfirmAll);
     (model_->StartFrom == 0 ? RGparti0 : RGparti1)->setChecked(true);
-    BCNellaPagina->setText(qs(model_->PageSearchCaption));
+    BCNellaPagina->setText(qs(model_->PageSearchCaption, model_->TextCodePage()));
     BCNellaPagina->setEnabled(model_->PageSearchEnabled);
     BContinuaNellIpertesto->setEnabled(model_->HypertextSearchEnabled);
     PageControl1->setTabVisible(PageControl1->indexOf(TSsost), model_->ReplaceVisible());
@@ -268,13 +270,13 @@ void TFcerca::fillKeywords()
     if (VekListViewKW->count() != static_cast<int>(model_->Keywords.size())) {
         VekListViewKW->clear();
         for (TVekoggetto *k : model_->Keywords)
-            VekListViewKW->addItem(qs(k->DisplayName()));
+            VekListViewKW->addItem(qs(k->DisplayName(), model_->TextCodePage()));
     }
     VekListViewKW->setCurrentRow(model_->SelectedKeywordIndex);
-    Label3->setText(qs(model_->KeywordPagesCaption));
+    Label3->setText(qs(model_->KeywordPagesCaption, model_->TextCodePage()));
     VekListViewPag->clear();
     for (TVekoggetto *p : model_->KeywordPages)
-        VekListViewPag->addItem(qs(p->DisplayName()));
+        VekListViewPag->addItem(qs(p->DisplayName(), model_->TextCodePage()));
     busy_ = false;
 }
 
@@ -282,7 +284,7 @@ void TFcerca::fillResults()
 {
     VekListViewPagPar->clear();
     for (const TFcercaModel::Found &p : model_->Results)
-        VekListViewPagPar->addItem(qs(p.Name));
+        VekListViewPagPar->addItem(qs(p.Name, model_->TextCodePage()));
 }
 
 void TFcerca::fieldChanged(TFcercaModel::Field field)

@@ -524,3 +524,72 @@ TEST_F(DocumentOptionsTest, APageOfThePasswordTabIsShownInTheLinkDialog)
     EXPECT_EQ(m.PreviewPage(7), -1) << "no such row";
     EXPECT_EQ(shown.size(), 3u);
 }
+
+// A "Charset:" change in a book holding letters beyond A to Z asks: Yes writes every text again in the new code
+// page (page text, title, keyword), so every letter stays the same; No keeps the bytes (they read as the new code
+// page's letters); Cancel, and a Yes the new code page cannot hold (the letters named), change nothing.
+TEST_F(DocumentOptionsTest, ACharsetChangeAsksWhetherToConvertTheLetters)
+{
+    const QString lodz = QString::fromUtf8("Łódź");
+    const plat::TextCodec central(1250);
+    const std::string lodzIn1250 = central.Encode(lodz).bytes;
+    const struct {
+        const char *to;
+        int answer;
+        bool agreed;
+        const char *warning; // the refusal's start, when there is one
+        QString shownAfter;  // how the page text reads afterwards, in the book's character set then
+    } cases[] = {
+        {"windows-1257", plat::IdYes, true, nullptr, lodz},
+        {"windows-1257", plat::IdNo, true, nullptr, plat::TextCodec(1257).Decode(lodzIn1250)},
+        {"windows-1257", plat::IdCancel, false, nullptr, lodz},
+        {"windows-1251", plat::IdYes, false, "The character set windows-1251 cannot hold these letters: Ł ó ź.", lodz},
+    };
+    TVekoggetto *key = build.named(keyword, lodzIn1250);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.to) + " answered " + std::to_string(c.answer));
+        doc.SetCharSet("windows-1250");
+        DocumentBuilder::setText(pages[0], "The town " + lodzIn1250);
+        vek::PageEdit(*pages[0]).SetTitle(lodzIn1250);
+        key->SetName(lodzIn1250);
+        ScriptedPrompter prompts;
+        prompts.expect(
+            {.text = "This hypertext holds letters beyond A to Z, written in windows-1250.\n\nConvert its text "
+                     "to " +
+                     std::string(c.to) +
+                     ", so that every letter stays the same?\n\nYes: convert "
+                     "the text.\nNo: keep the bytes; each is then read as the letter " +
+                     c.to + " has for it.\nCancel: change nothing.",
+             .result = c.answer});
+        if (c.warning)
+            prompts.expect({});
+        TDocumentOptions m(doc);
+        m.Load();
+        m.charset = c.to;
+        EXPECT_EQ(m.AgreeCharsetChange(), c.agreed);
+        if (c.agreed)
+            m.Ok();
+        if (c.warning) {
+            ASSERT_EQ(prompts.seen().size(), 2u);
+            EXPECT_EQ(prompts.seen().back().text.rfind(c.warning, 0), 0u) << prompts.seen().back().text;
+        }
+        EXPECT_EQ(doc.GetCharSet(), c.agreed ? c.to : "windows-1250");
+        EXPECT_TRUE(CodecOf(&doc).Decode(pageText(0)).contains("The town " + c.shownAfter)) << pageText(0);
+        EXPECT_EQ(CodecOf(&doc).Decode(vek::Page(*pages[0]).Title()), c.shownAfter);
+        EXPECT_EQ(DisplayText(*key), c.shownAfter);
+        EXPECT_TRUE(prompts.finished());
+    }
+}
+
+// Nothing to ask in a book written in A to Z alone: the character set simply changes.
+TEST_F(DocumentOptionsTest, ACharsetChangeInABookOfPlainLettersAsksNothing)
+{
+    ScriptedPrompter prompts;
+    TDocumentOptions m(doc);
+    m.Load();
+    m.charset = "windows-1251";
+    EXPECT_TRUE(m.AgreeCharsetChange());
+    m.Ok();
+    EXPECT_EQ(doc.GetCharSet(), "windows-1251");
+    EXPECT_NE(pageText(0).find("first page"), std::string::npos);
+}

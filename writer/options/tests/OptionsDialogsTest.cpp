@@ -19,10 +19,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace writeroptions;
@@ -103,6 +105,55 @@ TEST(DocumentOptionsView, ShowsTheHeaderAndThePasswordTab)
     EXPECT_EQ(dialog.result(), 1);
     EXPECT_EQ(doc.Header().title(), "A small book");
     EXPECT_EQ(GetPagePassword(3, doc.PrivateFolder().PasswordStoreName()), "gate");
+}
+
+// The "Charset:" change through the dialog as its user makes it: the field typed over, "&Ok" clicked. In a book
+// holding letters beyond A to Z the dialog asks first: Cancel leaves it open with nothing changed, Yes converts
+// the text so every letter stays the same and closes it.
+TEST(DocumentOptionsView, ACharsetChangeAsksAndCancelChangesNothing)
+{
+    SetIdentity(ProgramIdentity::writer());
+    TVekset doc;
+    testing_support::DocumentBuilder build(doc);
+    doc.SetCharSet("windows-1250");
+    const QString lodz = QString::fromUtf8("Łódź");
+    build.page(plat::TextCodec(1250).Encode(lodz).bytes, "welcome");
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(testing_support::testRoot() + "/town.vek"));
+    TVekoggetto *page = nullptr; // the save may have moved it
+    doc.Objects().ForEachLive([&](TVekoggetto &o) {
+        if (o.Kind == testoHtml && !page)
+            page = &o;
+    });
+    ASSERT_NE(page, nullptr);
+    testing_support::ScriptedPrompter prompts;
+    TFopzHyp dialog(doc, {});
+    dialog.show();
+    QApplication::processEvents();
+    auto *field = dialog.findChild<QLineEdit *>("charset");
+    ASSERT_NE(field, nullptr);
+    QPushButton *ok = nullptr;
+    for (QPushButton *button : dialog.findChildren<QPushButton *>())
+        if (button->text() == "&Ok")
+            ok = button;
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, "windows-1257");
+
+    for (const int answer : {plat::IdCancel, plat::IdYes}) {
+        prompts.expect({.result = answer});
+        QTest::mouseClick(ok, Qt::LeftButton);
+        ASSERT_TRUE(prompts.finished());
+        EXPECT_NE(prompts.seen().back().text.find("Convert its text to windows-1257"), std::string::npos);
+        if (answer == plat::IdCancel) {
+            EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+            EXPECT_EQ(doc.GetCharSet(), "windows-1250");
+            EXPECT_EQ(DisplayText(*page), lodz);
+        }
+    }
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(doc.GetCharSet(), "windows-1257");
+    EXPECT_EQ(DisplayText(*page), lodz) << "every letter stays the same";
 }
 
 // The system's English dictionary (installed by scripts/setup), registered as the writer does at start, is the

@@ -1,0 +1,152 @@
+// Imports keep the letters the book can hold: a UTF-8 HTML page, a pandoc RTF file and a UTF-8 text file go into
+// the book's code page; a new book takes a code page that holds the source's letters; letters an existing book
+// cannot hold are named in the import's report, never left as a silent "?".
+#include "convert/uVekexp.h"
+#include "convert/uVekrtf.h"
+#include "convert/uVektoTxt.h"
+#include "document/VekObjects.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/uOptionStore.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/ScriptedPrompter.h"
+#include "writer/dialogs/convert/ImportDialogModel.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+
+using testing_support::ScriptedPrompter;
+
+namespace {
+
+// The same Russian words in the three formats. The RTF is what pandoc 3 writes for the markdown
+// "# Мой сад" / "Лук, ёж и «роза»." (pandoc -s -t rtf): every letter beyond ASCII as "\u" and a "?" stand-in.
+const char *const kHtml = "<html><head><meta charset=\"utf-8\"><title>Мой сад</title></head>"
+                          "<body><h1>Мой сад</h1><p>Лук, ёж и «роза».</p></body></html>";
+const char *const kRtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}{\\f1 \\fmodern Courier;}}\n"
+                         "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\n\\widowctrl\\hyphauto\n\n"
+                         "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 \\outlinelevel0 \\b \\fs36 \\u1052?\\u1086?\\u1081? "
+                         "\\u1089?\\u1072?\\u1076?\\par}\n"
+                         "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 \\u1051?\\u1091?\\u1082?, \\u1105?\\u1078? \\u1080? "
+                         "\\u171?\\u1088?\\u1086?\\u1079?\\u1072?\\u187?.\\par}\n}\n";
+const char *const kText = "Мой сад\r\nЛук, ёж и «роза».\r\n";
+
+enum class Book { Russian, New, Western };
+
+class ImportLetters : public ::testing::Test {
+protected:
+    ScriptedPrompter prompts;
+    TVekset doc;
+    TVektoHtml html;
+    TVektortf rtf;
+    TVektoTxt txt;
+    QTemporaryDir dir;
+    int mainPage = 0;
+
+    void SetUp() override
+    {
+        WriteOption("impHTML", "1"); // the first HTML import's word on its limits is another test's
+    }
+    void makeBook(Book book)
+    {
+        doc.New();
+        if (book == Book::New)
+            return;
+        testing_support::DocumentBuilder(doc).page("Contents", "Start here");
+        if (book == Book::Russian)
+            doc.SetCharSet("windows-1251");
+    }
+    TConvertHost host()
+    {
+        TConvertHost h;
+        h.Document = &doc;
+        h.Html = &html;
+        h.Rtf = &rtf;
+        h.Txt = &txt;
+        h.MainPageNumber = [this] { return mainPage; };
+        h.SetMainPageNumber = [this](int n) { mainPage = n; };
+        h.InsertLinkList = [](const std::vector<int> &) { return true; };
+        return h;
+    }
+    std::string file(const std::string &name, const std::string &bytes)
+    {
+        const QString path = dir.path() + "/" + QString::fromStdString(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return path.toStdString();
+    }
+    // Every page's text and title as the reader reads them, in the book's code page.
+    QString shown()
+    {
+        QString all;
+        for (int i = 0; i < doc.Objects().SlotCount(testoHtml); ++i)
+            if (TVekoggetto *p = doc.Objects().GetObject(testoHtml, i); p && !p->IsFree())
+                all += CodecOf(&doc).Decode(vek::Page(*p).Title()) + "\n" + CodecOf(&doc).Decode(p->PrimaryBytes());
+        return all;
+    }
+};
+
+TEST_F(ImportLetters, EveryFormatKeepsRussianInABookThatHoldsItAndNamesItInOneThatDoesNot)
+{
+    const struct {
+        const char *name;
+        const char *bytes;
+        int lackingInWestern; // the letters of the source a Western book leaves out
+    } sources[] = {
+        {"page.htm", kHtml, 22}, // the title twice (head and heading) and the paragraph
+        {"book.rtf", kRtf, 16},
+        {"notes.txt", kText, 16},
+    };
+    for (const auto &s : sources)
+        for (const Book book : {Book::Russian, Book::New, Book::Western}) {
+            SCOPED_TRACE(std::string(s.name) + " into book " + std::to_string(static_cast<int>(book)));
+            makeBook(book);
+            const std::size_t promptsBefore = prompts.seen().size();
+            if (book == Book::Western)
+                prompts.expect({});
+            TFimpModel m(host());
+            m.AddImportFile(file(s.name, s.bytes));
+            m.Options.SplitByHeadings = false; // one page, no contents and its word on the links added
+            ASSERT_TRUE(m.BOkClick());
+            if (book != Book::Western) {
+                EXPECT_EQ(doc.GetCharSet(), "windows-1251");
+                EXPECT_TRUE(shown().contains(QStringLiteral("Мой сад"))) << shown().toStdString();
+                EXPECT_TRUE(shown().contains(QStringLiteral("Лук, ёж и «роза»."))) << shown().toStdString();
+                EXPECT_EQ(prompts.seen().size(), promptsBefore) << "nothing left out, nothing to report";
+                continue;
+            }
+            EXPECT_EQ(doc.GetCharSet(), "") << "an existing book keeps its code page";
+            ASSERT_EQ(prompts.seen().size(), promptsBefore + 1);
+            const QString report = QString::fromStdString(prompts.seen().back().text);
+            EXPECT_TRUE(report.contains(QStringLiteral("cannot hold these letters: М о й с а д Л у к ё ж и р з.")))
+                << report.toStdString();
+            EXPECT_TRUE(report.contains(QString("%1 letters were written as \"?\"").arg(s.lackingInWestern)))
+                << report.toStdString();
+            EXPECT_TRUE(report.contains(QStringLiteral("windows-1251"))) << "the character set that would hold them";
+            EXPECT_TRUE(shown().contains(QStringLiteral("«"))) << "what the book holds is kept";
+        }
+}
+
+TEST_F(ImportLetters, ASingleByteHtmlPageIsReadInTheCharsetItNames)
+{
+    // "Мой сад" in windows-1251 bytes, as this program's own export of a Russian book writes it.
+    const std::string page =
+        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"
+        "</head><body><p>\xCC\xEE\xE9 \xF1\xE0\xE4 &eacute;</p></body></html>";
+    makeBook(Book::New);
+    prompts.expect({}); // é (a reference to a Western letter) is not in windows-1251
+    TFimpModel m(host());
+    m.AddImportFile(file("cp1251.htm", page));
+    ASSERT_TRUE(m.BOkClick());
+    EXPECT_EQ(doc.GetCharSet(), "windows-1251");
+    EXPECT_TRUE(shown().contains(QStringLiteral("Мой сад"))) << shown().toStdString();
+    ASSERT_EQ(prompts.seen().size(), 1u);
+    EXPECT_NE(prompts.seen().back().text.find("cannot hold these letters: é."), std::string::npos)
+        << prompts.seen().back().text;
+}
+
+} // namespace
