@@ -661,6 +661,10 @@ void TRtfPage::emitTag(bool paragraph)
             ++ParagraphsRead;
     }
     Data += tag + ">";
+    if (paragraph) {
+        Data += listText_;
+        listText_.clear();
+    }
     if (o.WinHelp)
         hotspotAfterTag();
 }
@@ -1139,6 +1143,13 @@ bool TRtfPage::readDestination(Cursor &c)
             states_.Current.Numbering = Has("pnlvlbody", list) ? 6 : 10;
         return true;
     }
+    if (word == "listtext") {
+        // The number or bullet of a list item, written before the item's own paragraph words; its group resets
+        // the paragraph (pard, plain) for itself only. Its text opens the paragraph that follows it.
+        pastWord();
+        listTextDepth_ = states_.Count();
+        return true;
+    }
     if (word == "atnauthor") {
         pastWord();
         annotationAuthor_ = trimmed(ReadGroupText(c, 1));
@@ -1263,6 +1274,8 @@ bool TRtfPage::ReadPage(Cursor &c, int footnoteStart)
         endTable();
     intable_ = false;
     annotationAuthor_.clear();
+    listTextDepth_ = 0;
+    listText_.clear();
     pendingTarget_.clear();
     targetOpen_ = false;
     linkClosed_ = false;
@@ -1288,10 +1301,14 @@ bool TRtfPage::ReadPage(Cursor &c, int footnoteStart)
             }
             c.advance();
             states_.Pop();
+            if (states_.Count() < listTextDepth_)
+                listTextDepth_ = 0;
             continue;
         }
         list.clear();
         ReadControlWords(c, list);
+        if (listTextDepth_ > 0) // a list item's number text: only the count of stand-ins matters to it
+            std::erase_if(list, [](const auto &w) { return w.name != "uc"; });
         applyControlWords(list);
         SkipLineBreaks(c);
         if (mode_ == 0 && ((Has("page", list) && !intable_) || Has("sect", list))) {
@@ -1300,7 +1317,9 @@ bool TRtfPage::ReadPage(Cursor &c, int footnoteStart)
             break;
         }
         const std::string text = ReadText(c, FootnoteCounter, imp_.Letter, states_.Current.StandIns);
-        if (!text.empty()) {
+        if (!text.empty() && listTextDepth_ > 0 && ParagraphPending) {
+            listText_ += text;
+        } else if (!text.empty()) {
             emitTag(ParagraphPending);
             if (imp_.Options.WinHelp && targetOpen_) {
                 pendingTarget_ += text;

@@ -241,6 +241,10 @@ private:
     TRtfStateList states_;
     std::unique_ptr<TableBuild> table_, previous_;
     std::string annotationAuthor_;
+    // A list item's number text ("listtext"): its group's depth while it is read, its text until the item's
+    // paragraph begins.
+    int listTextDepth_ = 0;
+    std::string listText_;
     std::string pendingTarget_;
     std::size_t pendingLinkPos_ = std::string::npos;
     bool targetOpen_ = false;

@@ -22,6 +22,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -975,6 +976,9 @@ void TVekFrame::splitLeaf(int direction, int position)
     second->ApplyFrameRecord();
     TVekpage *view = pageView_.data();
     pageView_ = nullptr;
+    // The page the frame showed goes on in the second frame, in the record too: a frame set that shows frames
+    // only keeps its pages there.
+    second->FrameRecord.Page = std::exchange(FrameRecord.Page, -1);
     if (view)
         second->adoptPageView(view);
     else

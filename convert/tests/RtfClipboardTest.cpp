@@ -31,6 +31,28 @@ struct TargetPage : ObjectsOnPage {
     TVekbox *box() const { return page->Box(); }
 };
 
+// Two bullet items as LibreOffice puts them on the clipboard (its header cut to the tables the body uses): each
+// item's bullet stands in a "listtext" group that resets the paragraph for itself (pard, plain, the bullet font),
+// the item's own indents and spacing follow that group, its words in 12 points.
+constexpr const char *kOfficeBullets =
+    "{\\rtf1\\ansi\\deff3\\adeflang1025\n"
+    "{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New Roman;}{\\f3\\froman\\fprq2\\fcharset0 Liberation Serif"
+    "{\\*\\falt Times New Roman};}{\\f5\\fnil\\fprq0\\fcharset2 OpenSymbol{\\*\\falt Arial Unicode MS};}}\n"
+    "{\\colortbl;\\red0\\green0\\blue0;}\n"
+    "{\\stylesheet{\\s0\\snext0\\rtlch\\af6\\afs24\\alang1081 \\ltrch\\lang1033\\langfe2052\\hich\\af3\\loch"
+    "\\nowidctlpar\\hyphpar0\\ltrpar\\cf0\\f3\\fs24\\lang1033\\dbch\\af6\\langfe2052 Normal;}\n"
+    "{\\*\\cs15\\snext15\\rtlch\\af5 \\ltrch\\hich\\af5\\loch\\f5\\dbch\\af5 Bullets;}\n"
+    "{\\s17\\sbasedon0\\snext17\\loch\\sl276\\slmult1\\sb0\\sa140 Text Body;}\n"
+    "}{\\*\\generator LibreOffice/7.4.7.2$Linux_X86_64 LibreOffice_project/40$Build-2}\n"
+    "\\formshade\\paperh16838\\paperw11906\\margl1134\\margr567\\margt567\\margb567\\sectd\\sbknone\\pgndec\n"
+    "{\\*\\ftnsep\\chftnsep}\\pgndec\\pard\\plain \\s17\\loch\\sl276\\slmult1\\sb0\\sa140{\\listtext\\pard\\plain "
+    "\\rtlch\\af5 \\ltrch\\hich\\af5\\loch\\f5\\dbch\\af5 \\u8226\\'95\\tab}\\ilvl0\\ls1 \\li0\\ri0\\lin0\\rin0\\fi-283"
+    "\\ql\\tx709\\li709\\ri0\\lin709\\rin0\\fi-283\\sb0\\sa0\\ltrpar{\\loch\nFirst bullet}\n"
+    "\\par \\pard\\plain \\s17\\loch\\sl276\\slmult1\\sb0\\sa140{\\listtext\\pard\\plain \\rtlch\\af5 \\ltrch\\hich"
+    "\\af5\\loch\\f5\\dbch\\af5 \\u8226\\'95\\tab}\\ilvl0\\ls1 \\li0\\ri0\\lin0\\rin0\\fi-283\\ql\\tx709\\li709\\ri0"
+    "\\lin709\\rin0\\fi-283\\sb0\\sa140\\ltrpar{\\loch\nSecond bullet}\n"
+    "\\par }";
+
 class RtfClipboard : public ObjectsOnPage {
 protected:
     void SetUp() override
@@ -62,6 +84,14 @@ protected:
             }
         }
         return out;
+    }
+    // Another program's clipboard: RTF and text only.
+    static void offerRtf(const std::string &rtf, const char *text)
+    {
+        OxClipboard().Open();
+        OxClipboard().SetStream(RtfClipFormat, rtf);
+        OxClipboard().SetText(text);
+        OxClipboard().Close();
     }
     // A page of text with a bold run and a table of two by two, all of it selected.
     TVekbox *copySource()
@@ -96,16 +126,56 @@ TEST_F(RtfClipboard, ACopyOffersRtfAndAPasteIntoAnotherDocumentKeepsWordsAndBold
     EXPECT_EQ(rtf.find('\0'), std::string::npos) << "no zero byte goes to other programs";
     EXPECT_NE(rtf.find("\\cell "), std::string::npos) << "the table goes as a table";
 
-    // Another program's clipboard: RTF and text only.
-    OxClipboard().Open();
-    OxClipboard().SetStream(RtfClipFormat, rtf);
-    OxClipboard().SetText("plain text instead");
-    OxClipboard().Close();
+    offerRtf(rtf, "plain text instead");
 
     TargetPage other;
     ASSERT_NE(other.box(), nullptr);
     PasteFromClipboard(*other.box());
     EXPECT_EQ(words(other.box()->Model()), before);
+}
+
+// A bullet list pasted from LibreOffice: each item reads as a paragraph of its own text style that opens with its
+// bullet and keeps its hanging indent, in the words' font, not the bullet group's; laid out, each line is as high
+// as its words and the second item stands below the first.
+TEST_F(RtfClipboard, BulletsFromLibreOfficeKeepTheirItemsApart)
+{
+    std::string tagged;
+    ASSERT_TRUE(RtfToTaggedText(kOfficeBullets, tagged));
+    EXPECT_EQ(tagged.find("OpenSymbol"), std::string::npos) << tagged;
+    for (const char *item : {"First bullet", "Second bullet"}) {
+        const std::size_t at = tagged.find(item);
+        ASSERT_NE(at, std::string::npos) << tagged;
+        const std::size_t paragraph = tagged.rfind("<Z ", at);
+        ASSERT_NE(paragraph, std::string::npos) << tagged;
+        const std::string opening = tagged.substr(paragraph, at - paragraph);
+        EXPECT_EQ(opening.find("<Z S0 "), std::string::npos) << "the item keeps its text style: " << opening;
+        EXPECT_NE(opening.find(" I-19 l47 "), std::string::npos) << "the item's hanging indent: " << opening;
+        EXPECT_EQ(opening.substr(opening.find('>') + 1), "\x95      ") << "its bullet first, nothing between";
+    }
+
+    offerRtf(kOfficeBullets, "First bullet\nSecond bullet");
+    TargetPage other;
+    ASSERT_NE(other.box(), nullptr);
+    PasteFromClipboard(*other.box());
+    QCoreApplication::processEvents();
+    std::vector<const TVekparag *> items;
+    for (const char *words : {"First bullet", "Second bullet"})
+        for (const auto &p : other.box()->Model().Paragraphs)
+            if (p->Text.find(words) != std::string::npos)
+                items.push_back(p.get());
+    ASSERT_EQ(items.size(), 2u);
+    for (const TVekparag *p : items) {
+        SCOPED_TRACE(p->Text);
+        EXPECT_EQ(p->Text.rfind("\x95", 0), 0u) << "the bullet opens its item";
+        ASSERT_EQ(p->Lines.size(), 1u);
+        const std::size_t word = p->Text.find("bullet");
+        EXPECT_GE(p->Lines[0].Height, p->Chars[word].Height) << "the line is lower than its words";
+    }
+    // The first item lands in the paragraph pasted into and takes its format; the second keeps its own.
+    EXPECT_LT(items[1]->FirstIndent(), 0);
+    EXPECT_GE(items[1]->LeftMargin(), -items[1]->FirstIndent());
+    EXPECT_GT(items[1]->Top, items[0]->Bottom) << "the items overlap";
+    EXPECT_GE(items[1]->Top - items[0]->Top, items[0]->Lines[0].Height);
 }
 
 TEST_F(RtfClipboard, APastePrefersOurFormatThenRtfThenText)

@@ -295,6 +295,11 @@ TEST(RtfBody, ControlWordsToTags)
         {"a field keeps its result", "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt shown}}}", "<Z S0 >shown"},
         {"header groups met in the body are skipped", "{\\info{\\title T}}x}", "<Z S0 >x"},
         {"a bullet list group numbers the paragraph", "{\\pn\\pnlvlblt{\\pntxtb B}}x}", "<Z S0 N10 >x"},
+        {"a list item's number text opens the item's paragraph, the resets of its group stay in it",
+         "\\pard\\plain\\li720 {\\listtext\\pard\\plain\\f1\\fs16 1.\\tab}\\fi-360 Item\\par}",
+         "<Z S0 I-24 l48 >1.      Item"},
+        {"an empty item keeps its number", "{\\listtext\\pard\\plain \\u8226\\'95\\tab}\\par b}",
+         "<Z S0 >\x95      <Z S0 >b"},
         {"decoded markup stays text", "\\'3cb\\'3e}", "<Z S0 >&lt;b&gt;"},
         {"cells keep their texts apart", "a\\cell b\\cell\\row}", "<Z S0 >a<Z S0 >b"},
     };

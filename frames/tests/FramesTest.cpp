@@ -308,6 +308,29 @@ TEST_F(Frames, TheTreeGoesIntoAFrameMapAndPagesAndSizesAreSetInIt)
     EXPECT_TRUE(stored->IsFree());
 }
 
+// Frames only, as the layout editor shows them: the page the split frame's record named goes on in the rest
+// frame, the new frame starts without one, and the frame map says so.
+TEST_F(Frames, ASplitOfFramesOnlyKeepsThePageInTheRestFrame)
+{
+    fs->SetShowFramesOnly(true);
+    top()->FrameRecord.Page = mainPage->Number;
+    splitRows(120);
+    ASSERT_EQ(top()->ChildFrames.size(), 2u);
+    EXPECT_EQ(top()->ChildFrames[0]->FrameRecord.Page, -1);
+    EXPECT_EQ(top()->ChildFrames[1]->FrameRecord.Page, mainPage->Number);
+    top()->ChildFrames[1]->SplitFrame(1, 90); // and again inside the rest frame
+    const std::unique_ptr<TVekoggetto> made = CreateFrameMapObject(*fs);
+    ASSERT_NE(made, nullptr);
+    const std::optional<TFrameNode> tree = ReadFrameTree(made->PrimaryBytes(), 58);
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(tree->Children.size(), 2u);
+    ASSERT_EQ(tree->Children[1].Children.size(), 2u);
+    EXPECT_EQ(tree->Children[0].Record.Page, -1);
+    EXPECT_EQ(tree->Children[1].Record.Page, -1) << "a split frame shows no page of its own";
+    EXPECT_EQ(tree->Children[1].Children[0].Record.Page, -1);
+    EXPECT_EQ(tree->Children[1].Children[1].Record.Page, mainPage->Number);
+}
+
 TEST_F(Frames, ALayoutWrittenAndReadBackIsTheSameByteForByte)
 {
     fs->SetShowFramesOnly(true); // as the layout editor shows frames: the records keep their pages

@@ -1,7 +1,7 @@
 // The frame-set manager in the real penmoor window: a line typed on the page, Format > Advanced frameset manager...,
 // the editing frame set's left edge dragged into the page picture, Ok. The page leaves its editor on Ok (its
-// committed copy takes the page's slot); the page gets its two frames, its stored text keeps the typed line, the
-// window goes on and the book saved and opened again keeps both.
+// committed copy takes the page's slot); the page gets its two frames, one of them still showing the page with the
+// typed line, the window goes on and the book saved and opened again keeps both.
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "frames/uVekCornice.h"
@@ -86,6 +86,8 @@ TEST_F(FrameSetManagerWindow, OkMakesTheFramesAndKeepsTheTypedLine)
     ASSERT_NE(form->Document().PageFrameSet(0), nullptr) << "Ok made no frame set";
     EXPECT_EQ(shownFrames(), 2);
     EXPECT_NE(storedText().find("A typed line."), std::string::npos) << storedText();
+    // The frame that kept the page when the edge was dragged goes on showing it, the typed line with it.
+    EXPECT_NE(shownWords().find("A typed line."), std::string::npos) << shownWords();
 
     ASSERT_TRUE(ShowActive(*form));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_S,
@@ -97,6 +99,7 @@ TEST_F(FrameSetManagerWindow, OkMakesTheFramesAndKeepsTheTypedLine)
     ASSERT_NE(form->Document().PageFrameSet(0), nullptr) << "the frame set is not kept";
     EXPECT_EQ(shownFrames(), 2);
     EXPECT_NE(storedText().find("A typed line."), std::string::npos) << storedText();
+    EXPECT_NE(shownWords().find("A typed line."), std::string::npos) << shownWords();
 }
 
 } // namespace

@@ -245,7 +245,8 @@ void TFpropCorn::Resume()
     SelectFrame(nullptr);
     Editing->SetMarginMode(false);
     Editing->Clear();
-    Editing->BuildSingleFrame(nullptr);
+    // A page without frames is its own single frame: the frame that keeps it through a split goes on showing it.
+    Editing->BuildSingleFrame(nullptr)->FrameRecord.Page = editor_ ? editor_->MainPageNumber() : -1;
     if (!resume_.empty()) {
         plat::MemoryStream stream(resume_);
         LoadFrameLayout(*Editing, stream, 0);
