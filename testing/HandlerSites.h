@@ -64,4 +64,22 @@ inline void ExpectHandlersInSource(const plat::CommandHandlers &handlers)
         << "a command's handler names a file or function the source tree does not have";
 }
 
+// Each command bound without its handler's name, as "<id>: <file> <function>": the page of the commands names the
+// function that binds it there (a build function, a constructor, a binder of the window's parts), which runs none of
+// its rows, where a reader looks for the one that does.
+inline std::vector<std::string> RowsNamingTheirBinder(const plat::CommandHandlers &handlers)
+{
+    std::vector<std::string> binders;
+    for (const auto &[id, site] : handlers.Sites())
+        if (!site.Named)
+            binders.push_back(id + ": " + site.File + " " + site.Function);
+    return binders;
+}
+
+inline void ExpectRowsNameTheirHandlers(const plat::CommandHandlers &handlers)
+{
+    EXPECT_EQ(RowsNamingTheirBinder(handlers), std::vector<std::string>{})
+        << "rows that name the function binding them in place of their handler";
+}
+
 } // namespace testing_support

@@ -154,21 +154,7 @@ void TMainFormReader::buildMenus()
     PrinterSetupAction = item("file.printer-settings", PM_CALLS(Impostastampante1Click));
     MarginsAction = item("file.margin-settings", PM_CALLS(Impostamargini1Click));
     PrintAction = item("file.print", PM_CALLS(FilePrint));
-    PrintCurrentAction = item("file.print-current", [this] {
-        TVekoggetto *page = vekset_->Objects().ObjectById(editor_->MainPageNumber());
-        if (!page || PrintDisabled())
-            return;
-        printing_.Setup().SetIniSettings("PrinterSettings1");
-        // Without a printer queue the page goes into a PDF file the reader names, as every other print does.
-        TPrintDestination destination(&printing_.Setup(), vekset_->VekFileName());
-        if (!destination.Ready())
-            return;
-        TVekpageP printable;
-        printable.PrintBackground = false;
-        printable.PrintTableBackgrounds = false;
-        printable.Riempi(page, &printing_.Setup());
-        destination.Finish();
-    });
+    PrintCurrentAction = item("file.print-current", PM_CALLS(PrintCurrentPage));
     PrintAllAction = item("file.print-all", PM_CALLS(FilePrint));
     ExitAction = item("file.exit", PM_CALLS(FileExit));
     RecentSeparator = FileMenu->addSeparator();
@@ -178,12 +164,7 @@ void TMainFormReader::buildMenus()
     CopyAction = item("copy.copy", PM_CALLS(editor_->CopySelection));
     // Ctrl+C copies as well: it is the key every reader tries first, and the page's box only reads.
     CopyAction->setShortcuts({CopyAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C)});
-    SelectAllAction = item("copy.select-all", [this] {
-        if (auto *box = qobject_cast<TVekbox *>(editor_->CurrentBox())) {
-            box->Model().SelectAll();
-            box->ShowSelection();
-        }
-    });
+    SelectAllAction = item("copy.select-all", PM_CALLS(SelectAllInCurrentBox));
     CopyMenu->setEnabled(false);
 
     SearchMenu = Menus->Menu("&Search");
@@ -202,20 +183,8 @@ void TMainFormReader::buildMenus()
     connect(ResizeAction, &QAction::triggered, this, [this] { Command([this] { Resize1Click(); }); });
     ResizeAction->setCheckable(true);
 
-    HelpContentsAction = item("help.contents", [this] {
-        // A package's reader has no help beside it; the installed help's path would name the machine it was built on.
-        std::error_code ec;
-        if (!std::filesystem::exists(appshared::HelpDocumentPath("glassleaf"), ec) &&
-            readerapp::CameWithEbookPackage(QCoreApplication::applicationFilePath().toStdString(),
-                                            plat::programFolder("glassleaf")))
-            ShowInfoBox(readerapp::kNoHelpInPackage);
-        else
-            appshared::ShowHelp(*this, "glassleaf");
-    });
-    const auto about = [this] {
-        OpenDialog<AboutDialog>(dialogHost_, {QCoreApplication::applicationFilePath().toStdString(), true});
-    };
-    item("help.info", about);
+    HelpContentsAction = item("help.contents", PM_CALLS(HelpContents));
+    item("help.info", PM_CALLS(HelpInfo));
     ResetPasswordsAction = item("help.reset-passwords", PM_CALLS(Resetpasswords1Click));
 
     ToolbarFile = Menus->ToolBar("Main");
@@ -236,7 +205,7 @@ void TMainFormReader::buildMenus()
                                 {[this] { Command([this] { editor_->CopySelection(); }); },
                                  [this] { Command([this] { CopyBackground(); }); },
                                  [this] { Command([this] { SelectAllInCurrentControl(); }); }, [this] { FileExit(); },
-                                 [this, about] { Command(about); }});
+                                 [this] { Command([this] { HelpInfo(); }); }});
 
     ToolbarHistory = addToolBar("Browsed pages");
     ToolbarHistory->setObjectName("ToolbarHistory");
@@ -264,16 +233,70 @@ void TMainFormReader::buildHiddenItems()
     QMenu *tools = menuBar()->addMenu("&Tools");
     tools->menuAction()->setVisible(false);
     HiddenActions.push_back(tools->menuAction());
-    hidden("help.help-index", [] {});
-    hidden("help.search-help", [] {});
-    hidden("help.skin", [] { WriteOption("skin", ReadOption("skin") == "1" ? "0" : "1"); });
-    hidden("help.email-options", [this] { OpenDialog<MailSettingsDialog>(dialogHost_, {false}); });
-    hidden("help.program-options", [] {});
-    hidden("ebook.current-hypertext-properties", [] {});
-    ShowFramesAction = hidden("ebook.show-frames", [] {});
+    hidden("help.help-index", PM_CALLS(HiddenItemDoesNothing));
+    hidden("help.search-help", PM_CALLS(HiddenItemDoesNothing));
+    hidden("help.skin", PM_CALLS(ToggleSkin));
+    hidden("help.email-options", PM_CALLS(EmailOptions));
+    hidden("help.program-options", PM_CALLS(HiddenItemDoesNothing));
+    hidden("ebook.current-hypertext-properties", PM_CALLS(HiddenItemDoesNothing));
+    ShowFramesAction = hidden("ebook.show-frames", PM_CALLS(HiddenItemDoesNothing));
     ShowFramesAction->setCheckable(true);
     ShowFramesAction->setChecked(true);
-    hidden("ebook.go-to-page", [] {});
+    hidden("ebook.go-to-page", PM_CALLS(HiddenItemDoesNothing));
+}
+
+void TMainFormReader::HiddenItemDoesNothing() {}
+
+void TMainFormReader::ToggleSkin()
+{
+    WriteOption("skin", ReadOption("skin") == "1" ? "0" : "1");
+}
+
+void TMainFormReader::EmailOptions()
+{
+    OpenDialog<MailSettingsDialog>(dialogHost_, {false});
+}
+
+void TMainFormReader::PrintCurrentPage()
+{
+    TVekoggetto *page = vekset_->Objects().ObjectById(editor_->MainPageNumber());
+    if (!page || PrintDisabled())
+        return;
+    printing_.Setup().SetIniSettings("PrinterSettings1");
+    // Without a printer queue the page goes into a PDF file the reader names, as every other print does.
+    TPrintDestination destination(&printing_.Setup(), vekset_->VekFileName());
+    if (!destination.Ready())
+        return;
+    TVekpageP printable;
+    printable.PrintBackground = false;
+    printable.PrintTableBackgrounds = false;
+    printable.Riempi(page, &printing_.Setup());
+    destination.Finish();
+}
+
+void TMainFormReader::SelectAllInCurrentBox()
+{
+    if (auto *box = qobject_cast<TVekbox *>(editor_->CurrentBox())) {
+        box->Model().SelectAll();
+        box->ShowSelection();
+    }
+}
+
+void TMainFormReader::HelpContents()
+{
+    // A package's reader has no help beside it; the installed help's path would name the machine it was built on.
+    std::error_code ec;
+    if (!std::filesystem::exists(appshared::HelpDocumentPath("glassleaf"), ec) &&
+        readerapp::CameWithEbookPackage(QCoreApplication::applicationFilePath().toStdString(),
+                                        plat::programFolder("glassleaf")))
+        ShowInfoBox(readerapp::kNoHelpInPackage);
+    else
+        appshared::ShowHelp(*this, "glassleaf");
+}
+
+void TMainFormReader::HelpInfo()
+{
+    OpenDialog<AboutDialog>(dialogHost_, {QCoreApplication::applicationFilePath().toStdString(), true});
 }
 
 void TMainFormReader::NestedButtonClick()

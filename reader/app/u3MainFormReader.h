@@ -67,6 +67,18 @@ public:
     void NestedButtonClick();
     // The pop-ups' "&Select all" and "&Select text in cell": the page host's current control, when a text box.
     void SelectAllInCurrentControl();
+    // "Print &current": the shown page alone, without backgrounds.
+    void PrintCurrentPage();
+    // Copy's "&Select all": the current box's text.
+    void SelectAllInCurrentBox();
+    // "&Contents...": the reader's help, or a word that a package's reader has none.
+    void HelpContents();
+    // "&Info...": the about box.
+    void HelpInfo();
+    // The hidden "&Skin": the skin option turned over.
+    void ToggleSkin();
+    // The hidden "&Email options...": the mail settings.
+    void EmailOptions();
     // "Copy &background in clipboard": the background picture of the current box's page.
     void CopyBackground();
 
@@ -145,6 +157,8 @@ protected:
 private:
     void buildMenus();
     void buildHiddenItems();
+    // The hidden items that do nothing.
+    void HiddenItemDoesNothing();
     void rebuildRecentMenu();
     void addRecentFile(const std::string &name);
     void applyPermissions();

@@ -27,7 +27,7 @@ constexpr const char *PopupLinkId = "popupLinkId";
 
 TReaderPopups::TReaderPopups(QWidget *parent, TVekCustomFrameSet *host, plat::CommandMenus &menus, QAction *resize,
                              TReaderPopupHandlers handlers)
-    : QObject(parent), host_(host), handlers_(std::move(handlers))
+    : QObject(parent), host_(host), resize_(resize), handlers_(std::move(handlers))
 {
     for (const TReaderPopupMenu &spec : ReaderPopupSet()) {
         QMenu *menu = menus.Popup(spec.name);
@@ -38,7 +38,7 @@ TReaderPopups::TReaderPopups(QWidget *parent, TVekCustomFrameSet *host, plat::Co
             QAction *action = menus.Action(id);
             if (item == Item::Resize) {
                 // Every "&Resize" shows the one full-screen switch's check mark.
-                menus.Handle(id, [resize] { resize->trigger(); });
+                menus.Handle(id, PM_CALLS(resizeClick));
                 action->setCheckable(true);
                 const auto follow = [resize, action] { action->setChecked(resize->isChecked()); };
                 connect(resize, &QAction::changed, action, follow);
@@ -81,6 +81,11 @@ void TReaderPopups::PopupLink(QObject *box, std::int32_t linkId, QPoint where)
     menu->setProperty(PopupLinkBox, QVariant::fromValue<QObject *>(box));
     menu->setProperty(PopupLinkId, linkId);
     menu->popup(where);
+}
+
+void TReaderPopups::resizeClick()
+{
+    resize_->trigger();
 }
 
 void TReaderPopups::follow(TReaderPopupItem item, QMenu *menu)

@@ -45,8 +45,11 @@ public:
 
 private:
     void follow(TReaderPopupItem item, QMenu *menu);
+    // Each "&Resize": the window's one full-screen switch.
+    void resizeClick();
 
     QPointer<TVekCustomFrameSet> host_;
+    QAction *resize_;
     std::map<TFramePopup, QMenu *> menus_;
     std::multimap<TReaderPopupItem, QAction *> items_;
     TReaderPopupHandlers handlers_;

@@ -39,20 +39,26 @@ TContentsTree::TContentsTree(TDocumentWindow &window, TWindowFrame &frame)
 
     Seetree1 = frame.CommandMenus().Action("hypertext.see-toc-tree");
     Seetree1->setCheckable(true);
-    frame.CommandMenus().Handle("hypertext.see-toc-tree", [this] {
-        // Qt turned the check over already; the handler turns it itself.
-        Seetree1->setChecked(!Seetree1->isChecked());
-        Seetree1Click();
-    });
+    frame.CommandMenus().Handle("hypertext.see-toc-tree", PM_CALLS(Seetree1Triggered));
 
     Skin1 = frame.CommandMenus().Action("tools.skin");
     Skin1->setCheckable(true);
     Skin1->setChecked(true);
     Skin1->setVisible(false);
-    frame.CommandMenus().Handle("tools.skin", [this] {
-        Skin1->setChecked(!Skin1->isChecked());
-        Skin1Click();
-    });
+    frame.CommandMenus().Handle("tools.skin", PM_CALLS(Skin1Triggered));
+}
+
+// Qt turned the check over already; the handler turns it itself.
+void TContentsTree::Seetree1Triggered()
+{
+    Seetree1->setChecked(!Seetree1->isChecked());
+    Seetree1Click();
+}
+
+void TContentsTree::Skin1Triggered()
+{
+    Skin1->setChecked(!Skin1->isChecked());
+    Skin1Click();
 }
 
 void TContentsTree::Seetree1Click()

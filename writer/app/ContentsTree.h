@@ -40,6 +40,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The commands' handlers: the items' checks as they were, then the clicks.
+    void Seetree1Triggered();
+    void Skin1Triggered();
     void showSelectedPage();
 
     TDocumentWindow &window_;

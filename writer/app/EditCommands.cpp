@@ -60,7 +60,7 @@ TEditingUi::TEditingUi(TDocumentWindow &window, TWindowFrame &frame, TWindowPart
     h.OnAddStyle = [this] { RefillStyleCombo(); };
     // A changed frame layout, or a click on a frame of an editable page, counts as a change of the document.
     h.OnFrameSetChanged = [this](QObject *) {
-        if (!helpMode())
+        if (!window_.HelpMode())
             window_.SetModified(host().Modified || document().Modified);
     };
     h.OnClickFrame = [this](QObject *) {
@@ -84,11 +84,6 @@ TInsiemeCornici &TEditingUi::host() const
 TVekset &TEditingUi::document() const
 {
     return window_.Document();
-}
-
-bool TEditingUi::helpMode() const
-{
-    return window_.HelpMode();
 }
 
 void TEditingUi::command(const std::function<void()> &body)
@@ -115,9 +110,9 @@ void TEditingUi::buildModeItems()
     Sololettura1->setCheckable(true);
     EditButton = item("toolbar-main.edit-preview", PM_CALLS(EditButtonClick));
     EditButton->setCheckable(true);
-    CoverButton = item("hypertext.cover", [this] { command([this] { host().Navigator.ShowCoverPage(); }); });
-    SummaryButton = item("hypertext.contents", [this] { command([this] { host().Navigator.ShowContentsPage(); }); });
-    Ricaricapagina1 = item("hypertext.reload-page", [this] { command([this] { ReloadPage(); }); });
+    CoverButton = item("hypertext.cover", AsWindowCommand(window_, PM_CALLS(host().Navigator.ShowCoverPage)));
+    SummaryButton = item("hypertext.contents", AsWindowCommand(window_, PM_CALLS(host().Navigator.ShowContentsPage)));
+    Ricaricapagina1 = item("hypertext.reload-page", AsWindowCommand(window_, PM_CALLS(ReloadPage)));
 }
 
 QObject *TEditingUi::ModeItem(const std::string &name) const
@@ -239,7 +234,7 @@ void TEditingUi::ReloadPage()
 
 void TEditingUi::RefreshCurrentPage()
 {
-    if (helpMode() || !host().Modified)
+    if (window_.HelpMode() || !host().Modified)
         return;
     ReloadPage();
 }
@@ -276,7 +271,7 @@ TEditedKind editedKind(QObject *control)
 
 void TEditingUi::EditorEditStart(QObject *control)
 {
-    if (helpMode())
+    if (window_.HelpMode())
         return;
     ToolbarEdit->SetDisabled(false);
     const TEditStart row = EditStartFor(editedKind(control));
@@ -354,7 +349,7 @@ QAction *TEditingUi::item(const char *id, plat::Handler run, std::function<plat:
 
 void TEditingUi::EditCut()
 {
-    if (helpMode())
+    if (window_.HelpMode())
         return;
     CutSelection(host());
     UpdateTextControls();
@@ -368,7 +363,7 @@ void TEditingUi::EditCopy()
 
 void TEditingUi::EditPaste()
 {
-    if (helpMode())
+    if (window_.HelpMode())
         return;
     PasteClipboard(host());
     UpdateTextControls();
@@ -390,7 +385,7 @@ void TEditingUi::UndoDropClick()
 
 void TEditingUi::runUndo(const std::function<QObject *()> &step)
 {
-    if (helpMode())
+    if (window_.HelpMode())
         return;
     const TUndoOutcome outcome = RunUndoStep(host(), step, frame_.Widget());
     AfterUndo(outcome.Touched, outcome.Remembered);
@@ -406,7 +401,7 @@ void TEditingUi::AfterUndo(QObject *touched, QObject *remembered)
 
 void TEditingUi::Simbolo1Click()
 {
-    if (helpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
     TVekbox *box = currentTextBox();
     if (!box)
@@ -421,7 +416,7 @@ void TEditingUi::Simbolo1Click()
 
 void TEditingUi::Importa1Click()
 {
-    if (helpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
     const std::size_t before = TVekStyleTableEditor(document().Styles()).StyleNames().size();
     writerapp::RunImport(window_, parts_, {});

@@ -42,6 +42,13 @@ namespace plat {
 class Timer;
 }
 
+// Run as one command of Window, still named as it was bound.
+inline plat::Handler AsWindowCommand(TDocumentWindow &window, plat::Handler run)
+{
+    run.Run = [&window, body = std::move(run.Run)] { window.Command(body); };
+    return run;
+}
+
 class TEditingUi : public QObject {
     Q_OBJECT
 public:
@@ -203,6 +210,8 @@ protected:
 
 private:
     void buildModeItems();
+    // "Go to next slide" of the page pop-up: the page the shown one names as its slide show's next.
+    void Vaiaprossimaslide1Click();
     void buildEditCommands();
     // The item of the command table's row Id, Run registered as its command.
     QAction *item(const char *id, plat::Handler run, std::function<plat::CommandState()> status = {});
@@ -219,7 +228,6 @@ private:
     TVekbox *currentTextBox() const;
     TVekset &document() const;
     TInsiemeCornici &host() const;
-    bool helpMode() const;
     void command(const std::function<void()> &body);
     void focusBack();
     void showPage(int page);

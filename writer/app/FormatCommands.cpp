@@ -133,11 +133,10 @@ void TEditingUi::buildFormatting()
     Pedice1 = item("format.subscript", PM_CALLS(SetVertPos, vpSubscript));
 
     // ---- paragraphs (the alignments one group of the table; at most one list kind)
-    const auto alignButton = [&](const char *id, int tag) { return item(id, [this, tag] { AlignButtonClick(tag); }); };
-    LeftAlign = alignButton("toolbar-paragraphs.align-left", 0);
-    CenterAlign = alignButton("toolbar-paragraphs.center", 2);
-    RightAlign = alignButton("toolbar-paragraphs.align-right", 1);
-    Justify = alignButton("toolbar-paragraphs.justified", 3);
+    LeftAlign = item("toolbar-paragraphs.align-left", PM_CALLS(AlignButtonClick, 0));
+    CenterAlign = item("toolbar-paragraphs.center", PM_CALLS(AlignButtonClick, 2));
+    RightAlign = item("toolbar-paragraphs.align-right", PM_CALLS(AlignButtonClick, 1));
+    Justify = item("toolbar-paragraphs.justified", PM_CALLS(AlignButtonClick, 3));
     auto *lists = new QActionGroup(this);
     lists->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (QAction **button : {&BulletsButton, &NumberButton}) {
@@ -147,7 +146,7 @@ void TEditingUi::buildFormatting()
         (*button)->setCheckable(true);
         lists->addAction(*button);
         QAction *pressed = *button;
-        menus.Handle(id, [this, pressed] { BulletsButtonClick(pressed); });
+        menus.Handle(id, PM_CALLS(BulletsButtonClick, pressed));
     }
     RiduciRientroButton = item("toolbar-paragraphs.reduce-indent", PM_CALLS(IndentButtonClick, false));
     AumentaRientroButton = item("toolbar-paragraphs.increase-indent", PM_CALLS(IndentButtonClick, true));
@@ -176,17 +175,13 @@ void TEditingUi::buildFormatting()
     Stileparagrafo1->setStatusTip("Edit current paragraph's style");
     Nuovostile1 = item("format.new-style", PM_CALLS(Nuovostile1Click));
     Nuovostile1->setStatusTip("Create a new style");
-    Riformatta1 = item("format.reformat", [this] { command([this] { ApplyComboStyle(); }); });
+    Riformatta1 = item("format.reformat", AsWindowCommand(window_, PM_CALLS(ApplyComboStyle)));
     Riformatta1->setStatusTip("Update current selection with current style");
 
     // ---- the object toolbars' commands that follow the selection (the object commands run the zone and
     // column items)
-    LinkImmagine = item("toolbar-image.link-for-image", [this] {
-        // The button shows whether the picture has a link: the command decides whether that changes.
-        LinkImmagine->setChecked(!LinkImmagine->isChecked());
-        if (parts_.LinkPart())
-            parts_.LinkPart()->LinkImmagineClick();
-    });
+    // Run by the link commands.
+    LinkImmagine = menus.Action("toolbar-image.link-for-image");
     LinkImmagine->setObjectName("LinkImmagine");
     LinkImmagine->setCheckable(true);
     LinkZone = menus.Action("toolbar-image.link-zone");
@@ -231,7 +226,7 @@ void TEditingUi::buildFormatting()
 void TEditingUi::onTextBox(bool inHelpMode, const std::function<void(TVekbox &box)> &change)
 {
     // While the window sets its own controls their change events are no commands.
-    if ((helpMode() && !inHelpMode) || frame_.UpdatingControls())
+    if ((window_.HelpMode() && !inHelpMode) || frame_.UpdatingControls())
         return;
     command([&] {
         TVekbox *box = currentTextBox();
@@ -245,7 +240,7 @@ void TEditingUi::onTextBox(bool inHelpMode, const std::function<void(TVekbox &bo
 
 void TEditingUi::SelectFont()
 {
-    if (helpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
     onTextBox(false, [this](TVekbox &box) {
         TVekTextEditor editor(box.Model());
@@ -426,7 +421,7 @@ void TEditingUi::ApplyComboStyle()
 void TEditingUi::ChooseComboStyle()
 {
     TVekbox *box = currentTextBox();
-    if (helpMode() || !box)
+    if (window_.HelpMode() || !box)
         return;
     const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString(), '?');
     if (TVekParaEditor(box->Model()).GetStyleName() != name) {
@@ -456,7 +451,7 @@ void TEditingUi::ChooseComboStyle()
 
 void TEditingUi::ParStyleReturn()
 {
-    if (helpMode() || !currentTextBox())
+    if (window_.HelpMode() || !currentTextBox())
         return;
     command([this] {
         {
@@ -473,7 +468,7 @@ void TEditingUi::ParStyleReturn()
 
 void TEditingUi::Nuovostile1Click()
 {
-    if (helpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
     command([this] {
         NewStyleDialog(ProposedStyleName([this](const std::string &n) {
@@ -504,7 +499,7 @@ void TEditingUi::NewStyleDialog(const std::string &name, bool apply)
 
 void TEditingUi::StyleParButtonClick()
 {
-    if (helpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
     command([this] {
         TVekbox *box = currentTextBox();
@@ -521,7 +516,7 @@ void TEditingUi::StyleParButtonClick()
 
 void TEditingUi::Stileparagrafo1Click()
 {
-    if (helpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
     command([this] {
         TVekbox *box = currentTextBox();

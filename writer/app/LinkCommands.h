@@ -80,6 +80,12 @@ public:
 
 private:
     void buildDialogCommands();
+    // The format tool bar's link button: Qt has turned it over before this runs; the click decides.
+    void LinkToolButtonClick();
+    // The link dialog on Tab (see LinkSelection) as one command; nothing in help mode.
+    void LinkOnTabClick(int tab);
+    // The image tool bar's link button: it shows whether the picture has a link, so the click decides that.
+    void LinkImmagineButtonClick();
     TMyyZona *currentZone() const;
     // The current zone; without one the problem box (nothing in help mode).
     TMyyZona *zoneOrProblem(const char *problem) const;

@@ -50,14 +50,13 @@ void TLinkCommands::buildDialogCommands()
         return menus.Action(id);
     };
     // The toggling buttons: Qt has turned them over before the handler runs; the handler decides.
-    QAction *link = ui.LinkButton;
-    add("toolbar-format.link", [this, link] {
-        setDown(link, !link->isChecked());
-        LinkButtonClick();
-    });
+    add("toolbar-format.link", PM_CALLS(LinkToolButtonClick));
     add("insert.link", PM_CALLS(LinkButtonClick));
-    // The image toolbar's link button is the editing side's, which runs LinkImmagineClick through its handlers.
+    // The image toolbar's link button and the quick special links' "Cover" items are the editing side's.
     LinkImmagine = ui.LinkImmagine;
+    add("toolbar-image.link-for-image", PM_CALLS(LinkImmagineButtonClick));
+    for (const char *cover : {"insert.cover", "image.cover", "popup-image.cover", "popup-zone.cover"})
+        add(cover, PM_CALLS(Copertina2Click));
     add("image.define-link", PM_CALLS(LinkImmagineClick));
     add("image.define-special-link", PM_CALLS(DefCollSpecImageClick));
     add("image.follow-link", PM_CALLS(Segui1Click));
@@ -70,16 +69,31 @@ void TLinkCommands::buildDialogCommands()
     // Hidden as the window is made, with the other web-site items; a cart link already in a document still opens
     // on the special-link dialog's cart tab.
     Linktoshoppingcart1->setVisible(false);
-    const auto linkOnTab = [this](int tab) {
-        if (!window_.HelpMode())
-            window_.Command([this, tab] { LinkSelection(tab); });
-    };
-    Linktoexternalfile1 = add("insert.link-to-external-file", [linkOnTab] { linkOnTab(1); });
-    Linktoembeddedfile1 = add("insert.link-to-embedded-file", [linkOnTab] { linkOnTab(2); });
+    Linktoexternalfile1 = add("insert.link-to-external-file", PM_CALLS(LinkOnTabClick, 1));
+    Linktoembeddedfile1 = add("insert.link-to-embedded-file", PM_CALLS(LinkOnTabClick, 2));
     // "Cover" of the Insert menu's quick special links, which runs Copertina2Click through the editing handlers.
     Copertina2 = ui.QuickLinkMenus[0] ? ui.QuickLinkMenus[0]->actions().value(0) : nullptr;
     Proprietcollegamento2 = add("format.link-properties", PM_CALLS(Proprietcollegamento2Click));
     Seguicollegamentodoppioclic1 = add("format.follow-link-double-click", PM_CALLS(Seguicollegamentodoppioclic1Click));
+}
+
+void TLinkCommands::LinkToolButtonClick()
+{
+    QAction *button = parts_.Editing().LinkButton;
+    setDown(button, !button->isChecked());
+    LinkButtonClick();
+}
+
+void TLinkCommands::LinkImmagineButtonClick()
+{
+    LinkImmagine->setChecked(!LinkImmagine->isChecked());
+    LinkImmagineClick();
+}
+
+void TLinkCommands::LinkOnTabClick(int tab)
+{
+    if (!window_.HelpMode())
+        window_.Command([this, tab] { LinkSelection(tab); });
 }
 
 bool TLinkCommands::specialLink(int mode, TVekoggetto *link)

@@ -89,6 +89,8 @@ public:
     // The stored object of the pop-up's control (a page object, or the object an inner control belongs to).
     TVekoggetto *PopupObject();
     void EditObjectProperties(TVekoggetto *object);
+    // "&Properties..." of an object menu or pop-up: the pop-up's object.
+    void ProprietaOggettoClick();
     void SeguicollegamentoBtnClick();
     TMyyFloating *FindFloating();
     void PrecedenteFloatClick();

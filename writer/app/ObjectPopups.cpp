@@ -62,16 +62,11 @@ TObjectPopups::TObjectPopups(TDocumentWindow &window, TWindowFrame &frame, TWind
     RelatedInputItem = menus.Action("popup-input.go-to-related-page");
     for (const char *related : {"popup-simple.go-to-related-page", "popup-input.go-to-related-page"})
         menus.Handle(related, PM_CALLS(GoToRelatedPage));
-    for (const auto &[id, footer] :
-         {std::pair{"popup-header.go-to-header", false}, std::pair{"popup-header.go-to-footer", true}})
-        menus.Handle(
-            id,
-            [this, footer = footer] {
-                window_.Command([this, footer] { parts_.Editing().GoToHeaderOrFooter(footer); });
-            },
-            [this, footer = footer] {
-                return plat::CommandState{parts_.Editing().HeaderOrFooterPage(footer) != nullptr};
-            });
+    for (const bool footer : {false, true})
+        menus.Handle(footer ? "popup-header.go-to-footer" : "popup-header.go-to-header",
+                     AsWindowCommand(window_, PM_CALLS(parts_.Editing().GoToHeaderOrFooter, footer)), [this, footer] {
+                         return plat::CommandState{parts_.Editing().HeaderOrFooterPage(footer) != nullptr};
+                     });
     SpecLinkPropertiesItem = menus.Action("popup-special-link.link-properties");
     SpecLinkFollowItem = menus.Action("popup-special-link.follow-link");
     GenLinkFollowItem = menus.Action("popup-general-link.follow-link");

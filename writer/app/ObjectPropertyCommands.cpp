@@ -86,10 +86,9 @@ TVekCustomFrameSet *innerFrameSet(TMyyFloating *floating)
 void TObjectCommands::buildObjects()
 {
     // The object menus' items and the pop-ups' that repeat them run one command each; the first id is the menu's.
-    const auto editProperties = [this] { EditObjectProperties(PopupObject()); };
-    ProprietaOggetto =
-        addItems({"object.properties", "popup-simple.properties", "popup-input.properties"}, editProperties);
-    addItems({"button.properties", "popup-button.properties"}, editProperties);
+    ProprietaOggetto = addItems({"object.properties", "popup-simple.properties", "popup-input.properties"},
+                                PM_CALLS(ProprietaOggettoClick));
+    addItems({"button.properties", "popup-button.properties"}, PM_CALLS(ProprietaOggettoClick));
     SeguicollegamentoBtn =
         addItems({"button.follow-link", "popup-button.follow-link"}, PM_CALLS(SeguicollegamentoBtnClick));
 
@@ -155,6 +154,11 @@ TVekoggetto *TObjectCommands::PopupObject()
         return nullptr;
     auto *owner = qobject_cast<TMyyVisual *>(control->parent());
     return owner ? owner->Obj() : nullptr;
+}
+
+void TObjectCommands::ProprietaOggettoClick()
+{
+    EditObjectProperties(PopupObject());
 }
 
 void TObjectCommands::EditObjectProperties(TVekoggetto *object)

@@ -87,23 +87,23 @@ void TEditingUi::buildBrowsing()
             [this](const QPoint &at) { PopupMenuChPag->popup(PageNumber->mapToGlobal(at)); });
     menus.Handle("popup-page-change.go-to-page", PM_CALLS(ScegliDaAnteprima1Click));
     // Enabled when the shown page names the next page of its slide show.
-    Vaiaprossimaslide1 = item(
-        "popup-page-change.go-to-next-slide",
-        [this] {
-            if (TVekoggetto *next = NextSlidePage())
-                command([this, next] { showPage(static_cast<int>(next->Number)); });
-        },
-        [this] { return plat::CommandState{NextSlidePage() != nullptr}; });
+    Vaiaprossimaslide1 = item("popup-page-change.go-to-next-slide", PM_CALLS(Vaiaprossimaslide1Click),
+                              [this] { return plat::CommandState{NextSlidePage() != nullptr}; });
     // Enabled when the shown page has a header (footer) page.
-    for (const auto &[id, footer] :
-         {std::pair{"popup-page-change.go-to-header", false}, std::pair{"popup-page-change.go-to-footer", true}})
-        menus.Handle(
-            id, [this, footer = footer] { command([this, footer] { GoToHeaderOrFooter(footer); }); },
-            [this, footer = footer] { return plat::CommandState{HeaderOrFooterPage(footer) != nullptr}; });
+    for (const bool footer : {false, true})
+        menus.Handle(footer ? "popup-page-change.go-to-footer" : "popup-page-change.go-to-header",
+                     AsWindowCommand(window_, PM_CALLS(GoToHeaderOrFooter, footer)),
+                     [this, footer] { return plat::CommandState{HeaderOrFooterPage(footer) != nullptr}; });
     N39 = PopupMenuChPag->addSeparator();
     N39->setObjectName("N39");
     N39->setVisible(false);
     connect(PopupMenuChPag, &QMenu::aboutToShow, this, [this] { PopupMenuChPagPopup(); });
+}
+
+void TEditingUi::Vaiaprossimaslide1Click()
+{
+    if (TVekoggetto *next = NextSlidePage())
+        command([this, next] { showPage(static_cast<int>(next->Number)); });
 }
 
 void TEditingUi::buildQuickLinkMenus()
@@ -113,7 +113,7 @@ void TEditingUi::buildQuickLinkMenus()
     const char *separators[] = {"N38", "N40", "N41", "N43", "N50"};
     const char *tableMenus[] = {"&Insert > &Quick special link to", "&Image > &Quick special link to",
                                 "Popup Image > &Quick special link to", "Popup Zone > &Quick special link to"};
-    const char *tableCovers[] = {"insert.cover", "image.cover", "popup-image.cover", "popup-zone.cover"};
+    // Their "Cover" items are the link commands'; the frame pop-ups' runs the same.
     const auto cover = [this] {
         if (parts_.LinkPart())
             parts_.LinkPart()->Copertina2Click();
@@ -122,7 +122,6 @@ void TEditingUi::buildQuickLinkMenus()
         QMenu *menu = nullptr;
         if (i < std::size(tableMenus)) {
             menu = frame_.CommandMenus().Menu(tableMenus[i]);
-            frame_.CommandMenus().Handle(tableCovers[i], cover);
         } else {
             menu = new QMenu("&Quick special link to", &frame_.Widget());
             connect(menu->addAction("Cover"), &QAction::triggered, this, cover);
@@ -320,7 +319,7 @@ void TEditingUi::GoToHeaderOrFooter(bool footer)
 
 void TEditingUi::ScegliDaAnteprima1Click()
 {
-    if (helpMode() || CheckLowResources(true))
+    if (window_.HelpMode() || CheckLowResources(true))
         return;
     command([this] {
         // The link dialog showing pages (its mode 6) on the shown page; the editor follows the page chosen.

@@ -36,15 +36,18 @@ TPluginMenus::TPluginMenus(TDocumentWindow &window, TWindowFrame &frame, TWindow
         auto *tool = qobject_cast<QToolButton *>(bar->widgetForAction(button));
         if (tool)
             tool->setPopupMode(QToolButton::InstantPopup);
-        frame.CommandMenus().Handle(id, [tool] {
-            if (tool)
-                tool->showMenu();
-        });
+        frame.CommandMenus().Handle(id, PM_CALLS(ShowPluginMenu, tool));
     };
     makeMenu(PopupMenuPluginT, BPluginText, "PopupMenuPluginT", "toolbar-image.text-plug-ins", "Text effects");
     makeMenu(PopupMenuPluginI, BPluginImg, "PopupMenuPluginI", "toolbar-image.image-plug-ins", "Image effects");
     makeMenu(PopupMenuPluginO, BPluginObj, "PopupMenuPluginO", "toolbar-image.object-plug-ins", "Object generators");
     LoadPluginMenus();
+}
+
+void TPluginMenus::ShowPluginMenu(QToolButton *tool)
+{
+    if (tool)
+        tool->showMenu();
 }
 
 void TPluginMenus::LoadPluginMenus()

@@ -14,6 +14,7 @@
 
 class QAction;
 class QMenu;
+class QToolButton;
 class TVekoggetto;
 struct TEditPictureRequest;
 
@@ -35,6 +36,8 @@ public:
     void RunObjectPlugin(QAction *item);
 
 private:
+    // A plug-in button's command: its menu, as a click on the button opens it (nothing without the button).
+    void ShowPluginMenu(QToolButton *tool);
     void runWithText(QAction *item, bool object);
     // The image editing dialog in a plug-in's mode, the window not ready meanwhile.
     void run(const TEditPictureRequest &request);

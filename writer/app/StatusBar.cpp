@@ -118,7 +118,7 @@ void TEditingUi::EditorSelectionChange(QObject *control)
 
 void TEditingUi::UpdateTextControls()
 {
-    if (helpMode() || frame_.UpdatingControls())
+    if (window_.HelpMode() || frame_.UpdatingControls())
         return;
     TUpdatingGuard guard(frame_.UpdatingControls());
     LinkButton->setToolTip("Link");
@@ -295,7 +295,7 @@ void TEditingUi::collectClipboardItems()
 
 void TEditingUi::ShowModifiedState()
 {
-    if (helpMode() || !window_.EditMode() || host().ReadOnly())
+    if (window_.HelpMode() || !window_.EditMode() || host().ReadOnly())
         return;
     setPanel(spDocModified, DocModifiedPanel(window_.IsModified()));
     setPanel(spPageModified, PageModifiedPanel(host().Modified));
@@ -303,7 +303,7 @@ void TEditingUi::ShowModifiedState()
 
 void TEditingUi::ExportProgress(int page, int total, int phase)
 {
-    if (helpMode())
+    if (window_.HelpMode())
         return;
     showSimple(ExportProgressText(phase, page, total));
 }
@@ -320,7 +320,7 @@ void TEditingUi::JoinProgress(TConvertHost &converterHost)
 
 void TEditingUi::EditorRulerPosChanged(QObject *object)
 {
-    if (helpMode())
+    if (window_.HelpMode())
         return;
     timerRuler_->setEnabled(false);
     auto *box = qobject_cast<TVekbox *>(object);

@@ -218,22 +218,20 @@ void TMainForm::buildMenus()
     CercaKeyItem = Item("search.search-by-keyword", PM_CALLS(CercaKeyButtonClick, CercaKeyItem));
     const auto back = [this] { return plat::CommandState{history_.CanGoBack()}; };
     const auto forward = [this] { return plat::CommandState{history_.CanGoForward()}; };
-    // Previous and Next wait while the page host follows a link: the history moves with that link.
-    const auto step = [this](int by) {
-        if (!editor_->Navigator.FollowingLink)
-            GoToHistoryItem(history_.Index() + by);
-    };
-    Indietro1 = Item(
-        "hypertext.previous-page", [step] { step(-1); }, back);
-    Avanti1 = Item(
-        "hypertext.next-page", [step] { step(1); }, forward);
+    Indietro1 = Item("hypertext.previous-page", PM_CALLS(StepHistory, -1), back);
+    Avanti1 = Item("hypertext.next-page", PM_CALLS(StepHistory, 1), forward);
     BPrecedente = Menus->Action("toolbar-main.previous");
     Bseguente = Menus->Action("toolbar-main.next");
-    Menus->Handle(
-        "toolbar-main.previous", [step] { step(-1); }, back);
-    Menus->Handle(
-        "toolbar-main.next", [step] { step(1); }, forward);
+    Menus->Handle("toolbar-main.previous", PM_CALLS(StepHistory, -1), back);
+    Menus->Handle("toolbar-main.next", PM_CALLS(StepHistory, 1), forward);
     CercaKeyButton = Item("toolbar-main.search-by-keyword", PM_CALLS(CercaKeyButtonClick, CercaKeyButton));
+}
+
+// Previous and Next wait while the page host follows a link: the history moves with that link.
+void TMainForm::StepHistory(int by)
+{
+    if (!editor_->Navigator.FollowingLink)
+        GoToHistoryItem(history_.Index() + by);
 }
 
 QAction *TMainForm::Item(const std::string &id, plat::Handler run, plat::CommandHandlers::Status status)

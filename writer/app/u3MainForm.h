@@ -200,6 +200,8 @@ private:
     // The section "orto": the speller's options and language, the page host's automatic check.
     void LoadSpellerOptions();
     void buildMenus();
+    // Back (-1) or forward (1) one page of the history.
+    void StepHistory(int by);
     void buildHistoryBar();
     void arrangeToolBars();
     void syncHistoryCombo();

@@ -183,6 +183,13 @@ TEST_F(ReaderCommandTable, DocsCommandsIsThePageTheTableAndTheBindingsMake)
     testing_support::ExpectHandlersInSource(form->Commands);
 }
 
+// Each row names the function that runs it, not the one that binds it (buildMenus, buildHiddenItems, the pop-ups'
+// constructor).
+TEST_F(ReaderCommandTable, NoRowNamesTheFunctionThatBindsItsHandler)
+{
+    testing_support::ExpectRowsNameTheirHandlers(form->Commands);
+}
+
 TEST_F(ReaderCommandTable, EveryEnabledCommandOpensABoxOrAWindowOrChangesTheStateAndNoWindowOutlivesTheProgram)
 {
     ASSERT_GT(testing_support::EnabledCommands(*form->Menus).size(), 10U);

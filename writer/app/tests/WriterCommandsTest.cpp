@@ -191,17 +191,10 @@ TEST_F(WriterCommandTable, DocsCommandsIsThePageTheTableAndTheBindingsMake)
 }
 
 // Each row names the function that runs it, so the page of the commands sends a reader there: a lambda bound with no
-// name shows as the function that binds it, and a binder of the window's parts (`Install...`) runs none of its rows.
+// name shows as the function that binds it (buildMenus, a build function of a part, a constructor, `Install...`).
 TEST_F(WriterCommandTable, NoRowNamesTheFunctionThatBindsItsHandler)
 {
-    std::string binders;
-    for (const auto &[id, site] : form->Menus->Handlers().Sites()) {
-        const std::size_t scope = site.Function.rfind("::");
-        const std::string name = scope == std::string::npos ? site.Function : site.Function.substr(scope + 2);
-        if (!site.Named && name.rfind("Install", 0) == 0)
-            binders += "\n  " + id + ": " + site.File + " " + site.Function;
-    }
-    EXPECT_TRUE(binders.empty()) << "rows that name the function binding them in place of their handler:" << binders;
+    testing_support::ExpectRowsNameTheirHandlers(form->Menus->Handlers());
 }
 
 // Each row that opens a dialog names it by an id the program's factory holds, so the walk and the page can show
