@@ -1381,9 +1381,8 @@ void TVekbox::ShowPopup(const TVekTextPos &hit, QPoint point)
     if (!IsReadOnly() && (IsLocked() || headerOrFooter)) {
         if (TVekFrameSetLink *fs = GetFrameSet())
             fs->InactivePopup(this, where);
-    } else if (MisspeltRunAt(hit, SpellRunStart, SpellRunEnd)) {
-        plat::CallSlot("BoxEditingHooks::SpellingPopup", BoxEditing().SpellingPopup, *this, SpellRunStart, SpellRunEnd,
-                       where);
+    } else if (BoxEditing().SpellingPopup && MisspeltRunAt(hit, SpellRunStart, SpellRunEnd)) {
+        BoxEditing().SpellingPopup(*this, SpellRunStart, SpellRunEnd, where);
     } else if (PopupMenu) {
         SetPopupComponent(PopupMenu, this);
         PopupMenu->popup(where);

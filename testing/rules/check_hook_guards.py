@@ -31,6 +31,8 @@ ALLOWED = [
     ('camera/capture/CaptureCommands.cpp', 'Device', 'unset, the synthetic camera: a program installs its own device'),
     ('camera/capture/CapturePipeline.cpp', 'Now', "unset, the system's clock; a test sets its own"),
     ('camera/motion/SecurityMode.cpp', 'Now', "unset, the system's clock; a test sets its own"),
+    ('textbox/uVekboxView.cpp', 'SpellingPopup', 'unset in the reader, which checks no spelling: the box shows its '
+                                                 'own menu'),
     ('document/VekFileSave.cpp', 'SaveStep', "a test's view of each step of a save; the program has nothing to do "
                                              'there'),
 ]

@@ -893,9 +893,11 @@ TEST_F(VigiloProgram, TheSecurityButtonsMarkFollowsItsCaption)
     ASSERT_EQ(security->text(), "Security");
     const QImage on = TileMark(security->icon());
     EXPECT_NE(on, off);
-    for (QAction *a : bar->actions())
-        if (a != security && a->objectName().startsWith("tbn_"))
+    for (QAction *a : bar->actions()) {
+        if (a != security && a->objectName().startsWith("tbn_")) {
             EXPECT_NE(TileMark(a->icon()), on) << a->objectName().toStdString() << " looks alike";
+        }
+    }
     QTest::mouseClick(bar->widgetForAction(security), Qt::LeftButton);
     EXPECT_EQ(security->text(), " VerEda ");
     EXPECT_EQ(TileMark(security->icon()), off);

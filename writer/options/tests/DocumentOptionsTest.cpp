@@ -56,6 +56,14 @@ struct DocumentOptionsTest : ::testing::Test {
         ASSERT_TRUE(doc.LoadFromFile(file));
         findPages();
     }
+    // A save that protects pages the file held readable keeps no backup of it, and says so.
+    void saveProtectingAndReopen()
+    {
+        ScriptedPrompter prompter;
+        prompter.expectMessage("No backup of this document was kept: it would hold in clear the pages just "
+                               "protected with a password.");
+        saveAndReopen();
+    }
     std::string pageText(int i) { return testing_support::text(pages[i]); }
 };
 
@@ -160,7 +168,7 @@ TEST_F(DocumentOptionsTest, StoredPasswordsListByNumberAndTicksProtectUnderThem)
     EXPECT_EQ(protection(pages[1]), 0);
     EXPECT_EQ(protection(pages[2]), 133);
 
-    saveAndReopen(); // the pages go out encoded and come back readable with the store
+    saveProtectingAndReopen(); // the pages go out encoded and come back readable with the store
     TDocumentOptions reopened(doc);
     reopened.Load();
     reopened.VisitPasswordTab();
@@ -215,7 +223,7 @@ TEST_F(DocumentOptionsTest, AWrongStorePasswordLeavesThePageIntactAfterSaveAndRe
 {
     SetPagePassword(5, doc.PrivateFolder().PasswordStoreName(), "right");
     vek::PageEdit(*pages[1]).SetProtection(133);
-    saveAndReopen();
+    saveProtectingAndReopen();
     SetPagePassword(5, doc.PrivateFolder().PasswordStoreName(), "wrong");
     SetPagePassword(6, doc.PrivateFolder().PasswordStoreName(), "other");
 
@@ -234,7 +242,7 @@ TEST_F(DocumentOptionsTest, AWrongStorePasswordLeavesThePageIntactAfterSaveAndRe
     EXPECT_EQ(protection(pages[1]), 5);
     EXPECT_EQ(protection(pages[0]), 134);
 
-    saveAndReopen();
+    saveProtectingAndReopen();
     SetPagePassword(5, doc.PrivateFolder().PasswordStoreName(), "right");
     ASSERT_TRUE(pages[1]->DecodifIfNeeded());
     EXPECT_NE(pageText(1).find("second page"), std::string::npos);
@@ -246,7 +254,7 @@ TEST_F(DocumentOptionsTest, AMissingStoreWarnsAndDisablesThePermissions)
     EXPECT_EQ(fs::status(doc.PrivateFolder().PasswordStoreName()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     vek::PageEdit(*pages[0]).SetProtection(132);
-    saveAndReopen();
+    saveProtectingAndReopen();
     fs::remove(doc.PrivateFolder().PasswordStoreName());
     ScriptedPrompter prompter;
     prompter.expectMessage("File not found: " + doc.PrivateFolder().PasswordStoreName());
