@@ -2,6 +2,7 @@
 #include "ui_CameraCyclerView.h"
 #include "ui_StillFrameOptionsView.h"
 
+#include "camera/profiles/FormUtilsView.h"
 #include "camera/profiles/ProfileText.h"
 #include "platform/Win1252.h"
 
