@@ -96,9 +96,7 @@ inline void In(const char *option, TStrings &field, const QStringList &v)
 template <typename V> void RefuseLetters(const char *, const V &) {}
 void RefuseLetters(const char *option, const QString &v)
 {
-    // A password is no text of the file: the keyring keeps it as given, the file a marker or its scrambled form.
-    if (std::string_view(option) != "FTPPassword" && std::string_view(option) != "RasPassword")
-        (void)Kept(option, v);
+    (void)Kept(option, v);
 }
 void RefuseLetters(const char *option, const QStringList &v)
 {
@@ -295,8 +293,9 @@ private:
     {
         // The profile keeps only the keyring's marker or the scrambled form; the device gets the text itself.
         TUserProfile &p = CurrentProfile();
+        // The same bytes as the password typed in FTP Settings: the server sees one password whichever way it came.
         p.SetFTPPassword(
-            KeepPassword(plain.toStdString(), p.FTPPassword(), "Vigilo FTP password for " + p.FTPServer()));
+            KeepPassword(Kept("FTPPassword", plain), p.FTPPassword(), "Vigilo FTP password for " + p.FTPServer()));
         host_.SetCaptureProperty("FTPPassword", plain);
     }
     void PutRasPassword(const QString &plain)
@@ -304,7 +303,7 @@ private:
         TUserProfile &p = CurrentProfile();
         p.PasswordReplaced(p.RasPassword);
         p.RasPassword =
-            KeepPassword(plain.toStdString(), p.RasPassword, "Vigilo dial-up password for " + p.RasConnection);
+            KeepPassword(Kept("RasPassword", plain), p.RasPassword, "Vigilo dial-up password for " + p.RasConnection);
     }
     void PutFTPUploadEnable(bool on)
     {

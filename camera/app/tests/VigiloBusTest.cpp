@@ -290,6 +290,13 @@ TEST_F(VigiloBusTest, TheSettingsAreBusPropertiesThatApplyWhereTheyShow)
     Value(SetSetting("FTPPassword", QStringLiteral("s3cret")));
     EXPECT_EQ(UnscramblePassword(CurrentProfile().FTPPassword()), "s3cret");
     EXPECT_NE(CurrentProfile().FTPPassword(), "s3cret");
+    // Set here or typed in FTP Settings, a password is the same bytes (the profile's code page), or it is refused.
+    Value(SetSetting("FTPPassword", QString::fromUtf8("p\u00e4ssw\u00f6rd")));
+    EXPECT_EQ(UnscramblePassword(CurrentProfile().FTPPassword()), "p\xE4ssw\xF6rd");
+    const std::string kept = CurrentProfile().FTPPassword();
+    EXPECT_TRUE(SetSetting("FTPPassword", QString::fromUtf8("\u5bc6\u7801")).errorMessage().contains(
+        QString::fromUtf8("these letters: \u5bc6 \u7801")));
+    EXPECT_EQ(CurrentProfile().FTPPassword(), kept);
 
     // Hiding the gallery runs the window's own action.
     const QString pictures = QString::fromStdString(testing_support::testRoot()) + "/bus-gallery";
