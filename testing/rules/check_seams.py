@@ -40,6 +40,7 @@ ALLOWED = [
     ('TVigiloOptions::RunDialog', 'unset, the options dialog runs modal (exec)'),
     ('TUploadOptionsFrm::RunLocalSave', 'unset, the local-save dialog runs modal (exec)'),
     ('TUploadOptionsFrm::RunCycler', 'unset, the camera cycler dialog runs modal (exec)'),
+    ('TImageOptionsFrm::RunViewer', 'unset, the preview viewer runs modal (exec)'),
     ('TOptionsDlg::MakePage', 'unset, the pages of the options dialog come from MakeOptionsPage'),
     ('TMovieRecorder::FreeBytes', "unset, the free space of the recording's disk"),
     ('TConvertHost::FindExecutable', "unset, the program registered for the file's extension"),
@@ -235,53 +236,42 @@ def with_bases(names, bases):
     return seen
 
 
-def defining_class(text, at, found):
-    """The class whose code holds at: the class body around it (a header's inline code), or the class a function
-    definition names at the top level of a source (Class::Function(...) {...}, its constructor's initialisers too).
-    None when the code belongs to no class."""
-    owner = enclosing(found, at)
-    if owner is not None:
-        return owner[0]
-    depth, start = 0, None
+def open_brace_before(text, at):
+    """The index of the innermost `{` still open at at (blocks closed before it skipped); None at the top level."""
+    depth = 0
     for i in range(at - 1, -1, -1):
         c = text[i]
         if c == '}':
             depth += 1
         elif c == '{':
             if depth == 0:
-                start = i
-            else:
-                depth -= 1
-        elif c == ';' and depth == 0 and start is None:
-            break
-    if start is None:
-        # Between a definition's parameters and its body: the constructor's initialiser list.
-        head = text[max(0, at - 2000):at]
-        m = None
-        for m in CONSTRUCTOR.finditer(head):
-            pass
-        if m and ';' not in head[m.end():] and '}' not in head[m.end():]:
-            return m.group(1)
-        return None
-    while True:
+                return i
+            depth -= 1
+    return None
+
+
+def defining_class(text, at, found):
+    """The class whose code holds at: the class body around it (a header's inline code), or the class a function
+    definition names (Class::Function(...) {...}, its constructor's initialisers too), from the innermost block out
+    (a lambda or a nested block inside the function, a namespace around it). None when the code belongs to no class."""
+    owner = enclosing(found, at)
+    if owner is not None:
+        return owner[0]
+    start = open_brace_before(text, at)
+    while start is not None:
         head = text[max(0, start - 2000):start]
         m = DEFINED_IN.search(head.rstrip())
         if m:
             return m.group(1)
-        # An outer block: a function's body around a lambda or a nested block.
-        depth, outer = 0, None
-        for i in range(start - 1, -1, -1):
-            c = text[i]
-            if c == '}':
-                depth += 1
-            elif c == '{':
-                if depth == 0:
-                    outer = i
-                    break
-                depth -= 1
-        if outer is None:
-            return None
-        start = outer
+        start = open_brace_before(text, start)
+    # In no function's body: between a definition's parameters and its body, the constructor's initialiser list.
+    head = text[max(0, at - 2000):at]
+    m = None
+    for m in CONSTRUCTOR.finditer(head):
+        pass
+    if m and ';' not in head[m.end():] and '}' not in head[m.end():]:
+        return m.group(1)
+    return None
 
 
 def object_before(text, at):

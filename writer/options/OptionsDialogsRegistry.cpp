@@ -23,11 +23,12 @@ namespace {
 // The page host's read-only switch, held while the speller changes language.
 PageReadOnlyHooks pageReadOnly(TDialogHost &host)
 {
-    return {[&host] { return host.PageHost() && host.PageHost()->ReadOnly(); },
-            [&host](bool on) {
-                if (TInsiemeCornici *pages = host.PageHost())
-                    pages->SetReadOnly(on);
-            }};
+    return {.get = [&host] { return host.PageHost() && host.PageHost()->ReadOnly(); },
+            .set =
+                [&host](bool on) {
+                    if (TInsiemeCornici *pages = host.PageHost())
+                        pages->SetReadOnly(on);
+                }};
 }
 
 int runProgramOptions(TDialogHost &host, const TProgramOptionsRequest &request)

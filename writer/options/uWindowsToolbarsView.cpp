@@ -43,12 +43,13 @@ std::vector<ListedWindow> VisibleOtherWindows(const QWidget *mainWindow, const Q
         if (w == mainWindow || w == dialog || !w->isVisible() || !w->isWindow())
             continue;
         QPointer<QWidget> guarded(w);
-        out.push_back({plat::utf8ToCp1252(w->windowTitle().toStdString(), '?'),
-                       [guarded] { return !guarded || guarded->close(); },
-                       [guarded] {
-                           if (guarded)
-                               guarded->show();
-                       }});
+        out.push_back({.caption = plat::utf8ToCp1252(w->windowTitle().toStdString(), '?'),
+                       .close = [guarded] { return !guarded || guarded->close(); },
+                       .show =
+                           [guarded] {
+                               if (guarded)
+                                   guarded->show();
+                           }});
     }
     return out;
 }
