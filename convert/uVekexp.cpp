@@ -32,6 +32,20 @@ bool isLive(const TVekoggetto *o)
     return o && !o->IsFree();
 }
 
+// What a file name keeps of ASCII: letters, digits, ".", "-" and "_".
+bool safeAscii(char32_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == '_';
+}
+
+// A file name without leading dots; "file" when nothing is left.
+std::string withoutLeadingDots(std::string name)
+{
+    name.erase(0, std::min(name.find_first_not_of('.'), name.size()));
+    return name.empty() ? std::string("file") : name;
+}
+
 } // namespace
 
 // ---- escapes ---------------------------------------------------------------------------------------------------
@@ -149,14 +163,82 @@ std::string SafeFileName(std::string_view s)
     if (sep != std::string_view::npos)
         s.remove_prefix(sep + 1);
     std::string out;
-    for (char c : s) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '-' || c == '_';
-        out += ok ? c : '_';
+    for (const char c : s)
+        out += safeAscii(static_cast<unsigned char>(c)) ? c : '_';
+    return withoutLeadingDots(std::move(out));
+}
+
+namespace {
+
+// The characters of a stored name: UTF-8 when the file system gave it and it is well-formed, else the code page's.
+std::u32string storedCharacters(std::string_view stored, int codePage, NameSpelling spelling)
+{
+    std::u32string chars;
+    if (spelling == NameSpelling::FileSystem) {
+        for (std::size_t at = 0; at < stored.size();) {
+            char32_t ch = 0;
+            const std::size_t n = plat::decodeUtf8(stored, at, ch);
+            if (n == 0) {
+                chars.clear();
+                break;
+            }
+            chars += ch;
+            at += n;
+        }
+        if (!chars.empty() || stored.empty())
+            return chars;
     }
-    const std::size_t first = out.find_first_not_of('.');
-    out.erase(0, first == std::string::npos ? out.size() : first);
-    return out.empty() ? std::string("file") : out;
+    for (const char c : stored)
+        chars += plat::codePageToUnicode(static_cast<unsigned char>(c), codePage);
+    return chars;
+}
+
+} // namespace
+
+std::string SiteFileName(std::string_view stored, int codePage, NameSpelling spelling)
+{
+    const std::size_t sep = stored.find_last_of("/\\");
+    if (sep != std::string_view::npos)
+        stored.remove_prefix(sep + 1);
+    std::string out;
+    for (const char32_t ch : storedCharacters(stored, codePage, spelling)) {
+        if (ch < 0x80) {
+            out += safeAscii(ch) ? static_cast<char>(ch) : '_';
+            continue;
+        }
+        // Letters, digits and the marks that belong to them in every script; no symbol, space or control.
+        const bool letter =
+            ch <= 0x10FFFF && (QChar::isLetterOrNumber(ch) || QChar::category(ch) == QChar::Mark_NonSpacing ||
+                               QChar::category(ch) == QChar::Mark_SpacingCombining);
+        if (letter)
+            plat::appendUtf8(out, ch);
+        else
+            out += '_';
+    }
+    return withoutLeadingDots(std::move(out));
+}
+
+std::string SiteLink(std::string_view fileName)
+{
+    static const char *const hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(fileName.size());
+    for (const char c : fileName) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80) {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        }
+    }
+    return out;
+}
+
+std::string SiteFile(std::string_view link)
+{
+    return plat::percentDecoded(link);
 }
 
 } // namespace htmlout
@@ -187,18 +269,31 @@ std::string TVektoHtml::PageExtension() const
 
 std::string TVektoHtml::SitePrefix() const
 {
+    // The prefix is option text, Windows-1252 like the document's other options, whatever the page's code page.
     const std::string prefix = plat::lowerCase(GetExportPrefix(*this));
-    return prefix.empty() ? prefix : htmlout::SafeFileName(prefix);
+    return prefix.empty() ? prefix : htmlout::SiteFileName(prefix, plat::kWesternCodePage);
+}
+
+void TVektoHtml::StoreSitePrefix()
+{
+    // Every character of the site's prefix came from a Windows-1252 byte, so that code page holds it whole.
+    ExpPrefixOverride = plat::TextCodec(plat::kWesternCodePage).EncodeUtf8(SitePrefix()).bytes;
+}
+
+void TVektoHtml::StartSite()
+{
+    siteSweep_.clear();
+    siteNames_.clear();
 }
 
 void TVektoHtml::beginExport()
 {
     ClipboardMode = false;
-    siteSweep_.clear();
+    StartSite();
     // The prefix is the linked document's at every export: one left over from another document would name
-    // (and overwrite) that document's site.
+    // (and overwrite) that document's site. It stays engine text: what the site's names make of it, in its bytes.
     ExpPrefixOverride.clear();
-    ExpPrefixOverride = SitePrefix();
+    StoreSitePrefix();
     WriteStyleSheet();
     QDir().mkpath(QString::fromStdString(localPath({})));
 }
@@ -224,32 +319,16 @@ void htmlout::WriteSiteFile(const std::string &path, const std::string &bytes, p
     plat::replaceFileWith(local, bytes, options);
 }
 
-void TVektoHtml::writeFile(const std::string &relative, const std::string &bytes)
+void TVektoHtml::writeFile(const std::string &link, const std::string &bytes)
 {
-    htmlout::WriteSiteFile(localPath(relative), bytes, &siteSweep_);
+    htmlout::WriteSiteFile(localPath(htmlout::SiteFile(link)), bytes, &siteSweep_);
 }
 
 std::string TVektoHtml::ObjectFileName(TVekoggetto *object, int pass)
 {
     if (!object || !LinkedVekset)
         return {};
-    const std::string prefix = SitePrefix();
-    const std::string folder = ExpSepImage ? htmlout::SafeFileName(ImagesFolder) + "/" : std::string();
-    const char letter = pass == 0 ? '_' : pass == 1 ? '-' : '=';
-    switch (object->Kind) {
-    case testoHtml: {
-        if (object->Number == LinkedVekset->CoverPage()) {
-            if (LinkedVekset->Header().coverAsIndex() && pass == 0) {
-                TVekoggetto *settings = LinkedVekset->SettingsObject();
-                const std::string index = settings ? settings->GetSetting("index") : std::string();
-                if (!index.empty())
-                    return htmlout::SafeFileName(index);
-            }
-            return prefix + letter + "index" + PageExtension();
-        }
-        return prefix + letter + IntToLowHex(static_cast<std::uint32_t>(object->Number), 6) + PageExtension();
-    }
-    case internetLink: {
+    if (object->Kind == internetLink) {
         const std::string address = vek::Link(*object).Address();
         std::string file;
         bool isThis = false;
@@ -259,9 +338,38 @@ std::string TVektoHtml::ObjectFileName(TVekoggetto *object, int pass)
             const QString to = QFileInfo(QString::fromStdString(file)).absolutePath();
             std::string relative = QDir(from).relativeFilePath(to).toStdString();
             relative = relative == "." ? std::string() : relative + "/";
-            return BackslashToSlash(relative + plat::lowerCase(DocumentPageFileName(file, page, PageExtension())));
+            // The other document's site names its files the way this one does (its prefix is option text).
+            const std::string name = plat::lowerCase(DocumentPageFileName(file, page, PageExtension()));
+            return htmlout::SiteLink(BackslashToSlash(
+                relative + (name.empty() ? name : htmlout::SiteFileName(name, plat::kWesternCodePage))));
         }
-        return address;
+        return address; // an address of the author's, as it stands
+    }
+    return htmlout::SiteLink(siteFileName(object, pass));
+}
+
+std::string TVektoHtml::siteFileName(TVekoggetto *object, int pass)
+{
+    const std::string prefix = SitePrefix();
+    const std::string folder =
+        ExpSepImage ? htmlout::SiteFileName(ImagesFolder, plat::kWesternCodePage) + "/" : std::string();
+    const char letter = pass == 0 ? '_' : pass == 1 ? '-' : '=';
+    // An embedded file's name is the one its file had: the file system's spelling.
+    const auto storedName = [this](const std::string &stored) {
+        return htmlout::SiteFileName(stored, CodePageOf(LinkedVekset), htmlout::NameSpelling::FileSystem);
+    };
+    switch (object->Kind) {
+    case testoHtml: {
+        if (object->Number == LinkedVekset->CoverPage()) {
+            if (LinkedVekset->Header().coverAsIndex() && pass == 0) {
+                TVekoggetto *settings = LinkedVekset->SettingsObject();
+                const std::string index = settings ? settings->GetSetting("index") : std::string();
+                if (!index.empty())
+                    return htmlout::SiteFileName(index, plat::kWesternCodePage);
+            }
+            return prefix + letter + "index" + PageExtension();
+        }
+        return prefix + letter + IntToLowHex(static_cast<std::uint32_t>(object->Number), 6) + PageExtension();
     }
     case genLink: {
         const std::string stored = object->FileName();
@@ -269,18 +377,18 @@ std::string TVektoHtml::ObjectFileName(TVekoggetto *object, int pass)
         if (!ExpOrigName && ext.find(".cla") == std::string::npos && ext.find(".mov") == std::string::npos)
             return folder + prefix + "_g" + IntToLowHex(static_cast<std::uint32_t>(object->Number), 6) +
                    htmlout::LowerExtension(htmlout::SafeFileName(stored));
-        return folder + htmlout::SafeFileName(stored);
+        return folder + storedName(stored);
     }
     case immagine: {
         const std::string stored = object->FileName();
         if (ExpOrigName)
-            return folder + htmlout::SafeFileName(stored);
+            return folder + storedName(stored);
         return folder + prefix + "_i" + IntToLowHex(static_cast<std::uint32_t>(object->Number), 6) +
                htmlout::LowerExtension(htmlout::SafeFileName(stored));
     }
     case immagineNew: {
         TVekoggetto *picture = object->ImageObject();
-        return picture && picture != object ? ObjectFileName(picture, pass) : std::string();
+        return picture && picture != object ? siteFileName(picture, pass) : std::string();
     }
     default: return {};
     }
@@ -292,7 +400,8 @@ std::string TVektoHtml::AlternativeFileName(TVekoggetto *page) const
         return {};
     const vek::Page view(*page);
     const std::string name = view.HasExportName() ? view.ExportName() : std::string();
-    return name.empty() ? std::string() : htmlout::SafeFileName(name);
+    // The export name is the page's own text, in its book's code page.
+    return name.empty() ? std::string() : htmlout::SiteFileName(name, CodePageOf(LinkedVekset));
 }
 
 namespace {
@@ -376,7 +485,7 @@ void TVektoHtml::WriteStyleSheet()
             line("text-decoration:line-through");
         css += "\t}\r\n";
     }
-    writeFile(SitePrefix() + "_style.css", css);
+    writeFile(htmlout::SiteLink(SitePrefix() + "_style.css"), css);
     AfterExport();
 }
 
@@ -391,8 +500,10 @@ std::string TVektoHtml::WriteRedirectPage(TVekoggetto *page, const std::string &
         name = SitePrefix() + "_index" + PageExtension();
     }
     const std::string target = ObjectFileName(page, 0);
-    if (name == target)
+    siteNames_[htmlout::SiteFile(target)] = page->Number;
+    if (name == htmlout::SiteFile(target))
         return {}; // the page's own file carries that name already
+    name = unclaimedName(name, page->Number);
     const vek::Page r(*page);
     std::string html = "<HTML><HEAD>\r\n" + htmlout::CharsetMeta(LinkedVekset->GetCharSet());
     const std::string title = StripBracePrefix(r.Title());
@@ -414,6 +525,25 @@ std::string TVektoHtml::WriteRedirectPage(TVekoggetto *page, const std::string &
         dir += '/';
     htmlout::WriteSiteFile(dir + name, html);
     return dir + name;
+}
+
+std::string TVektoHtml::unclaimedName(const std::string &name, std::int32_t page)
+{
+    // Two export names may make one file name (letters the code page lacked were stored as "?"): the second page
+    // to claim it gets its number after the stem, so no page's redirect replaces another's.
+    const std::size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+    const auto taken = [&](const std::string &candidate) {
+        const auto at = siteNames_.find(candidate);
+        return at != siteNames_.end() && at->second != page;
+    };
+    std::string candidate = name;
+    for (int n = 1; taken(candidate); ++n)
+        candidate = stem + "-" + IntToLowHex(static_cast<std::uint32_t>(page), 6) +
+                    (n > 1 ? "-" + std::to_string(n) : std::string()) + ext;
+    siteNames_[candidate] = page;
+    return candidate;
 }
 
 // ---- the export ------------------------------------------------------------------------------------------------
@@ -456,7 +586,8 @@ void TVektoHtml::ExportPages(const std::vector<int> &pages)
             writeFile(name, WritePage(object, 1, pictures, nullptr));
         } catch (const plat::FileOpenError &) {
             if (object->Kind == testoHtml)
-                ShowInfoBox("Error (" + localPath(name) + ") - Pag." + std::to_string(object->Number));
+                ShowInfoBox("Error (" + localPath(htmlout::SiteFile(name)) + ") - Pag." +
+                            std::to_string(object->Number));
         }
     }
     // Pass 3: pictures and files are copied; a failure is reported where the data is written.
@@ -470,7 +601,7 @@ void TVektoHtml::ExportPages(const std::vector<int> &pages)
         const std::string name = ObjectFileName(object, 2);
         if (name.empty())
             continue;
-        const std::string path = localPath(name);
+        const std::string path = localPath(htmlout::SiteFile(name));
         QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
         // A file of the user's site, made with the user's umask.
         std::vector<std::string> errors;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -129,6 +130,18 @@ std::string JsIdentifier(std::string_view s);
 // A file name the site may hold: the base name (after any "/" or "\"), letters, digits, ".", "-" and "_" kept,
 // anything else made "_", no leading "."; "file" when nothing is left.
 std::string SafeFileName(std::string_view s);
+// How a stored name is spelt: bytes of a code page (a page's export name, the export prefix), or a name the file
+// system gave (an embedded file's), UTF-8 when it is well-formed UTF-8 and bytes of the code page otherwise.
+enum class NameSpelling { CodePage, FileSystem };
+// The name of a site file made of a stored name, as the file system spells it (UTF-8): the base name (after any "/"
+// or "\"), its letters and digits of every script, ".", "-" and "_" kept, anything else made "_", no leading ".";
+// "file" when nothing is left. A name of ASCII bytes comes out as SafeFileName makes it.
+std::string SiteFileName(std::string_view stored, int codePage, NameSpelling spelling = NameSpelling::CodePage);
+// A site file's name as the pages link to it: every byte beyond ASCII as "%" and two hexadecimal digits, so the link
+// is ASCII whatever code page the page declares, and a browser asks for the UTF-8 name the file has on disk.
+std::string SiteLink(std::string_view fileName);
+// The file name a site link names (SiteLink undone).
+std::string SiteFile(std::string_view link);
 // A length in pixels in a unit (0 cm, 1 mm, 2 in, 3 pt, 4 pc, 5 px; others count as px), rounded, with its name.
 std::string CssMeasure(int pixels, int unit);
 // Writes a file of the site (a local path; "\\" counts as "/"), replacing it whole. An export passes its sweep, so
@@ -174,16 +187,20 @@ public:
     // cell separators outside tables. Builds a new text.
     void RepairTableText(std::string &text);
 
-    // The site-relative name of an object's file ("/" between folders); empty for kinds without one.
+    // The site-relative name of an object's file ("/" between folders) as the site's pages link to it (SiteLink:
+    // ASCII, the file's UTF-8 name escaped); empty for kinds without one. The file on disk is SiteFile of it.
     std::string ObjectFileName(TVekoggetto *object, int pass);
     // The extension of page files.
     std::string PageExtension() const;
-    // The export prefix in lower case, reduced to a safe name.
+    // The export prefix in lower case, reduced to a safe name, as the file system spells it (UTF-8).
     std::string SitePrefix() const;
+    // Keeps the site's prefix as the export prefix override, in the engine's bytes (what SitePrefix reads back).
+    void StoreSitePrefix();
     void WriteStyleSheet();
     void AfterExport() {}
     // The redirect page's path, or empty when the page needs none.
     std::string WriteRedirectPage(TVekoggetto *page, const std::string &folder);
+    // The name of the page's redirect file as on disk (UTF-8), from its export name; empty when it has none.
     std::string AlternativeFileName(TVekoggetto *page) const;
     // The whole HTML file of a page (or of a linked object) in a pass (0 or 1); collects pictures and files into
     // Pictures and objects that need files of their own into Linked (nil: none are collected).
@@ -202,10 +219,20 @@ public:
 
     // The folders this export has cleared of dead writers' temporaries; a new export starts it again.
     plat::StaleTemporarySweep &SiteSweep() { return siteSweep_; }
+    // A new export run: its sweep starts again and no file of the site is named yet.
+    void StartSite();
 
 private:
     plat::StaleTemporarySweep siteSweep_;
+    // The files this run has named so far (pages' own files and redirect pages, as on disk) and the page each is
+    // of: a redirect page never takes a name another page's file has.
+    std::map<std::string, std::int32_t> siteNames_;
     void beginExport();
-    void writeFile(const std::string &relative, const std::string &bytes);
+    // Writes the site file a link names.
+    void writeFile(const std::string &link, const std::string &bytes);
+    // An object's file name as on disk (UTF-8); ObjectFileName links to it.
+    std::string siteFileName(TVekoggetto *object, int pass);
+    // Name, or a name made of it and Page's number when this run has named a file so already; claimed either way.
+    std::string unclaimedName(const std::string &name, std::int32_t page);
     std::string localPath(const std::string &relative) const;
 };

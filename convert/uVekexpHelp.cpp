@@ -111,7 +111,7 @@ void TVektoHtml::WriteHelpContents(const std::string &path, const std::vector<in
                        Attr(page->DisplayName()) + "\">\r\n";
                 for (int pass = 0; pass < 2; ++pass) {
                     const std::string name = ObjectFileName(page, pass);
-                    if (fileExists(folder + name))
+                    if (fileExists(folder + htmlout::SiteFile(name)))
                         out += lead + "      <param name=\"Local\" value=\"" + Attr(name) + "\">\r\n";
                 }
                 out += lead + "    </OBJECT>\r\n\r\n";
@@ -182,8 +182,16 @@ void TVektoHtml::WriteHelpProject(const std::string &path, const std::vector<int
     const std::size_t dot = name.rfind('.');
     const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
     TVekoggetto *cover = LinkedVekset->Objects().GetObject(testoHtml, LinkedVekset->CoverPage());
+    // The project is text in the book's code page, read by a compiler that looks the files up by name: a file's
+    // name in those bytes where the code page holds its letters, else as the pages link to it.
+    const plat::TextCodec codec = CodecOf(LinkedVekset);
+    const auto projectName = [&codec](const std::string &link) {
+        const plat::CodePageText name = codec.EncodeUtf8(htmlout::SiteFile(link));
+        return name.ok() ? name.bytes : link;
+    };
     std::string out = "[OPTIONS]\r\nAuto Index=Yes\r\nCompatibility=1.0\r\nCompiled file=" + stem +
-                      ".chm\r\nContents file=" + stem + ".hhc\r\nDefault topic=" + ObjectFileName(cover, 0) +
+                      ".chm\r\nContents file=" + stem +
+                      ".hhc\r\nDefault topic=" + projectName(ObjectFileName(cover, 0)) +
                       "\r\nDisplay compile progress=No\r\nError log file=" + stem +
                       "LOGFILE.txt\r\nFull-text search=Yes\r\nIndex file=" + stem + ".hhk\r\nLanguage=0x" +
                       plat::IntToHex(LinkedVekset->Header().language(), 4) +
@@ -195,8 +203,8 @@ void TVektoHtml::WriteHelpProject(const std::string &path, const std::vector<int
             live.push_back(page);
     for (TVekoggetto *page : live)
         for (int pass = 0; pass < 2; ++pass)
-            if (const std::string file = ObjectFileName(page, pass); fileExists(folder + file))
-                out += file + "\r\n";
+            if (const std::string file = ObjectFileName(page, pass); fileExists(folder + htmlout::SiteFile(file)))
+                out += projectName(file) + "\r\n";
     // A context number is of use only with a file to show: the names of the files written are given their files
     // ([ALIAS]) and their numbers ([MAP]). Pass 1 names differ from pass 0 names only by "-" for "_", so the
     // second kind gets a tail of its own to stay a distinct identifier.
@@ -207,12 +215,12 @@ void TVektoHtml::WriteHelpProject(const std::string &path, const std::vector<int
     std::vector<Context> contexts;
     for (int pass = 0; pass < 2; ++pass)
         for (TVekoggetto *page : live)
-            if (const std::string file = ObjectFileName(page, pass); fileExists(folder + file))
+            if (const std::string file = ObjectFileName(page, pass); fileExists(folder + htmlout::SiteFile(file)))
                 contexts.push_back({mapName(file, pass == 0 ? "" : "_alone"), file,
                                     page->Number + (pass == 0 ? 0 : std::int64_t{16777216})});
     out += "\r\n[ALIAS]\r\n";
     for (const Context &c : contexts)
-        out += c.name + "=" + c.file + "\r\n";
+        out += c.name + "=" + projectName(c.file) + "\r\n";
     out += "\r\n\r\n;use the Context Identifiers below (the numbers) to call\r\n;a page for Context-Sensitive Help\r\n"
            "[MAP]\r\n";
     for (const Context &c : contexts)
@@ -271,8 +279,8 @@ void TVekListHtmlToTx::FillList()
     TVektoHtml &conv = *LinkedVektoHtml;
     // The prefix is the document's own at every fill, as at every export.
     conv.ExpPrefixOverride.clear();
+    conv.StoreSitePrefix();
     const std::string prefix = conv.SitePrefix();
-    conv.ExpPrefixOverride = prefix;
     std::string folder = conv.ExportPath;
     std::replace(folder.begin(), folder.end(), '\\', '/');
     if (!folder.empty() && folder.back() != '/')
@@ -288,8 +296,9 @@ void TVekListHtmlToTx::FillList()
         if (!page || page->IsFree())
             continue;
         Row row{page->DisplayName(), {}, page->Id(), ".txt"};
-        const std::string file = html ? conv.ObjectFileName(page, 0) : std::string();
-        const std::string second = html ? conv.ObjectFileName(page, 1) : std::string();
+        // The list names the files as the file system does.
+        const std::string file = html ? htmlout::SiteFile(conv.ObjectFileName(page, 0)) : std::string();
+        const std::string second = html ? htmlout::SiteFile(conv.ObjectFileName(page, 1)) : std::string();
         const std::string secondSize = html ? sizeText(folder + second) : std::string();
         row.SubItems = {html ? sizeText(folder + file) : std::string(),
                         "Page",

@@ -1547,7 +1547,8 @@ std::string PageWriter::page(TVekoggetto *page)
     const std::string copyright = doc.Header().copyright();
     if (!copyright.empty())
         head += "<META NAME=\"copyright\" CONTENT=\"" + Attr(copyright) + "\">\r\n";
-    head += "<LINK REL=STYLESHEET HREF=\"" + Attr(prefix) + "_style.css\" TYPE=\"text/css\">\r\n";
+    head +=
+        "<LINK REL=STYLESHEET HREF=\"" + Attr(htmlout::SiteLink(prefix + "_style.css")) + "\" TYPE=\"text/css\">\r\n";
 
     std::string bodyText;
     bool frameSet = false;
@@ -1601,7 +1602,7 @@ std::string PageWriter::page(TVekoggetto *page)
 
     if (features != 0) {
         if (features & ftScriptFile)
-            head += "<SCRIPT SRC=\"" + Attr(prefix) + "_js.js\"></SCRIPT>\r\n";
+            head += "<SCRIPT SRC=\"" + Attr(htmlout::SiteLink(prefix + "_js.js")) + "\"></SCRIPT>\r\n";
         if (features != ftScriptFile) {
             head += "<SCRIPT language=javascript>\r\n<!--//\r\n";
             if (features & ftBrowser)
@@ -1638,7 +1639,7 @@ std::string TVektoHtml::WritePage(TVekoggetto *page, int pass, TObjectList &pict
 {
     if (!page || !LinkedVekset)
         return {};
-    ExpPrefixOverride = SitePrefix();
+    StoreSitePrefix();
     PageWriter writer(*this, pictures, linked, pass);
     return writer.page(page);
 }

@@ -11,6 +11,7 @@
 #include "foundation/uHtmlEntities.h"
 #include "foundation/uMsgDir.h"
 #include "platform/Services.h"
+#include "platform/TextScan.h"
 #include "platform/Win1252.h"
 #include "write/VeksetEditor.h"
 
@@ -94,11 +95,12 @@ bool isPageExtension(std::string_view address)
     return ext == ".htm" || ext == ".html" || ext == ".txt";
 }
 
-// Folder + address as an absolute, cleaned path ("\" counts as "/"; a "#" part is dropped).
+// Folder + address as an absolute, cleaned path ("\" counts as "/"; a "#" part is dropped; "%" escapes undone).
 std::string expandAddress(const std::string &folder, std::string address)
 {
     std::replace(address.begin(), address.end(), '\\', '/');
-    address = address.substr(0, address.find_first_of("#?"));
+    // As a browser asks for it: "%" escapes are the bytes of the file's name (an export links so to UTF-8 names).
+    address = plat::percentDecoded(address.substr(0, address.find_first_of("#?")));
     const QString a = QString::fromStdString(address);
     const QString full = QDir::isAbsolutePath(a) ? a : QString::fromStdString(folder) + "/" + a;
     return QDir::cleanPath(full).toStdString();

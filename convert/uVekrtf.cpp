@@ -9,6 +9,7 @@
 #include "document/uVekset.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ReplacingFile.h"
+#include "platform/Win1252.h"
 #include "textbox/uVekTransfer.h"
 #include "uVektortfRead.h"
 #include "write/uVekconvWrite.h"
@@ -178,9 +179,11 @@ std::string TVektortf::RtfFileName(TVekoggetto *object) const
 {
     if (!isLive(object) || object->Kind != testoHtml || !LinkedVekset)
         return {};
+    // The prefix is option text (Windows-1252); the file is named as the file system spells it.
+    const std::string prefix = plat::cp1252ToUtf8(GetExportPrefix(*this));
     if (object->Number == LinkedVekset->CoverPage())
-        return GetExportPrefix(*this) + "index.rtf";
+        return prefix + "index.rtf";
     char digits[16];
     std::snprintf(digits, sizeof digits, "%06x", static_cast<unsigned>(object->Number) & 0xFFFFFFu);
-    return GetExportPrefix(*this) + digits + ".rtf";
+    return prefix + digits + ".rtf";
 }

@@ -190,6 +190,46 @@ TEST_F(HtmlExport, NamesFromTheDocumentStayInsideTheSite)
     EXPECT_EQ(conv.AlternativeFileName(page), "outside.htm");
 }
 
+// Names keep their letters: an export name in the book's code page, the prefix (Windows-1252, as the hypertext's
+// properties keep it) and a picture's own file name (the file system's UTF-8, letters beyond the code page too)
+// name files as the file system spells them, and the pages link to those files with the UTF-8 bytes escaped.
+// Export names an older version stored with "?" for letters the code page lacked still give one file per page.
+TEST_F(HtmlExport, SiteFilesKeepTheLettersOfTheirNames)
+{
+    doc.SetCharSet("windows-1251");
+    doc.SetExpPrefix("Caf\xE9");
+    conv.ExpOrigName = true;
+    conv.ExpTipoExt = 0;
+    TVekoggetto *cover = b.page("cover");
+    doc.Header().setCoverPage(cover->Number);
+    doc.Header().setCoverAsIndex(true);
+    TVekoggetto *rose = pictureFile("rose", "R\xC3\xB3\xC5\xBC"
+                                            "a.gif"); // "Róża.gif"
+    const vek::PageEdit garden(*b.page("garden"));
+    garden.SetExportName("\xCC\xEE\xE9 \xF1\xE0\xE4.htm"); // "Мой сад.htm" in windows-1251
+    const vek::PageEdit tokyo(*b.page("tokyo"));
+    tokyo.SetExportName("??.htm");
+    const vek::PageEdit osaka(*b.page("osaka"));
+    osaka.SetExportName("??.htm");
+    b.setText(cover, "<$" + hex(b.placed(rose->Number)->Id()) + "><$" +
+                         hex(doc.Objects().GetObject(testoHtml, 1)->Id()) + ">garden<%>");
+    conv.ExportPages({0, 1, 2, 3});
+    EXPECT_EQ(listFiles(dir.path().toStdString()),
+              (std::vector<std::string>{"R\xC3\xB3\xC5\xBC"
+                                        "a.gif",
+                                        "__-000003.htm", "__.htm", "caf\xC3\xA9_000001.htm", "caf\xC3\xA9_000002.htm",
+                                        "caf\xC3\xA9_000003.htm", "caf\xC3\xA9_index.htm", "caf\xC3\xA9_style.css",
+                                        "index.htm", "\xD0\x9C\xD0\xBE\xD0\xB9_\xD1\x81\xD0\xB0\xD0\xB4.htm"}));
+    EXPECT_EQ(conv.ObjectFileName(rose, 2), "R%C3%B3%C5%BCa.gif");
+    const std::string page = readFile(path("index.htm"));
+    EXPECT_NE(page.find("SRC=\"R%C3%B3%C5%BCa.gif\""), std::string::npos) << page;
+    EXPECT_NE(page.find("HREF=\"caf%C3%A9_style.css\""), std::string::npos) << page;
+    EXPECT_NE(readFile(path("__-000003.htm")).find("URL=caf%C3%A9_000003.htm"), std::string::npos);
+    // Imported again, the site's links lead to its files.
+    EXPECT_EQ(conv.CollectLinkedFiles(path("index.htm"), 2),
+              (std::vector<std::string>{path("caf\xC3\xA9_000001.htm")}));
+}
+
 TEST_F(HtmlExport, TheStyleSheetLeavesAGapForADeletedStyle)
 {
     TVekoggetto *title = style("Title \"big\" */ <b>");

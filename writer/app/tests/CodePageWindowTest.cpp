@@ -2,6 +2,7 @@
 // of the letters' own keyboard, pasted as other programs put them on the clipboard, drawn, copied, saved, opened
 // again and exported, the exports read back by the programs a reader has; and a page that cannot hold a letter
 // refuses it with a word and keeps what it held.
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
@@ -25,14 +26,18 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -345,4 +350,135 @@ TEST_F(CodePageWindow, ACharsetChangeConvertsTheLettersWrittenWhenTheAuthorSaysS
     form = StartEditingWriter(book);
     ASSERT_TRUE(testing_support::ShowActive(*form));
     EXPECT_EQ(CodecOf(&form->Document()).Decode(words()), "Words " + lodz);
+}
+
+namespace {
+
+// Every file name a site's page links to (HREF, SRC, BACKGROUND, a refresh's URL) that is no address of the web or
+// a script: the link as the page writes it.
+std::vector<std::string> localLinks(const std::string &html)
+{
+    static const std::regex link(R"re((?:HREF|SRC|BACKGROUND)="([^"]*)"|URL=([^"]*)")re", std::regex::icase);
+    std::vector<std::string> out;
+    for (auto m = std::sregex_iterator(html.begin(), html.end(), link); m != std::sregex_iterator(); ++m) {
+        std::string target = (*m)[1].matched ? (*m)[1].str() : (*m)[2].str();
+        target = target.substr(0, target.find('#'));
+        if (!target.empty() && target.find(':') == std::string::npos)
+            out.push_back(target);
+    }
+    return out;
+}
+
+// The file a page of Site links to with Link, as a browser asks for it: its "%" escapes are the UTF-8 bytes of
+// the name.
+fs::path linkedFile(const fs::path &site, const std::string &link)
+{
+    std::string name;
+    for (std::size_t i = 0; i < link.size(); ++i) {
+        if (link[i] == '%' && i + 2 < link.size()) {
+            name += static_cast<char>(std::stoi(link.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            name += link[i];
+        }
+    }
+    return site / fs::u8path(name);
+}
+
+} // namespace
+
+// Pages named for the site in the author's own letters: each export name becomes a file of those letters where
+// the book's code page holds them, every link of the site finds its file (the pages link to the UTF-8 names with
+// "%" escapes, the same bytes in every code page), w3m follows a page's link to it and pandoc reads the page's
+// letters; names whose letters an older version stored as "?" still give a file per page.
+TEST_F(CodePageWindow, SiteFilesKeepTheLettersOfTheirNamesAndEveryLinkFindsItsFile)
+{
+    struct Name {
+        const char *title;
+        const char *file1251, *file1250, *file1252; // the redirect file the export name gives, in each book
+    };
+    const Name names[] = {
+        {"Мой сад", "Мой_сад.htm", "_______.htm", "_______.htm"},
+        {"Łódź nocą", "__d__noc_.htm", "Łódź_nocą.htm", "_ód__noc_.htm"},
+        {"東京", "__.htm", "__.htm", "__.htm"},
+        {"大阪", "__-000004.htm", "__-000004.htm", "__-000004.htm"}, // the same "??" stored: the second page's number
+        {"Café", "Caf_.htm", "Café.htm", "Café.htm"},
+    };
+    for (const int codePage : {1251, 1250, 1252}) {
+        SCOPED_TRACE(codePage);
+        const std::string charset = "windows-" + std::to_string(codePage);
+        fs::create_directories(folder());
+        std::vector<std::string> stored; // each page's title and text as the book keeps it
+        {
+            testing_support::DocumentBuilder b;
+            b.doc.SetCharSet(charset);
+            b.doc.SetExpPrefix("Caf\xE9"); // "Café", as the hypertext's properties keep it
+            TVekoggetto *contents = b.page("Contents");
+            std::string links;
+            for (const Name &n : names) {
+                // What the book holds of the name: an older version stored a letter its code page lacked as "?".
+                stored.push_back(plat::fromQString(QString::fromUtf8(n.title), codePage, '?'));
+                TVekoggetto *page = b.page(stored.back(), stored.back());
+                vek::PageEdit(*page).SetExportName(stored.back() + ".htm");
+                links += "<$" + testing_support::hex(page->Id()) + ">" + stored.back() + "<%> ";
+            }
+            testing_support::DocumentBuilder::setText(contents, links);
+            ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+        }
+        form = StartEditingWriter(book);
+        ASSERT_TRUE(testing_support::ShowActive(*form));
+
+        const fs::path site = folder() + "/site-" + std::to_string(codePage);
+        const plat::TextCodec codec(codePage);
+        QString listed; // the file the export dialog's list names for the first page of the table
+        exportdriving::exportPages(*form, [&](TFexp &dialog) {
+            exportdriving::clickFormat(dialog, "HTML");
+            exportdriving::typeFolder(dialog, site.string());
+            for (int i = 0; i < dialog.PageList->topLevelItemCount(); ++i)
+                if (dialog.PageList->topLevelItem(i)->text(0) == codec.Decode(stored[0]))
+                    listed = dialog.PageList->topLevelItem(i)->text(3);
+            QTest::mouseClick(dialog.BExport, Qt::LeftButton);
+        });
+        form.reset();
+        EXPECT_EQ(listed.toStdString(), "café_000001.htm");
+        EXPECT_TRUE(fs::is_regular_file(site / fs::u8path("café_000001.htm"))) << "the prefix keeps its é";
+
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            const Name &n = names[i];
+            const char *expected = codePage == 1251 ? n.file1251 : codePage == 1250 ? n.file1250 : n.file1252;
+            SCOPED_TRACE(n.title);
+            const fs::path redirect = site / fs::u8path(expected);
+            ASSERT_TRUE(fs::is_regular_file(redirect)) << expected;
+            // w3m reads the redirect page and names the file its link leads to, which holds the page's letters.
+            const std::string read = exportdriving::runTool(
+                "w3m", {"-O", "UTF-8", "-dump", "-o", "display_link_number=1", QString::fromStdString(redirect)});
+            const std::size_t url = read.find("file://");
+            ASSERT_NE(url, std::string::npos) << read;
+            const std::string target = read.substr(url + 7, read.find('\n', url) - url - 7);
+            const fs::path page = linkedFile("/", target);
+            EXPECT_EQ(page.parent_path(), site) << target;
+            const std::string letters = codec.DecodeUtf8(stored[i]);
+            EXPECT_NE(
+                exportdriving::runTool("w3m", {"-O", "UTF-8", "-dump", QString::fromStdString(page)}).find(letters),
+                std::string::npos);
+            // pandoc reads UTF-8 only: the page's bytes go through iconv from the charset the page declares.
+            const std::string plain = exportdriving::runTool(
+                "sh",
+                {"-c", "iconv -f " + QString::fromStdString(charset) + " -t UTF-8 \"$0\" | pandoc -f html -t plain",
+                 QString::fromStdString(page)});
+            EXPECT_NE(plain.find(letters), std::string::npos) << plain;
+        }
+        // Every link of every page names a file the site holds.
+        for (const auto &entry : fs::directory_iterator(site)) {
+            if (entry.path().extension() != ".htm")
+                continue;
+            const std::string html = readAll(entry.path().string());
+            EXPECT_NE(html.find("charset=" + charset), std::string::npos);
+            for (const std::string &link : localLinks(html)) {
+                EXPECT_TRUE(std::all_of(link.begin(), link.end(), [](char c) { return (c & 0x80) == 0; }))
+                    << link << ": the same bytes in every code page";
+                EXPECT_TRUE(fs::is_regular_file(linkedFile(site, link))) << entry.path() << " links to " << link;
+            }
+        }
+    }
 }

@@ -257,17 +257,19 @@ bool TFexpModel::ExportHtmlSite(const std::string &folderIn, std::vector<int> *p
     TVekset &doc = *host_.Document;
     const std::string folder = withSlash(folderIn);
     h.ExportPath = folder;
-    h.SiteSweep().clear();
+    h.StartSite();
     if (!makeFolder(folder)) {
         ShowErrorBox("Error creating directory: \"" + folder + "\" check the \"path\" tab.");
         return false;
     }
     FailureList failures;
+    // Names are given as the pages link to them; the files are named as the file system spells them.
     const auto write = [&](const std::string &name, auto &&make) {
+        const std::string path = folder + htmlout::SiteFile(name);
         try {
-            htmlout::WriteSiteFile(folder + name, make(), &h.SiteSweep());
+            htmlout::WriteSiteFile(path, make(), &h.SiteSweep());
         } catch (const std::exception &) {
-            failures.Add(folder + name);
+            failures.Add(path);
         }
     };
     try {
@@ -327,7 +329,7 @@ bool TFexpModel::ExportHtmlSite(const std::string &folderIn, std::vector<int> *p
         const std::string name = h.ObjectFileName(object, 2);
         if (name.empty())
             continue;
-        const std::string path = folder + name;
+        const std::string path = folder + htmlout::SiteFile(name);
         QDir().mkpath(QFileInfo(q(path)).absolutePath());
         // A file of the user's site, made with the user's umask.
         std::vector<std::string> errors;

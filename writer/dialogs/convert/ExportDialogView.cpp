@@ -6,7 +6,6 @@
 #include "foundation/uFormPlaceKeeper.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
-#include "platform/Win1252.h"
 #include "writer/dialogs/convert/ConvertPathPanel.h"
 #include "writer/dialogs/print/PrintDialogModel.h"
 
@@ -138,7 +137,7 @@ void TFexp::showModel()
     for (std::size_t i = 0; i < rows.size(); ++i) {
         QStringList columns{CodecOf(model_.List.LinkedDocument()).Decode(rows[i].Caption)}; // a page's title
         for (std::size_t c = 0; c < 3 && c < rows[i].SubItems.size(); ++c)
-            columns << plat::toQString(rows[i].SubItems[c]);
+            columns << QString::fromStdString(rows[i].SubItems[c]); // sizes, kinds and file names as on disk
         auto *item = new QTreeWidgetItem(columns);
         item->setCheckState(0, model_.Checked[i] ? Qt::Checked : Qt::Unchecked);
         PageList->addTopLevelItem(item);

@@ -270,6 +270,20 @@ TEST_F(ExportDialog, RtfTextAndWordFilesOfTheCheckedPages)
     EXPECT_NE(text.find("About us"), std::string::npos);
 }
 
+// A prefix beyond ASCII ("Café", kept in Windows-1252 like the hypertext's other options) names the RTF file of each
+// page as the file system spells it.
+TEST_F(ExportDialog, RtfFilesPerPageAreNamedInTheLettersOfThePrefix)
+{
+    doc.SetExpPrefix("caf\xE9");
+    TFexpModel m(host());
+    m.SelectFormat(m.IndexOfCode(3));
+    m.AllClick();
+    m.Options.Folder = out.toStdString();
+    EXPECT_TRUE(m.Export());
+    EXPECT_EQ(listFiles(out), (std::vector<std::string>{"caf\xC3\xA9" "000001.rtf", "caf\xC3\xA9" "000002.rtf",
+                                                        "caf\xC3\xA9" "index.rtf"}));
+}
+
 TEST_F(ExportDialog, AFailedConversionIsToldOnceAndResetsTheWordProcessor)
 {
     FakeOffice office(dir.path(), "book000001.rtf");
