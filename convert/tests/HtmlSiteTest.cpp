@@ -11,6 +11,7 @@
 #include "document/uVekset.h"
 #include "foundation/uDatiFinestra.h"
 #include "frames/uVekCorniceModel.h"
+#include "platform/TextScan.h"
 #include "testing/DocumentBuilder.h"
 
 #include <QTemporaryDir>
@@ -204,6 +205,36 @@ TEST_F(HtmlSite, AFixtureSiteExportsItsExactFileListAndReadsCleanly)
              "--ignore-url=^javascript:", "--ignore-url=^http", QString::fromStdString((copy / "index.htm").string())});
     std::filesystem::remove_all(copy);
     EXPECT_EQ(links.code, 0) << links.out;
+}
+
+// A prefix beyond ASCII ("Café") names every page, frame page, pop-up page, picture and style sheet of the site in
+// UTF-8; every link the pages hold, escaped, still finds its file as w3m resolves it. (linkchecker reads "%"
+// escapes in the page's charset where browsers take them as the UTF-8 bytes of the name: it is no judge here.)
+TEST_F(HtmlSite, ASiteNamedBeyondAsciiHasEveryLinkFindItsFile)
+{
+    Site fixture(b);
+    b.doc.SetCharSet("windows-1251");
+    b.doc.SetExpPrefix("Caf\xE9");
+    conv.ExportPages(fixture.pages());
+    for (const char *name :
+         {"caf\xC3\xA9_000002.htm", "caf\xC3\xA9-000001.htm", "caf\xC3\xA9_i000000.gif", "caf\xC3\xA9_style.css"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(site + "/" + name)) << name;
+    if (!have("w3m"))
+        GTEST_SKIP() << "w3m is not installed (scripts/setup installs it)";
+    std::size_t followed = 0;
+    for (const std::string &page : pageFiles()) {
+        const ProgramRun r =
+            run("w3m", {"-dump", "-o", "display_link_number=1", "-o", "display_image=0", QString::fromStdString(page)});
+        ASSERT_EQ(r.code, 0) << r.out;
+        const std::string prefix = "file://";
+        for (std::size_t at = r.out.find(prefix); at != std::string::npos; at = r.out.find(prefix, at + 1)) {
+            std::string url = r.out.substr(at + prefix.size(), r.out.find_first_of("\n#", at) - at - prefix.size());
+            const std::string file = plat::percentDecoded(url);
+            EXPECT_TRUE(std::filesystem::is_regular_file(file)) << page << " links to " << url;
+            ++followed;
+        }
+    }
+    EXPECT_GE(followed, 8u);
 }
 
 // Reports every element and attribute of the pages that the writer never writes, and comments that do not
