@@ -233,7 +233,8 @@ TEST_F(VigiloWindowTest, AProfileFileIsCheckedAsTheBusChecksIts)
         {"Error:Profile \"" + file + "\": LocalIPPort 0 is not taken", CurrentProfile().LocalIPPort == 8080},
     };
     for (const auto &c : cases) {
-        EXPECT_TRUE(camera_test::AnyLineStartsWith(c.Line)) << c.Line << "\n" << camera_test::EventLines();
+        // Said once: the file is read once (a second read of the same file repeated every line).
+        EXPECT_EQ(camera_test::CountLinesContaining(c.Line), 1) << c.Line << "\n" << camera_test::EventLines();
         EXPECT_TRUE(c.Kept) << c.Line;
     }
     EXPECT_FALSE(camera_test::AnyLineContains("FTPTimeout")) << "a value in range is no news";
