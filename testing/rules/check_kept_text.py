@@ -70,8 +70,6 @@ ALLOWED = [
     ('camera/options/OptionsView.cpp', 'replacing', 1,
      'EngineText: numbers typed, a server picked from the list the profile filled, a host name to look up (ASCII)'),
     ('camera/options/VastoWizardView.cpp', 'replacing', 1, "a link's target in the wizard's own pages"),
-    ('tessel/WizardWindow.cpp', 'replacing', 1,
-     "the login box's user name and password, and a server picked from the list: awaiting their own change"),
     ('camera/app/VigiloFeatures.cpp', 'utf8-stored', 1, "a movie's file name: the file system is UTF-8"),
     ('writer/dialogs/choosers/ChoosersView.cpp', 'utf8-stored', 3, 'a file name and folder: the file system is UTF-8'),
     ('writer/dialogs/convert/ExportDialogView.cpp', 'utf8-stored', 3, 'file names and folders'),
