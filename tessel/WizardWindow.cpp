@@ -3,6 +3,7 @@
 #include "ui_InfoLoginView.h"
 #include "ui_WizardWindow.h"
 
+#include "camera/profiles/FormUtilsView.h"
 #include "camera/profiles/ProfileText.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
@@ -39,12 +40,6 @@ namespace {
 QString Q(const std::string &kept)
 {
     return cam::ProfileText(kept);
-}
-
-// A name picked from a list the profile filled: the code page holds it.
-std::string E(const QString &text)
-{
-    return plat::fromQString(text, cam::ProfileCodec().CodePage(), '?');
 }
 
 // The hints and headings of a form are drawn a size smaller or larger than the other texts (their "fontScale").
@@ -183,6 +178,10 @@ void TInfoFrm::askLogin(const TLoginQuestion &question)
     keyringNote_ = ui.keyringNote;
     user_ = ui.user;
     password_ = ui.password;
+    // The log-in goes to the server as the profile keeps it, in its code page: a letter the code page lacks is taken
+    // back as it is typed and named, never sent as "?".
+    cam::KeepTypedText(user_, [this](const std::string &kept) { login_.UserName = kept; });
+    cam::KeepTypedText(password_, [this](const std::string &kept) { login_.Password = kept; });
     connect(ui.hintUser, &QLabel::linkActivated, this, [] {
         plat::prompter().message({kWizardTitle,
                                   "If your server is case sensitive, be sure to match the \ncase (letter for "
@@ -215,7 +214,7 @@ std::optional<TLogin> TInfoFrm::Login() const
 {
     if (!user_)
         return std::nullopt;
-    return TLogin{E(user_->text()), E(password_->text())};
+    return login_;
 }
 
 // ---- TWizardFrm ----
@@ -282,7 +281,11 @@ TWizardFrm::TWizardFrm(QWidget *parent) : QWidget(parent)
     progress_ = ui.progress;
     globe_ = new TGlobe(ui.donePanel);
     ui.progressRow->insertWidget(0, globe_);
-    connect(server_, &QComboBox::activated, this, [this](int i) { model_.ChooseServer(E(server_->itemText(i))); });
+    // The list shows the model's server names in their order: the one picked is the model's own name.
+    connect(server_, &QComboBox::activated, this, [this](int i) {
+        if (i >= 0 && i < static_cast<int>(model_.ServerNames.size()))
+            model_.ChooseServer(model_.ServerNames[static_cast<std::size_t>(i)]);
+    });
     OnEdit(this, folder_, [this](const std::string &t) { model_.SetFolder(t); });
     OnEdit(this, pageName_, [this](const std::string &t) { model_.EditPageName(t); });
     connect(pageName_, &QLineEdit::editingFinished, this, [this] { model_.LeavePageName(); });

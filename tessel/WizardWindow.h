@@ -47,6 +47,8 @@ private:
     QLabel *keyringNote_ = nullptr;
     QLineEdit *user_ = nullptr;
     QLineEdit *password_ = nullptr;
+    // The log-in as typed, in the profile's code page.
+    TLogin login_;
 };
 
 class TWizardFrm : public QWidget {

@@ -1,13 +1,14 @@
 // Driving widgets in tests as the window system would: mouse events sent straight to a widget (the button held
 // while it is down or the mouse moves with it, none after its release) or through its window, the pop-up menu a
 // click opened, the application's font at a size, a window shown as the active one, a modal window acted on once
-// it shows, and a menu of the menu bar opened and an item chosen with the mouse.
+// it shows, a menu of the menu bar opened and an item chosen with the mouse, and words typed in any script.
 #pragma once
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -101,6 +102,18 @@ inline bool ShowActive(QWidget &window)
     window.show();
     QApplication::setActiveWindow(&window);
     return QTest::qWaitForWindowActive(&window);
+}
+
+// Text typed on a keyboard of its script: each character a key press and release carrying it (QTest's key clicks
+// take Latin-1 only).
+inline void TypeWords(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 // Runs Act once on the modal window of type T (titled Title, when one is given) that a later step shows, inside that

@@ -818,6 +818,10 @@ void TVigiloWindow::UpdatePreviewTimer()
         previewTimer_.stop();
         if (!IsCameraConnected())
             ShowStageLogo();
+        else if (stageShowsLogo_)
+            // A camera connected without the live preview: its picture stands still on the stage, where the logo
+            // drawn before it connected said that none was.
+            RefreshPreview();
     }
     Action("actFileConnectCamera")->setEnabled(!IsCameraConnected());
     Action("actFileDisconnectCamera")->setEnabled(IsCameraConnected());
@@ -838,6 +842,7 @@ void TVigiloWindow::RefreshPreview()
     if (frame.isNull())
         return;
     preview_->setPixmap(QPixmap::fromImage(frame));
+    stageShowsLogo_ = false;
     if (preview_->size() != frame.size()) {
         preview_->resize(frame.size());
         // The profile keeps the size of the pictures themselves: pages and watch areas are made for it, and a
@@ -859,6 +864,7 @@ void TVigiloWindow::ShowStageLogo()
 {
     const QSize size = stage_->viewport()->size().expandedTo(QSize(320, 240));
     preview_->setPixmap(StageLogo(QSize(std::min(size.width(), 480), std::min(size.height(), 320))));
+    stageShowsLogo_ = true;
     preview_->adjustSize();
     CenterPreview();
 }

@@ -902,8 +902,12 @@ bool OpenUserProfileFile(const std::string &fileName, std::string *why)
     if (!SingletonUserProfileExists())
         SaveCurrentProfile();
     TUserProfile &p = CurrentProfile();
+    // The file is read once: a new name reads it where the profile is already kept in a file, the storage kind
+    // otherwise (and for the file in use, opened again). Read twice, every value it corrects was told twice.
+    const bool nameReads = p.StorageKind() == 1 && p.FileName() != fileName;
     p.SetFileName(fileName);
-    p.SetStorageKind(1);
+    if (!nameReads)
+        p.SetStorageKind(1);
     // Recorded as it is made, as a new profile is: a program ended without its clean end (killed, the power gone)
     // starts next time on the profile it was using, not on the one before.
     if (p.SaveEnabled && CameraCore().RecordCurrentUser) {
@@ -963,8 +967,12 @@ bool NewUserProfile(const std::string &fileName, std::string *why)
     }
     // The same object takes the new file: the program's parts hold it for their whole life.
     TUserProfile &p = CurrentProfile();
+    // The file is read once: a new name reads it where the profile is already kept in a file, the storage kind
+    // otherwise (and for the file in use, opened again). Read twice, every value it corrects was told twice.
+    const bool nameReads = p.StorageKind() == 1 && p.FileName() != fileName;
     p.SetFileName(fileName);
-    p.SetStorageKind(1);
+    if (!nameReads)
+        p.SetStorageKind(1);
     return true;
 }
 

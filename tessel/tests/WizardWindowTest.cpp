@@ -11,6 +11,7 @@
 #include "testing/CancellingRun.h"
 #include "testing/CommandsPage.h"
 #include "testing/ScriptedPrompter.h"
+#include "testing/WidgetEvents.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include <set>
 
 using namespace tessel;
+using testing_support::TypeWords;
 
 namespace {
 
@@ -36,18 +38,6 @@ namespace {
 void Click(QAbstractButton *button)
 {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, button->height() / 2));
-}
-
-// Text typed on a keyboard of its script: each character a key press and release carrying it (QTest's key clicks
-// take Latin-1 only).
-void TypeWords(QWidget *widget, const QString &text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
 }
 
 // The window's picture, kept under Name, and how much text is drawn in it.

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Fails where a user's text can reach a stored single-byte field past its owner's code page.
 
-A hypertext keeps its words as bytes of its character set's code page. What a user types goes there through the
-book's one conversion (document/uVekset.h CodecOf, textbox/KeptText.h for a dialog's fields), which keeps every
-letter or refuses it aloud. This scan reads the sources of the hypertext line (tests and test support aside) and
-reports, by kind:
+A hypertext keeps its words as bytes of its character set's code page, a camera profile its texts as bytes of the
+profile's. What a user types goes there through its owner's one conversion (document/uVekset.h CodecOf and
+textbox/KeptText.h for a book; camera/profiles/ProfileText.h ProfileCodec and the typed-text watchers of
+camera/profiles/FormUtilsView.h for the camera line), which keeps every letter or refuses it aloud. This scan reads
+the sources of both lines (tests and test support aside) and reports, by kind:
 
 - replacing: the conversion that turns a letter the code page lacks into another character
   (plat::fromQString or plat::utf8ToCp1252 given a replacement character);
@@ -23,7 +24,7 @@ import sys
 
 from source_tree import blank_comments, problems_differ, run_rule, snippets_differ, source_files
 
-FOLDERS = ('writer/', 'reader/', 'document/', 'convert/', 'objects/', 'textbox/')
+FOLDERS = ('writer/', 'reader/', 'document/', 'convert/', 'objects/', 'textbox/', 'camera/', 'tessel/', 'addin/')
 SKIPPED_FOLDERS = {'tests', 'testing', 'bench', 'fuzz', '.git'}
 
 WIDGET_TEXT = r'(?:text|toPlainText|currentText|displayText|cleanText)\(\)'
@@ -66,6 +67,10 @@ ALLOWED = [
     ('writer/options/uProgramOptionsView.cpp', 'replacing', 1, "the program's options, in the program's own set"),
     ('writer/options/uWindowsToolbarsView.cpp', 'replacing', 2, "window and toolbar captions, the program's own"),
     ('writer/shared/u3email.cpp', 'replacing', 2, 'a mail address and server: ASCII'),
+    ('camera/options/OptionsView.cpp', 'replacing', 1,
+     'EngineText: numbers typed, a server picked from the list the profile filled, a host name to look up (ASCII)'),
+    ('camera/options/VastoWizardView.cpp', 'replacing', 1, "a link's target in the wizard's own pages"),
+    ('camera/app/VigiloFeatures.cpp', 'utf8-stored', 1, "a movie's file name: the file system is UTF-8"),
     ('writer/dialogs/choosers/ChoosersView.cpp', 'utf8-stored', 3, 'a file name and folder: the file system is UTF-8'),
     ('writer/dialogs/convert/ExportDialogView.cpp', 'utf8-stored', 3, 'file names and folders'),
     ('writer/dialogs/convert/ImportDialogView.cpp', 'utf8-stored', 1, 'the first page typed as a number'),
@@ -98,7 +103,8 @@ def check(hits, allowed):
     for rel, kind, line in hits:
         if (rel, kind) not in allowed_counts:
             problems.append(f'{rel}:{line}: a text kept past its code page ({kind}): take it through CodecOf or '
-                            f'textbox/KeptText.h, or name the use in ALLOWED with its reason')
+                            f'textbox/KeptText.h (the camera line: ProfileCodec, KeepTypedText), or name the use '
+                            f'in ALLOWED with its reason')
     for (rel, kind), n in sorted(allowed_counts.items()):
         if counts.get((rel, kind), 0) != n:
             problems.append(f'{rel}: ALLOWED says {n} {kind} uses, the file has {counts.get((rel, kind), 0)}: '

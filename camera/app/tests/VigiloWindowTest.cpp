@@ -106,6 +106,27 @@ TEST_F(VigiloWindowTest, TheWindowOpensOnTheSyntheticCameraWithItsPreviewAndStat
     SaveRendering(window->grab().toImage(), "vigilo_window_offscreen");
 }
 
+// The stage says "no camera connected" only when none is: with the live preview off (the start value of every
+// profile but a fresh home's first) the connected camera's picture stands there, still, where the start's logo
+// stayed while the camera was connected and uploading. Disconnect Camera brings the logo back.
+TEST_F(VigiloWindowTest, TheStageShowsTheCameraWhetherThePreviewIsLiveOrNot)
+{
+    for (const bool live : {true, false}) {
+        SCOPED_TRACE(live ? "live preview" : "no live preview");
+        CurrentProfile().Preview = live;
+        auto window = Open();
+        ASSERT_TRUE(IsCameraConnected());
+        ASSERT_TRUE(testing_support::ShowActive(*window));
+        // Below the moving bar: the synthetic picture's own blue, where the logo is black.
+        const auto shown = [&] { return window->PreviewImage().pixelColor(4, synthetic->Height - 4); };
+        EXPECT_EQ(shown(), QColor(0x20, 0x40, 0x80));
+        EXPECT_EQ(window->PreviewImage().size(), QSize(synthetic->Width, synthetic->Height));
+        ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&File", "&Disconnect Camera"));
+        EXPECT_FALSE(IsCameraConnected());
+        EXPECT_EQ(shown(), QColor(Qt::black));
+    }
+}
+
 TEST_F(VigiloWindowTest, TheSetupWizardRunsOnceAfterTheFirstShowingWhenNoServerIsSet)
 {
     CurrentProfile().SetFTPServer("");
@@ -233,7 +254,8 @@ TEST_F(VigiloWindowTest, AProfileFileIsCheckedAsTheBusChecksIts)
         {"Error:Profile \"" + file + "\": LocalIPPort 0 is not taken", CurrentProfile().LocalIPPort == 8080},
     };
     for (const auto &c : cases) {
-        EXPECT_TRUE(camera_test::AnyLineStartsWith(c.Line)) << c.Line << "\n" << camera_test::EventLines();
+        // Said once: the file is read once (a second read of the same file repeated every line).
+        EXPECT_EQ(camera_test::CountLinesContaining(c.Line), 1) << c.Line << "\n" << camera_test::EventLines();
         EXPECT_TRUE(c.Kept) << c.Line;
     }
     EXPECT_FALSE(camera_test::AnyLineContains("FTPTimeout")) << "a value in range is no news";
