@@ -8,6 +8,7 @@
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
 #include "platform/ShippedFolders.h"
+#include "platform/TypedText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +32,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace tessel {
 
@@ -63,7 +63,8 @@ QColor ToQColor(std::uint32_t c)
 enum class THeld { Engine, Words };
 
 // Every edit of a line goes to the model. A letter the code page of an engine text lacks is taken back at once and
-// the user told: the box shows again, and the model keeps, the last text the code page held.
+// the user told (the programs' watcher, platform/TypedText.h): the box shows again, and the model keeps, the last
+// text the code page held.
 void OnEdit(QWidget *owner, QLineEdit *edit, const std::function<void(const std::string &)> &onEdit,
             THeld held = THeld::Engine)
 {
@@ -71,20 +72,14 @@ void OnEdit(QWidget *owner, QLineEdit *edit, const std::function<void(const std:
         QObject::connect(edit, &QLineEdit::textEdited, owner, [onEdit](const QString &t) { onEdit(t.toStdString()); });
         return;
     }
-    auto last = std::make_shared<QString>(edit->text());
-    QObject::connect(edit, &QLineEdit::textChanged, owner, [last](const QString &t) {
-        if (cam::ProfileBytes(t).ok())
-            *last = t;
-    });
-    QObject::connect(edit, &QLineEdit::textEdited, owner, [edit, last, onEdit](const QString &t) {
-        const plat::CodePageText kept = cam::ProfileBytes(t);
-        if (kept.ok())
-            return onEdit(kept.bytes);
-        edit->setText(*last);
-        plat::prompter().message({.text = cam::ProfileRefusal("This name", kept.lacking) + " They were not typed.",
-                                  .icon = plat::MsgIcon::Warning,
-                                  .utf8 = true});
-    });
+    plat::TypedText *watch = plat::TypedText::Watch(
+        edit, [] { return cam::ProfileCodec().CodePage(); },
+        [](const QString &lacking) {
+            plat::prompter().message({.text = cam::ProfileRefusal("This name", lacking) + " They were not typed.",
+                                      .icon = plat::MsgIcon::Warning,
+                                      .utf8 = true});
+        });
+    QObject::connect(watch, &plat::TypedText::Edited, owner, onEdit);
 }
 
 void SetText(QLineEdit *edit, const std::string &text, THeld held = THeld::Engine)

@@ -2,14 +2,16 @@
 // alternative text, a keyword, a form field's value. What the user types or pastes goes through the document's one
 // conversion (CodecOf); a letter the code page has no byte for is refused where it is typed, with the words page text
 // gives (LettersRefusal), and the field keeps what it held. Shown again, the bytes are read in the same code page.
+// The watching itself is the programs' shared one (platform/TypedText.h); this unit gives it the book's code page
+// and words.
 //
 // A dialog watches each such field once, shows the stored bytes with Show, asks AllHeld when Ok is clicked (the
 // dialog stays open when it answers false) and takes the bytes with Kept.
 #pragma once
 
 #include "platform/CodePages.h"
+#include "platform/TypedText.h"
 
-#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -26,7 +28,7 @@ namespace keptText {
 
 // The code page a field's text is kept in, asked each time: a dialog that names the character set itself (the
 // hypertext's properties) answers with the one it names now.
-using CodePageSource = std::function<int()>;
+using CodePageSource = plat::CodePageSource;
 // The document's code page as it is when asked; Windows-1252 without a document.
 CodePageSource CodePageOfDocument(TVekset *document);
 
@@ -47,33 +49,5 @@ void Show(QWidget *field, std::string_view bytes);
 bool AllHeld(const QWidget *dialog);
 // A watched field's text as its code page's bytes; Unchanged when the code page cannot hold it (AllHeld said so).
 std::string Kept(const QWidget *field, const std::string &unchanged);
-
-class TKeptField : public QObject {
-    Q_OBJECT
-public:
-    TKeptField(QWidget *field, CodePageSource codePage, std::string holder);
-    static TKeptField *Of(const QWidget *field);
-
-    plat::TextCodec Codec() const { return plat::TextCodec(codePage_()); }
-    QWidget *Field() const { return field_; }
-    const std::string &Holder() const { return holder_; }
-    QString Text() const;
-    void SetText(const QString &text);
-    // The text of stored bytes; the field is unedited while it shows it.
-    void SetShown(const QString &text);
-    bool Unedited() const { return shown_ && Text() == *shown_; }
-    // A text the program put there: held when the code page can hold it.
-    void Changed();
-    // An edit of the user's: kept when the code page holds it, else undone and refused.
-    void Edited();
-
-private:
-    QWidget *field_;
-    CodePageSource codePage_;
-    std::string holder_;
-    QString held_;                 // the last text the code page could hold
-    std::optional<QString> shown_; // the text of the stored bytes
-    bool restoring_ = false;
-};
 
 } // namespace keptText

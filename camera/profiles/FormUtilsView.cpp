@@ -3,6 +3,7 @@
 #include "camera/profiles/FormUtils.h"
 #include "camera/profiles/ProfileText.h"
 #include "platform/Prompter.h"
+#include "platform/TypedText.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -10,14 +11,9 @@
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSignalBlocker>
-#include <QTextEdit>
-
-#include <memory>
 
 namespace cam {
 
@@ -106,32 +102,17 @@ void ShowLettersRefused(const QString &lacking, std::string_view outcome)
 
 void KeepTypedText(QLineEdit *edit, std::function<void(const std::string &kept)> store)
 {
-    // What the box held after its last change the code page holds.
-    auto held = std::make_shared<QString>(edit->text());
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, held, store = std::move(store)](const QString &now) {
-        const plat::CodePageText kept = ControlText(edit);
-        if (kept.ok()) {
-            *held = now;
-            store(kept.bytes);
-            return;
-        }
-        {
-            const QSignalBlocker quiet(edit);
-            edit->setText(*held);
-        }
-        ShowLettersRefused(kept.lacking, "They were not typed.");
-    });
+    plat::TypedText *watch = plat::TypedText::Watch(
+        edit, [] { return ProfileCodec().CodePage(); },
+        [](const QString &lacking) { ShowLettersRefused(lacking, "They were not typed."); });
+    QObject::connect(watch, &plat::TypedText::Held, edit, std::move(store));
 }
 
 plat::CodePageText ControlText(QWidget *control)
 {
-    QString text;
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
-        text = edit->text();
-    else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
-        text = memo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    else if (auto *rich = qobject_cast<QTextEdit *>(control))
-        text = rich->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QString text = plat::boxText(control);
+    if (!qobject_cast<QLineEdit *>(control))
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     if (IsLocalNameBox(control))
         return {LocalName(text), {}};
     return ProfileBytes(text);

@@ -40,8 +40,9 @@ void SetLocalNameBox(QWidget *edit);
 bool IsLocalNameBox(const QWidget *edit);
 // A kept text as a box shows it: the reverse of ControlText.
 QString BoxText(const QWidget *edit, std::string_view kept);
-// Keeps a line edit's text in the profile's code page as it is typed or pasted: every change the code page holds
-// goes to Store as its kept form; one with a letter it lacks is taken back at once and the user is told.
+// Keeps a line edit's text in the profile's code page as it is typed or pasted (the programs' watcher,
+// platform/TypedText.h): every change the code page holds goes to Store as its kept form; an edit with a letter it
+// lacks is taken back at once and the user is told ("... They were not typed.").
 void KeepTypedText(QLineEdit *edit, std::function<void(const std::string &kept)> store);
 // Tells the user that a box refused letters the profile cannot hold ("The profile cannot hold these letters: ...")
 // and what became of the change (Outcome).
