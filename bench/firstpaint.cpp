@@ -1,10 +1,14 @@
 // firstpaint: the time from a program's start to its first painted window, then to the first time its event loop
-// rests for 200 ms, and its memory: the peak resident size by the first paint and the resident size a second after
-// it, for several programs run in turn. Each program is started with a fresh copy of its settings folder as its
-// home (HOME, XDG_CONFIG_HOME and XDG_DATA_HOME inside it), the write end of a pipe named by PM_FIRST_PAINT_FD (the
-// programs write "P" to it once their main window is first painted, then "I" and the steady clock's time when their
-// event loop first rested for 200 ms: platform/FirstPaint.h), and is ended once both have come and a second has
-// passed since the paint. The programs take turns in every round, the order of each round shuffled, so that a change
+// rests for 200 ms, the longest stall of its GUI thread after the paint, and its memory: the peak resident size by
+// the first paint and the resident size a second after it, for several programs run in turn. Each program is
+// started with a fresh copy of its settings folder as its home (HOME, XDG_CONFIG_HOME and XDG_DATA_HOME inside it),
+// the write end of a pipe named by PM_FIRST_PAINT_FD (the programs write "P" to it once their main window is first
+// painted, then "I" and the steady clock's time when their event loop first rested for 200 ms:
+// platform/FirstPaint.h), and is watched for 3 s from the paint, then ended. A program whose loop never rests for
+// 200 ms in those 3 s (a camera whose frames wake it) has no rest; its other figures count. The stall is the longest
+// time in those 3 s that the GUI thread's event loop did not look for events, as bench/stallwatch.cpp reports it
+// when PM_STALLWATCH names that library (it is then loaded into every program with LD_PRELOAD); a key pressed then
+// waits at least that long. The programs take turns in every round, the order of each round shuffled, so that a change
 // of the machine's load falls on all of them. Prints each run, then per program the median and range, and per
 // program after the first the median and range of the round-by-round ratio to the first one (its time / the
 // first's time, below 1: faster).
@@ -19,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <random>
 #include <signal.h>
@@ -36,13 +41,31 @@ namespace {
 struct Side {
     std::string name, settings;
     std::vector<std::string> args;
-    std::vector<double> seconds, idle, megabytes, after;
+    std::vector<double> seconds, idle, stall, megabytes, after;
+    int restless = 0; // runs without a rest of 200 ms in the watch
 };
 
 struct Run {
-    double seconds = 0, idle = 0, megabytes = 0, after = 0;
+    double seconds = 0, idle = -1, stall = 0, megabytes = 0, after = 0; // idle < 0: no rest in the watch
     bool ok = false;
 };
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::seconds kWatch{3};
+
+// The longest of the stalls in the log (bench/stallwatch.cpp: "from to" in the steady clock's nanoseconds) within
+// [from, to], in seconds.
+double longestStall(const fs::path &log, Clock::time_point from, Clock::time_point to)
+{
+    const auto ns = [](Clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+    };
+    std::ifstream in(log);
+    long long begun = 0, ended = 0, longest = 0;
+    while (in >> begun >> ended)
+        longest = std::max(longest, std::min<long long>(ended, ns(to)) - std::max<long long>(begun, ns(from)));
+    return static_cast<double>(longest) * 1e-9;
+}
 
 // A field of /proc/PID/status in MB ("VmHWM", "VmRSS"), 0 when unknown.
 double statusMegabytes(pid_t pid, const std::string &field)
@@ -72,6 +95,19 @@ bool readWithin(int fd, char *bytes, std::size_t n, std::chrono::steady_clock::t
     return true;
 }
 
+// Reads the program's "I" and the time of its rest until the deadline; false if it did not come.
+bool readRest(int fd, Clock::time_point deadline, Clock::time_point start, double &idle)
+{
+    char message[1 + sizeof(std::int64_t)] = {};
+    if (!readWithin(fd, message, sizeof message, deadline) || message[0] != 'I')
+        return false;
+    std::int64_t ns = 0;
+    std::memcpy(&ns, message + 1, sizeof ns);
+    const Clock::time_point rested{std::chrono::nanoseconds(ns)};
+    idle = std::chrono::duration<double>(rested - start).count();
+    return true;
+}
+
 Run runOnce(const Side &side, const fs::path &home)
 {
     std::error_code ec;
@@ -82,6 +118,9 @@ Run runOnce(const Side &side, const fs::path &home)
     int pipefd[2];
     if (pipe(pipefd) != 0)
         return {};
+    const char *stallwatch = std::getenv("PM_STALLWATCH");
+    const fs::path stalls = home.string() + ".stalls";
+    fs::remove(stalls, ec);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -91,6 +130,11 @@ Run runOnce(const Side &side, const fs::path &home)
         setenv("XDG_CONFIG_HOME", (h + "/.config").c_str(), 1);
         setenv("XDG_DATA_HOME", (h + "/.local/share").c_str(), 1);
         setenv("PM_FIRST_PAINT_FD", std::to_string(pipefd[1]).c_str(), 1);
+        if (stallwatch && *stallwatch) {
+            setenv("LD_PRELOAD", stallwatch, 1);
+            setenv("PM_STALL_LOG", stalls.c_str(), 1);
+            setenv("PM_STALL_PID", std::to_string(getpid()).c_str(), 1);
+        }
         std::vector<char *> argv;
         for (const std::string &a : side.args)
             argv.push_back(const_cast<char *>(a.c_str()));
@@ -100,24 +144,23 @@ Run runOnce(const Side &side, const fs::path &home)
     }
     close(pipefd[1]);
     Run run;
-    using Clock = std::chrono::steady_clock;
     char mark = 0;
     if (readWithin(pipefd[0], &mark, 1, start + std::chrono::seconds(60)) && mark == 'P') {
         const auto painted = Clock::now();
         run.seconds = std::chrono::duration<double>(painted - start).count();
         run.megabytes = statusMegabytes(pid, "VmHWM");
-        char idle[1 + sizeof(std::int64_t)] = {};
-        if (readWithin(pipefd[0], idle, sizeof idle, painted + std::chrono::seconds(30)) && idle[0] == 'I') {
-            std::int64_t ns = 0;
-            std::memcpy(&ns, idle + 1, sizeof ns);
-            const Clock::time_point rested{std::chrono::nanoseconds(ns)};
-            run.idle = std::chrono::duration<double>(rested - start).count();
-            const auto second = painted + std::chrono::seconds(1);
-            if (Clock::now() < second)
-                std::this_thread::sleep_until(second);
-            run.after = statusMegabytes(pid, "VmRSS");
-            run.ok = true;
-        }
+        // The rest if it comes within the first second, the memory a second after the paint, the rest if it comes
+        // later in the watch, and the stalls of the whole watch.
+        const auto second = painted + std::chrono::seconds(1);
+        const bool rested = readRest(pipefd[0], second, start, run.idle);
+        std::this_thread::sleep_until(second);
+        run.after = statusMegabytes(pid, "VmRSS");
+        if (!rested)
+            readRest(pipefd[0], painted + kWatch, start, run.idle);
+        std::this_thread::sleep_until(painted + kWatch);
+        run.ok = run.after > 0 && kill(pid, 0) == 0;
+        if (stallwatch && *stallwatch)
+            run.stall = longestStall(stalls, painted, painted + kWatch);
     }
     close(pipefd[0]);
     kill(pid, SIGKILL);
@@ -179,24 +222,38 @@ int main(int argc, char **argv)
             Side &s = sides[i];
             const Run r = runOnce(s, home);
             if (!r.ok) {
-                std::fprintf(stderr, "firstpaint: %s showed no painted window or no rest after it\n", s.name.c_str());
+                std::fprintf(stderr, "firstpaint: %s showed no painted window or ended within 3 s of it\n",
+                             s.name.c_str());
                 return 1;
             }
             s.seconds.push_back(r.seconds);
             s.idle.push_back(r.idle);
+            s.stall.push_back(r.stall);
             s.megabytes.push_back(r.megabytes);
             s.after.push_back(r.after);
-            std::printf("round %d %s paint %.3f s idle %.3f s peak %.1f MB, a second later %.1f MB\n", round + 1,
-                        s.name.c_str(), r.seconds, r.idle, r.megabytes, r.after);
+            s.restless += r.idle < 0;
+            std::printf("round %d %s paint %.3f s idle %.3f s stall %.3f s peak %.1f MB, a second later %.1f MB\n",
+                        round + 1, s.name.c_str(), r.seconds, r.idle, r.stall, r.megabytes, r.after);
             std::fflush(stdout);
         }
     }
     std::error_code ec;
     fs::remove_all(home, ec);
+    fs::remove(home.string() + ".stalls", ec);
+    const bool stalls = std::getenv("PM_STALLWATCH") && *std::getenv("PM_STALLWATCH");
     for (const Side &s : sides) {
         std::printf("%s:", s.name.c_str());
         summary("time", s.seconds, " s");
-        summary("first rest of 200 ms", s.idle, " s");
+        std::vector<double> rests;
+        std::copy_if(s.idle.begin(), s.idle.end(), std::back_inserter(rests), [](double t) { return t >= 0; });
+        if (rests.empty())
+            std::printf("  first rest of 200 ms: none within 3 s of the paint");
+        else
+            summary("first rest of 200 ms", rests, " s");
+        if (s.restless > 0 && !rests.empty())
+            std::printf(" (none within 3 s in %d of %d runs)", s.restless, rounds);
+        if (stalls)
+            summary("longest stall after the paint", s.stall, " s");
         summary("peak", s.megabytes, " MB");
         summary("a second after the paint", s.after, " MB");
         std::printf("\n");
@@ -206,13 +263,17 @@ int main(int argc, char **argv)
         std::vector<double> times, idle, memory, after;
         for (int r = 0; r < rounds; ++r) {
             times.push_back(sides[i].seconds[r] / base.seconds[r]);
-            idle.push_back(sides[i].idle[r] / base.idle[r]);
+            if (sides[i].idle[r] >= 0 && base.idle[r] >= 0)
+                idle.push_back(sides[i].idle[r] / base.idle[r]);
             memory.push_back(sides[i].megabytes[r] / base.megabytes[r]);
             after.push_back(sides[i].after[r] / base.after[r]);
         }
         std::printf("%s / %s:", sides[i].name.c_str(), base.name.c_str());
         summary("time", times, "");
-        summary("first rest", idle, "");
+        if (idle.empty())
+            std::printf("  first rest: none");
+        else
+            summary("first rest", idle, "");
         summary("memory", memory, "");
         summary("a second after", after, "");
         std::printf("\n");
