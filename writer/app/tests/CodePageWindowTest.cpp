@@ -364,19 +364,14 @@ TEST_F(CodePageWindow, RichTextFromOtherProgramsIsPastedWholeOrRefusedWithTheLet
         const char *peer;
         std::function<QMimeData *(const PeerClipboards &)> mime;
     };
+    const auto rtfAlone = [](const std::string &rtf) {
+        auto *m = new QMimeData;
+        m->setData("text/rtf", QByteArray::fromStdString(rtf));
+        return m;
+    };
     const Form clipboards[] = {
-        {"pandoc's RTF",
-         [](const PeerClipboards &p) {
-             auto *m = new QMimeData;
-             m->setData("text/rtf", QByteArray::fromStdString(p.pandocRtf));
-             return m;
-         }},
-        {"LibreOffice's RTF",
-         [](const PeerClipboards &p) {
-             auto *m = new QMimeData;
-             m->setData("text/rtf", QByteArray::fromStdString(p.officeRtf));
-             return m;
-         }},
+        {"pandoc's RTF", [&](const PeerClipboards &p) { return rtfAlone(p.pandocRtf); }},
+        {"LibreOffice's RTF", [&](const PeerClipboards &p) { return rtfAlone(p.officeRtf); }},
         {"pandoc's HTML with its plain text",
          [](const PeerClipboards &p) {
              auto *m = new QMimeData;
