@@ -152,7 +152,8 @@ void TVektortf::ImportStream(const std::string &source, plat::Stream &dest, std:
 {
     ClipboardMode = true;
     WinHelpMode = false;
-    const std::string stream = RtfToTransferStream(source, LinkedVekset);
+    ForgetLacking();
+    const std::string stream = RtfToTransferStream(source, LinkedVekset, this);
     dest.writeBuffer(stream.data(), stream.size());
 }
 
@@ -168,10 +169,16 @@ void InstallRtfClipboard()
     hooks.RtfToTransfer = [](TVekset *document, std::string_view rtf) {
         TVektortf conv;
         conv.LinkedVekset = document;
+        // The letters first, read apart from the book: a paste refused for them leaves the book as it was (the
+        // text read for insertion registers its styles and pictures in it).
+        if (QString lacking = RtfLettersLacking(rtf, conv); !lacking.isEmpty())
+            return TRtfTransfer{{}, lacking};
         plat::MemoryStream dest;
         conv.ImportStream(std::string(rtf), dest, 0, 0);
         // Bytes that are no RTF give nothing to insert, so that a paste can take the clipboard's text instead.
-        return dest.data() == EmptyTransferStream() ? std::string() : dest.data();
+        if (dest.data() == EmptyTransferStream())
+            return TRtfTransfer{};
+        return TRtfTransfer{dest.data(), {}};
     };
 }
 

@@ -522,7 +522,8 @@ TRtfImp::~TRtfImp()
 
 TVekoggetto *TRtfImp::NewPage()
 {
-    return Converter && Converter->LinkedVekset == Document ? Converter->NewImportPage() : nullptr;
+    // Pasted rich text goes into the page it is pasted on: it makes no pages of its own.
+    return !Clipboard && Converter && Converter->LinkedVekset == Document ? Converter->NewImportPage() : nullptr;
 }
 
 void TRtfImp::CloseContents()
@@ -1466,6 +1467,17 @@ QString UnicodeLettersOf(std::string_view rtf)
         letters += QString::fromUcs4(&ch, 1);
     }
     return letters;
+}
+
+QString RtfLettersLacking(std::string_view rtf, TVekconv &converter)
+{
+    converter.ForgetLacking();
+    // Without a document the reader registers no style, picture or table: only the letters are weighed.
+    TRtfImp letters(nullptr, nullptr, true);
+    letters.Letter = [&converter](char32_t ch) { return converter.BookChar(ch); };
+    std::string text;
+    RtfToTaggedText(rtf, text, nullptr, nullptr, nullptr, &letters);
+    return converter.LackingLetters;
 }
 
 int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, bool splitPages, int maxParagraphs)

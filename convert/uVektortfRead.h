@@ -281,13 +281,18 @@ int RegisterRtfStyle(TVekStyleIndex &styles, const TRtfStyle &style);
 bool RtfToTaggedText(std::string_view rtfText, std::string &text, int *paragraphs = nullptr,
                      TRtfHeader *header = nullptr, TVekset *document = nullptr, TRtfImp *import = nullptr);
 // RTF as the transfer stream a box inserts; the empty stream when the bytes are not RTF.
-// With a converter, headers and footers become pages of its document as they are read.
+// With a converter, the letters the document's code page lacks are counted in its report (LackingLetters); the
+// stream, like any paste, makes no pages.
 std::string RtfToTransferStream(std::string_view rtfText, TVekset *document = nullptr, TVekconv *converter = nullptr);
 std::string EmptyTransferStream();
 
 // The characters an RTF text gives by their Unicode numbers ("\u"), in the order written: what tells the code page
 // a new book needs before its text is read.
 QString UnicodeLettersOf(std::string_view rtf);
+// The letters of an RTF text that the converter's document cannot hold, each once in the order met (empty for bytes
+// that are no RTF), counted in the converter's report. The text is read apart from the document: nothing is
+// registered in it.
+QString RtfLettersLacking(std::string_view rtf, TVekconv &converter);
 // RTF files as new pages of the converter's document: with SplitPages one page per "\page" or "\sect" piece,
 // otherwise one per file; long texts are split every MaxParagraphs paragraphs as well. Files that cannot be read
 // are named in one warning. The number of the first page made, -1 when none was. Report (when given) receives

@@ -11,6 +11,8 @@
 #include "foundation/FontStyles.h"
 #include "foundation/u3MyFont.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +32,14 @@ class TVekpicture;
 struct TSelectionRtf {
     std::string Rtf;
     int PicturesLeftOut = 0;
+};
+
+// RTF read for a paste: the transfer stream to insert, empty when the bytes are no RTF; or, when its text holds
+// letters the document's code page lacks, those letters (each once, in the order met), no stream, and nothing
+// read into the document.
+struct TRtfTransfer {
+    std::string Stream;
+    QString Lacking;
 };
 
 class TVekTextAttributes {

@@ -763,8 +763,9 @@ void InstallTextEditor()
     };
 }
 
-bool TVekTextEditor::PasteRtf(std::string_view rtf)
+bool TVekTextEditor::PasteRtf(std::string_view rtf, QString &lacking)
 {
+    lacking.clear();
     TVekboxModel &m = a_.Box;
     const TextEditHooks &hooks = EditHooks();
     if (!hooks.RtfToTransfer) {
@@ -774,8 +775,10 @@ bool TVekTextEditor::PasteRtf(std::string_view rtf)
     if (paragraphCount(m) == 0)
         return false;
     plat::BusyScope hourglass;
-    const std::string stream = hooks.RtfToTransfer(m.Document(), rtf);
-    return !stream.empty() && a_.InsertFromStream(stream, "Clipboard insertion", false);
+    // Letters the page cannot hold refuse the whole text: nothing goes in as "?".
+    const TRtfTransfer read = hooks.RtfToTransfer(m.Document(), rtf);
+    lacking = read.Lacking;
+    return !read.Stream.empty() && a_.InsertFromStream(read.Stream, "Clipboard insertion", false);
 }
 
 bool TVekTextEditor::InsertPageCopy(std::string_view stream, const std::string &background, const char *caption)

@@ -72,11 +72,11 @@ struct TextEditHooks : plat::Service {
     std::function<std::function<void(int, int, int, int)>(TVekboxModel &box, const std::string &caption)>
         RecordParagraphs;
     // Rich text for the clipboard: the selection's tagged text as RTF, its identifiers resolved through the
-    // document, the box's working page and its control registry; and RTF as a transfer stream to insert (empty
-    // when the bytes are no RTF).
+    // document, the box's working page and its control registry; and RTF as a transfer stream to insert, with the
+    // letters of its text the document's code page lacks.
     std::function<TSelectionRtf(TVekset *document, TVektesto *page, const TVekundoIndiciList *registry,
                                 const std::string &tagged)>
         TaggedToRtf;
-    std::function<std::string(TVekset *document, std::string_view rtf)> RtfToTransfer;
+    std::function<TRtfTransfer(TVekset *document, std::string_view rtf)> RtfToTransfer;
 };
 TextEditHooks &EditHooks();

@@ -100,13 +100,27 @@ void refuseLetters(const QString &lacking, int codePage, const char *whatWasNot)
     ShowWarningBox(Utf8Text{LettersRefusal(codePage, "This page", lacking, whatWasNot)});
 }
 
+// Rich text from another program, read into our own paragraphs and runs. True when it was taken: inserted, or
+// refused for letters the page cannot hold (nothing changed); False when the bytes gave nothing to insert.
+bool pasteRtf(TVekboxModel &m, std::string_view rtf, int codePage)
+{
+    QString lacking;
+    if (TVekTextEditor(m).PasteRtf(rtf, lacking))
+        return true;
+    if (lacking.isEmpty())
+        return false;
+    refuseLetters(lacking, codePage, "Nothing was pasted.");
+    return true;
+}
+
 void paste(TVekbox &box)
 {
     TVekboxModel &m = box.Model();
     TOxClipboard &clipboard = OxClipboard();
     TVekFrameSetLink *fs = box.GetFrameSet();
     const bool wrapper = fs && fs->WrapperMode(); // plain text only
-    // Whatever form is taken, the words are the clipboard's plain text: the page takes them all or none.
+    // The page takes the words all or none, in whatever form: the clipboard's plain text, and the rich text's own
+    // letters when it is rich text that goes in.
     const int codePage = CodePageOf(m.Document());
     const plat::CodePageText plain = plat::encodeExactly(clipboard.GetText(), codePage);
     if (!plain.ok()) {
@@ -119,8 +133,7 @@ void paste(TVekbox &box)
         m.TextAttributes().InsertFromStream(bytes, "Clipboard insertion", false);
     } else if (!wrapper &&
                (clipboard.GetStream(RtfClipFormat, bytes) || clipboard.GetStream(RtfAltClipFormat, bytes)) &&
-               TVekTextEditor(m).PasteRtf(bytes)) {
-        // Rich text from another program, read into our own paragraphs and runs.
+               pasteRtf(m, bytes, codePage)) {
     } else if (!plain.bytes.empty()) {
         TVekTextEditor(m).PasteText(plain.bytes, "Clipboard insertion", wrapper);
     } else if (QImage image; !wrapper && fs && clipboard.GetPicture(image)) {

@@ -1468,7 +1468,7 @@ std::vector<std::string> DroppedFiles(const QMimeData *data)
         return names;
     for (const QUrl &url : data->urls())
         if (url.isLocalFile())
-            names.push_back(plat::fromQString(url.toLocalFile(), '?'));
+            names.push_back(url.toLocalFile().toStdString()); // a path as the file system names it (UTF-8)
     return names;
 }
 

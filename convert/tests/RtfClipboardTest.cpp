@@ -212,4 +212,19 @@ TEST_F(RtfClipboard, APastePrefersOurFormatThenRtfThenText)
     }
 }
 
+// Rich text pasted goes into the page it is pasted on: its header and footer make no pages of their own.
+TEST_F(RtfClipboard, PastedRtfMakesNoPagesOfItsHeaderAndFooter)
+{
+    offerRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\header\\pard Head words\\par}"
+             "{\\footer\\pard Foot words\\par}\\f0 Body words\\par}",
+             "Body words");
+    TargetPage other;
+    ASSERT_NE(other.box(), nullptr);
+    TVekset &doc = *other.box()->Model().Document();
+    const int pages = doc.Objects().SlotCount(testoHtml);
+    PasteFromClipboard(*other.box());
+    EXPECT_EQ(words(other.box()->Model()).find("Body words"), 0u) << words(other.box()->Model());
+    EXPECT_EQ(doc.Objects().SlotCount(testoHtml), pages);
+}
+
 } // namespace

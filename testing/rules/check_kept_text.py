@@ -46,7 +46,6 @@ ALLOWED = [
     ('objects/uMyyMultimedia.cpp', 'replacing', 4,
      "a custom component's parameter values: still Windows-1252, awaiting their own change"),
     ('textbox/uVekattr.cpp', 'replacing', 1, "a font's family: font names are ASCII in every font list"),
-    ('textbox/uVekboxView.cpp', 'replacing', 1, 'a dropped file: its path as a link keeps it'),
     ('writer/app/FormatCommands.cpp', 'replacing', 3, "a style's name looked up in the style list: a search key"),
     ('writer/app/StatusBar.cpp', 'replacing', 2, "the status bar's own words read back by tests and scripts"),
     ('writer/app/WriterWindowModel.cpp', 'replacing', 1, 'a file name in the recent list'),

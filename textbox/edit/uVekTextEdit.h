@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+class QString;
 struct TMyFont;
 class TVekTextAttributes;
 class TVekboxModel;
@@ -78,8 +79,9 @@ public:
     // as code (Code: the style "Code", reference codes turned into objects) for a raw-HTML box.
     bool PasteText(const std::string &text, const char *caption, bool code = false);
     // Inserts RTF at the caret through the installed reader, as "Clipboard insertion"; False without a reader or
-    // when nothing could be inserted.
-    bool PasteRtf(std::string_view rtf);
+    // when nothing could be inserted. When its text holds letters the page's code page lacks, nothing is inserted
+    // and Lacking names them (each once); otherwise Lacking is empty.
+    bool PasteRtf(std::string_view rtf, QString &lacking);
     // Inserts a copied page at the caret: its transfer stream and, when Background holds one, the page's
     // background record (TVekboxModel::SaveBackground) for the box's page, as one undo step under Caption. False,
     // and nothing changed, for a stream that is refused.

@@ -3,8 +3,10 @@
 // again and exported, the exports read back by the programs a reader has; and a page that cannot hold a letter
 // refuses it with a word and keeps what it held.
 #include "document/VekObjects.h"
+#include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "testing/DocumentBuilder.h"
+#include "testing/OfficeConvert.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 #include "testing/WidgetEvents.h"
@@ -12,6 +14,7 @@
 #include "write/VeksetEditor.h"
 #include "writer/app/tests/ExportDriving.h"
 #include "writer/app/tests/StartedWriter.h"
+#include "writer/dialogs/convert/ImportDialogView.h"
 #include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/options/uDocumentOptionsView.h"
 
@@ -19,6 +22,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPaintDevice>
@@ -27,6 +31,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +39,8 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -134,6 +141,29 @@ void putOnClipboard(const QString &plain, const std::string &rtf = {})
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
+// What other programs put on the clipboard for the same words, each made by that program from one UTF-8 HTML page:
+// pandoc's RTF, LibreOffice's RTF, and pandoc's HTML with its plain text beside it (as a browser puts a copy).
+struct PeerClipboards {
+    std::string pandocRtf, officeRtf, pandocHtml;
+    QString plain;
+};
+
+PeerClipboards peerClipboards(const std::string &folder, const std::string &name, const QString &words)
+{
+    const std::string html = folder + "/" + name + ".html";
+    std::ofstream(html, std::ios::binary) << "<html><head><meta charset=\"utf-8\"></head><body><p>"
+                                          << words.toStdString() << "</p></body></html>";
+    const QString file = QString::fromStdString(html);
+    PeerClipboards made;
+    made.pandocRtf = exportdriving::runTool("pandoc", {"-s", "-f", "html", "-t", "rtf", file});
+    made.pandocHtml = exportdriving::runTool(
+        "pandoc", {"-s", "-f", "html", "-t", "html", "--metadata", "pagetitle=Copied", file});
+    made.plain =
+        QString::fromStdString(exportdriving::runTool("pandoc", {"-f", "html", "-t", "plain", file})).trimmed();
+    made.officeRtf = readAll(testing_support::OfficeConvert(html, "rtf:Rich Text Format", folder));
+    return made;
+}
+
 class CodePageWindow : public StartedWriterTest {
 protected:
     CodePageWindow() : StartedWriterTest("garden/book.vek") {}
@@ -159,6 +189,14 @@ protected:
     }
     // The bytes of the page's first paragraph.
     std::string words() { return box().Model().Paragraphs.front()->Text; }
+    // The page's letters, read in the book's code page, a line per paragraph.
+    QString letters()
+    {
+        QString all;
+        for (const auto &p : box().Model().Paragraphs)
+            all += CodecOf(&form->Document()).Decode(p->Text) + "\n";
+        return all;
+    }
 
     // Hypertext > "Current hypertext properties...": the "Charset:" field typed over, then "&Ok".
     void setCharsetInOptions(const QString &charset)
@@ -309,6 +347,136 @@ TEST_F(CodePageWindow, AWindows1251PageTakesCyrillicPastedAndCopiesItBack)
     QTest::keyClick(form.get(), Qt::Key_F2, Qt::ControlModifier); // Edit > Select all
     QTest::keyClick(&box(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text().trimmed(), QString::fromUtf8("Words Мой садсад"));
+}
+
+// Rich text other programs put on the clipboard goes into the page the way plain text does: the letters the book's
+// code page holds are kept; a text with a letter it lacks is refused whole, with the message that names the letters,
+// and the page, its undo steps and the book's styles stay as they were. The rich text alone on the clipboard (no plain text beside it
+// to check) is read for its own letters.
+TEST_F(CodePageWindow, RichTextFromOtherProgramsIsPastedWholeOrRefusedWithTheLettersNamed)
+{
+    fs::create_directories(folder());
+    const QString russian = QString::fromUtf8("Мой сад"), polish = QString::fromUtf8("Łódź nocą"),
+                  japanese = QString::fromUtf8("東京");
+    const std::map<QString, PeerClipboards> made = {{russian, peerClipboards(folder(), "ru", russian)},
+                                                    {polish, peerClipboards(folder(), "pl", polish)},
+                                                    {japanese, peerClipboards(folder(), "ja", japanese)}};
+    for (const auto &[words, forms] : made) {
+        ASSERT_FALSE(forms.pandocRtf.empty() || forms.officeRtf.empty() || forms.pandocHtml.empty());
+        ASSERT_EQ(forms.plain, words);
+    }
+    struct Form {
+        const char *peer;
+        std::function<QMimeData *(const PeerClipboards &)> mime;
+    };
+    const auto rtfAlone = [](const std::string &rtf) {
+        auto *m = new QMimeData;
+        m->setData("text/rtf", QByteArray::fromStdString(rtf));
+        return m;
+    };
+    const Form clipboards[] = {
+        {"pandoc's RTF", [&](const PeerClipboards &p) { return rtfAlone(p.pandocRtf); }},
+        {"LibreOffice's RTF", [&](const PeerClipboards &p) { return rtfAlone(p.officeRtf); }},
+        {"pandoc's HTML with its plain text",
+         [](const PeerClipboards &p) {
+             auto *m = new QMimeData;
+             m->setHtml(QString::fromStdString(p.pandocHtml));
+             m->setText(p.plain);
+             return m;
+         }},
+    };
+    struct Case {
+        const char *charset;
+        QString words;
+        const char *lacking; // the letters named, each once in the order met; empty: the words are kept
+    };
+    const Case cases[] = {
+        {"windows-1251", russian, ""},
+        {"windows-1251", polish, "Ł ó ź ą"},
+        {"windows-1251", japanese, "東 京"},
+        {"windows-1250", russian, "М о й с а д"},
+        {"windows-1250", polish, ""},
+        {"windows-1250", japanese, "東 京"},
+        {"windows-1252", russian, "М о й с а д"},
+        {"windows-1252", polish, "Ł ź ą"},
+        {"windows-1252", japanese, "東 京"},
+    };
+    std::string opened;
+    for (const Case &c : cases) {
+        if (opened != c.charset) {
+            if (form) {
+                form->SetModified(false);
+                form.reset();
+            }
+            openBook(c.charset);
+            opened = c.charset;
+        }
+        for (const Form &f : clipboards) {
+            SCOPED_TRACE(std::string(c.charset) + ": " + c.words.toStdString() + " as " + f.peer);
+            caretToEnd(); // a paste leaves what it put in selected
+            const std::vector<std::string> before = page();
+            const auto steps = captions();
+            const int styles = form->Document().Objects().SlotCount(stileParagrafo);
+            const std::string lacking = c.lacking;
+            if (!lacking.empty())
+                prompts->expect({.kind = ScriptedPrompter::Kind::Message});
+            QGuiApplication::clipboard()->setMimeData(f.mime(made.at(c.words)));
+            QTest::keyClick(&box(), Qt::Key_V, Qt::ControlModifier);
+            ASSERT_TRUE(prompts->finished());
+            if (lacking.empty()) {
+                EXPECT_TRUE(letters().contains(c.words)) << letters().toStdString();
+                EXPECT_EQ(captions().size(), steps.size() + 1);
+                continue;
+            }
+            const std::string said = prompts->seen().back().text;
+            EXPECT_TRUE(said.starts_with("This page cannot hold these letters: " + lacking + ".\n")) << said;
+            EXPECT_NE(said.find(" Nothing was pasted."), std::string::npos) << said;
+            EXPECT_EQ(page(), before);
+            EXPECT_EQ(captions(), steps);
+            EXPECT_EQ(form->Document().Objects().SlotCount(stileParagrafo), styles) << "no style of it is kept";
+        }
+    }
+}
+
+// A rich-text file dropped on the page goes to the import, which keeps the letters of the book's code page: the file
+// is found under its own name, whatever letters that name holds.
+TEST_F(CodePageWindow, AnRtfFileDroppedOnThePageIsImportedInTheBooksCodePage)
+{
+    openBook("windows-1250");
+    const QString polish = QString::fromUtf8("Łódź nocą");
+    const std::string file = folder() + "/" + polish.toStdString() + ".rtf";
+    std::ofstream(file, std::ios::binary) << peerClipboards(folder(), "pl", polish).pandocRtf;
+    const int pages = form->Document().Objects().SlotCount(testoHtml);
+
+    bool shown = false;
+    form->RunModal = [&](QDialog &dialog) {
+        auto *import = dynamic_cast<TFimp *>(&dialog);
+        if (!import) {
+            ADD_FAILURE() << "an unexpected window";
+            return int(QDialog::Rejected);
+        }
+        shown = true;
+        EXPECT_EQ(import->ChosenList->topLevelItemCount(), 1);
+        QTest::mouseClick(import->BImport, Qt::LeftButton);
+        return import->result();
+    };
+    // The import lists its page on the page that was open, and says so.
+    prompts->expect({.kind = ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Information});
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+    const QPointF at(box().width() / 2.0, 10);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&box(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&box(), &drop);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(prompts->finished());
+
+    bool kept = false;
+    for (int n = pages; n < form->Document().Objects().SlotCount(testoHtml); ++n)
+        if (TVekoggetto *page = form->Document().Objects().GetObject(testoHtml, n); page && !page->IsFree())
+            kept = kept || CodecOf(&form->Document()).Decode(testing_support::text(page)).contains(polish);
+    EXPECT_TRUE(kept);
 }
 
 // Words searched for in a page of windows-1251 are its letters, whatever their case: "ЯБЛОКО" typed into the

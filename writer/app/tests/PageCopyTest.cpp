@@ -390,4 +390,60 @@ TEST_F(PageCopy, PagesPreviewedInTheLinkDialogKeepTheUndoSteps)
     EXPECT_EQ(boxText(*box()).rfind("Words of Cover.", 0), 0u) << boxText(*box());
 }
 
+// A new page made from an HTML file in the link dialog is written in this book's code page, as File > import writes
+// it: the letters the book holds are kept, and the import's report names those it cannot hold, how many there were
+// and a character set that would hold them.
+TEST_F(PageCopy, APageMadeFromAnHtmlFileKeepsTheBooksLettersAndNamesThoseLeftOut)
+{
+    std::ofstream(folder + "/garden.htm", std::ios::binary)
+        << "<html><head><meta charset=\"utf-8\"></head><body><p>Мой сад, café</p></body></html>";
+    struct Case {
+        const char *charset;
+        const char *kept; // the new page's words in the book's bytes
+        std::string report; // how the import's report starts
+        const char *howMany;
+        const char *holding; // the character set the report proposes
+    };
+    const Case cases[] = {
+        {"", "??? ???, caf\xE9", "This hypertext cannot hold these letters: М о й с а д.\n",
+         "The import left them out: 6 letters were written as \"?\".", "windows-1251"},
+        {"windows-1251", "\xCC\xEE\xE9 \xF1\xE0\xE4, caf?", "This hypertext cannot hold these letters: é.\n",
+         "The import left them out: 1 letter was written as \"?\".", "windows-1250"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("a book of charset \"") + c.charset + "\"");
+        DocumentBuilder b;
+        b.page("Cover", "Words of Cover.");
+        if (*c.charset)
+            b.doc.SetCharSet(c.charset);
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+        form = StartEditingWriter(book);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        const int pages = livePages();
+
+        if (ReadOption("impHTML") != "1")
+            prompts->expectMessage("This program is not intended for perfect HTML import. You might obtain a "
+                                   "better result with Copy and Paste from the browser.");
+        prompts->expect({.kind = testing_support::ScriptedPrompter::Kind::Message});
+        EXPECT_TRUE(chooseInMenu("&Insert", "&New page...", [&](TFCollega &d) {
+            ClickTab(d, Tab::Html);
+            ASSERT_TRUE(ClickRow(d.FileListHtml, "garden.htm"));
+            ASSERT_TRUE(d.BOk->isEnabled());
+            QTest::mouseClick(d.BOk, Qt::LeftButton);
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+        }));
+        ASSERT_TRUE(prompts->finished());
+        const std::string said = prompts->seen().back().text;
+        EXPECT_TRUE(said.starts_with(c.report)) << said;
+        EXPECT_NE(said.find(c.howMany), std::string::npos) << said;
+        EXPECT_NE(said.find("set the hypertext's character set to " + std::string(c.holding)), std::string::npos)
+            << said;
+
+        EXPECT_EQ(livePages(), pages + 1);
+        EXPECT_NE(boxText(*box()).find(c.kept), std::string::npos) << boxText(*box());
+        form->SetModified(false);
+        form.reset();
+    }
+}
+
 } // namespace

@@ -14,10 +14,12 @@
 #include "document/uVekogge.h"
 #include "foundation/OxFileViewsView.h"
 #include "foundation/uFormPlace.h"
+#include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
+#include "platform/CodePages.h"
 #include "platform/FormLayouts.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
@@ -1020,8 +1022,12 @@ bool TFCollega::importHtml(bool fast)
     PreviewHtml->Clear();
     VeksetHtml.Clear();
     loadedHtml_.clear();
+    htmlLacking_.clear();
     if (path.empty())
         return false;
+    // The page's text is copied into this hypertext as it stands: it is written in this hypertext's code page from
+    // the start, never in one the import would choose for a book of its own.
+    VeksetHtml.SetCharSet(plat::codePageCharsetName(CodePageOf(&document_)));
     TVektoHtml importer;
     importer.LinkedVekset = &VeksetHtml;
     importer.ImpPreview = fast;
@@ -1029,6 +1035,7 @@ bool TFCollega::importHtml(bool fast)
     if (page < 0)
         return false;
     loadedHtml_ = path;
+    htmlLacking_ = importer.LackingReport();
     PreviewHtml->SetMainPageNumber(page);
     return true;
 }
@@ -1057,6 +1064,7 @@ void TFCollega::htmlSelected()
         PreviewHtml->Clear();
         VeksetHtml.Clear();
         loadedHtml_.clear();
+        htmlLacking_.clear();
     }
     UpdateOk();
 }
@@ -1177,6 +1185,9 @@ void TFCollega::ok(bool jump)
     }
     if (!Model.Ok(jump))
         return;
+    // A page made from an HTML file names the letters it left out, as every import does.
+    if (Model.Active() == Tab::Html && !htmlLacking_.empty())
+        ShowWarningBox(Utf8Text{htmlLacking_});
     closeDown();
     accept();
 }
@@ -1202,6 +1213,7 @@ void TFCollega::closeDown()
     loadedAI_.clear();
     loadedMod_.clear();
     loadedHtml_.clear();
+    htmlLacking_.clear();
     Preview->Clear();
     showScratch(false);
     copiedFrom_ = nullptr;

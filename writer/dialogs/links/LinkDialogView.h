@@ -196,6 +196,8 @@ private:
     void deleteListed(TVekListView *list);
     void templateSelected();
     void htmlSelected();
+    // Imports the chosen HTML file into the HTML preview's document, in the code page of this hypertext, as the
+    // new page will hold it; False when nothing was imported.
     bool importHtml(bool fast);
     void fromHypertext();
     // Runs the search of a search box; false for anything else.
@@ -211,6 +213,8 @@ private:
     std::string loadedAI_, loadedMod_, loadedHtml_;
     std::string htmlSource_;
     int htmlSourcePage_ = 0;
+    // What the last HTML import says of the letters this hypertext cannot hold; empty when there were none.
+    std::string htmlLacking_;
     // The transfer text copied from a preview, by the preview and page it came from.
     const TInsiemeCornici *copiedFrom_ = nullptr;
     int copiedPage_ = -1;
