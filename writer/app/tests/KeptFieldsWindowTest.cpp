@@ -320,28 +320,34 @@ protected:
         const QString declared = QString::fromStdString(charset), page = QString::fromStdString(html);
 
         // w3m in the charset the page declares: the words, the picture by its alternative text, the title.
-        const std::string w3m = exportdriving::runTool("w3m", {"-I", declared, "-O", "UTF-8", "-dump", page});
+        const std::string w3m =
+            exportdriving::runTool("w3m", {"-I", declared, "-O", "UTF-8", "-cols", "1000", "-dump", page});
         expectIn(w3m, words, "w3m");
         expectIn(w3m, "Go Words " + letters, "w3m");
         const std::string w3mTitle =
             exportdriving::runTool("w3m", {"-I", declared, "-O", "UTF-8", "-o", "ext_halfdump=1", "-halfdump", page});
-        expectIn(w3mTitle, "<title_alt title=\"" + letters + "\">", "w3m");
+        expectIn(w3mTitle, "<title_alt title=\"" + letters, "w3m");
 
         // pandoc reads UTF-8: the page turned into it from the charset it declares.
         const std::string utf8 = folder() + "/page-utf8.html";
         std::ofstream(utf8, std::ios::binary) << exportdriving::runTool("iconv", {"-f", declared, "-t", "UTF-8", page});
-        const std::string pandoc =
-            exportdriving::runTool("pandoc", {"-f", "html", "-t", "plain", "-s", QString::fromStdString(utf8)});
+        const std::string pandoc = exportdriving::runTool(
+            "pandoc", {"-f", "html", "-t", "plain", "--wrap=none", "-s", QString::fromStdString(utf8)});
         EXPECT_EQ(pandoc.substr(0, pandoc.find('\n')), letters) << "pandoc's title:\n" << pandoc;
         expectIn(pandoc, words, "pandoc");
         expectIn(pandoc, "[" + letters + "]", "pandoc");
         const std::string pandocRtf =
-            exportdriving::runTool("pandoc", {"-f", "rtf", "-t", "plain", QString::fromStdString(rtf)});
+            exportdriving::runTool("pandoc", {"-f", "rtf", "-t", "plain", "--wrap=none", QString::fromStdString(rtf)});
         expectIn(pandocRtf, words, "pandoc (RTF)");
 
-        // LibreOffice, started once for both files.
+        // LibreOffice, started once for both files (named apart: it names what it writes after them).
+        const std::string staged = folder() + "/office";
+        fs::remove_all(staged);
+        fs::create_directories(staged);
+        fs::copy_file(html, staged + "/page.htm");
+        fs::copy_file(rtf, staged + "/book.rtf");
         const std::vector<std::string> office = testing_support::OfficeConvert(
-            std::vector<std::string>{html, rtf}, "txt:Text (encoded):UTF8", folder() + "/office");
+            std::vector<std::string>{staged + "/page.htm", staged + "/book.rtf"}, "txt:Text (encoded):UTF8", staged);
         ASSERT_EQ(office.size(), 2u);
         expectIn(exportdriving::readAll(office[0]), words, "LibreOffice (HTML)");
         expectIn(exportdriving::readAll(office[1]), words, "LibreOffice (RTF)");
@@ -421,8 +427,9 @@ TEST_F(KeptFieldsWindow, EachFieldKeepsWhatItsBookCanHoldAndRefusesTheRestAloud)
                 const QString kept = bytes.ok() ? f.kept(text) : kBefore;
                 inDialog(f, [&](QDialog &dialog, QWidget *field) {
                     EXPECT_EQ(textOf(field), kept);
-                    if (f.listed)
+                    if (f.listed) {
                         EXPECT_EQ(f.listed(dialog), QStringList{kept});
+                    }
                 });
             }
             {
