@@ -123,14 +123,6 @@ void typeLetters(QWidget *widget, const QString &letters)
     }
 }
 
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 // What a word processor or another browser puts on the clipboard: its rich text and the same words as plain text.
 void putOnClipboard(const QString &plain, const std::string &rtf = {})
 {
@@ -160,7 +152,7 @@ PeerClipboards peerClipboards(const std::string &folder, const std::string &name
         "pandoc", {"-s", "-f", "html", "-t", "html", "--metadata", "pagetitle=Copied", file});
     made.plain =
         QString::fromStdString(exportdriving::runTool("pandoc", {"-f", "html", "-t", "plain", file})).trimmed();
-    made.officeRtf = readAll(testing_support::OfficeConvert(html, "rtf:Rich Text Format", folder));
+    made.officeRtf = exportdriving::readAll(testing_support::OfficeConvert(html, "rtf:Rich Text Format", folder));
     return made;
 }
 
@@ -232,21 +224,6 @@ protected:
                                  " (Hypertext > Current hypertext properties, \"Charset:\"); letters beyond A to Z "
                                  "already written are then read in that code page too."});
     }
-
-    // File > export pages in Format into the folder Out; the file it wrote there that holds Holding.
-    std::string exportAs(const QString &format, const std::string &out, const std::string &holding)
-    {
-        exportdriving::exportPages(*form, [&](TFexp &dialog) {
-            exportdriving::clickFormat(dialog, format);
-            exportdriving::typeFolder(dialog, out);
-            QTest::mouseClick(dialog.BExport, Qt::LeftButton);
-        });
-        for (const auto &entry : fs::directory_iterator(out))
-            if (readAll(entry.path().string()).find(holding) != std::string::npos)
-                return entry.path().string();
-        ADD_FAILURE() << "no file holding " << holding << " in " << out;
-        return {};
-    }
 };
 
 } // namespace
@@ -277,20 +254,20 @@ TEST_F(CodePageWindow, CyrillicTypedInAWindows1251HypertextIsShownSavedAndExport
     EXPECT_EQ(words(), "Words " + kGardenIn1251);
     EXPECT_TRUE(drawnText(box()).contains(QString::fromUtf8("Мой"))) << drawnText(box()).toStdString();
 
-    const std::string html = exportAs("HTML", folder() + "/site", kGardenIn1251);
-    EXPECT_NE(readAll(html).find("charset=windows-1251"), std::string::npos);
+    const std::string html = exportdriving::exportInto(*form, "HTML", folder() + "/site", kGardenIn1251);
+    EXPECT_NE(exportdriving::readAll(html).find("charset=windows-1251"), std::string::npos);
     const std::string shown = exportdriving::runTool("w3m", {"-O", "UTF-8", "-dump", QString::fromStdString(html)});
     EXPECT_NE(shown.find(kGarden.toStdString()), std::string::npos) << shown;
 
-    const std::string rtf =
-        exportAs("RTF (Word, Word Perfect, Publisher, ...): one file only", folder() + "/rtf", "\\rtf1");
-    EXPECT_NE(readAll(rtf).find("\\fcharset204"), std::string::npos);
+    const std::string rtf = exportdriving::exportInto(*form, "RTF (Word, Word Perfect, Publisher, ...): one file only",
+                                                      folder() + "/rtf", "\\rtf1");
+    EXPECT_NE(exportdriving::readAll(rtf).find("\\fcharset204"), std::string::npos);
     const std::string read =
         exportdriving::runTool("pandoc", {"-f", "rtf", "-t", "plain", QString::fromStdString(rtf)});
     EXPECT_NE(read.find(kGarden.toStdString()), std::string::npos) << read;
 
-    const std::string text = exportAs("ASCII (Notes,...)", folder() + "/text", "Words");
-    EXPECT_NE(readAll(text).find("Words " + kGardenIn1251), std::string::npos);
+    const std::string text = exportdriving::exportInto(*form, "ASCII (Notes,...)", folder() + "/text", "Words");
+    EXPECT_NE(exportdriving::readAll(text).find("Words " + kGardenIn1251), std::string::npos);
 }
 
 // A page of the Western code page has no place for Cyrillic: a letter typed, and text pasted as plain or rich text,
@@ -640,7 +617,7 @@ TEST_F(CodePageWindow, SiteFilesKeepTheLettersOfTheirNamesAndEveryLinkFindsItsFi
         for (const auto &entry : fs::directory_iterator(site)) {
             if (entry.path().extension() != ".htm")
                 continue;
-            const std::string html = readAll(entry.path().string());
+            const std::string html = exportdriving::readAll(entry.path().string());
             EXPECT_NE(html.find("charset=" + charset), std::string::npos);
             for (const std::string &link : localLinks(html)) {
                 EXPECT_TRUE(std::all_of(link.begin(), link.end(), [](char c) { return (c & 0x80) == 0; }))

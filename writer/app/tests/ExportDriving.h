@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace exportdriving {
@@ -75,6 +78,33 @@ inline void typeFolder(TFexp &dialog, const std::string &target)
     QTest::keyClick(dialog.EFolder, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(dialog.EFolder, QString::fromStdString(target));
     ASSERT_EQ(dialog.EFolder->text().toStdString(), target);
+}
+
+// The bytes of the file at Path; empty when there is none.
+inline std::string readAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// The pages exported in Format into the folder Out (made anew); the file written there that holds Holding.
+inline std::string exportInto(TMainForm &form, const QString &format, const std::string &out,
+                              const std::string &holding)
+{
+    std::filesystem::remove_all(out);
+    exportPages(form, [&](TFexp &dialog) {
+        clickFormat(dialog, format);
+        typeFolder(dialog, out);
+        QTest::mouseClick(dialog.BExport, Qt::LeftButton);
+    });
+    if (std::filesystem::is_directory(out))
+        for (const auto &entry : std::filesystem::directory_iterator(out))
+            if (entry.is_regular_file() && readAll(entry.path().string()).find(holding) != std::string::npos)
+                return entry.path().string();
+    ADD_FAILURE() << "no file holding " << holding << " in " << out;
+    return {};
 }
 
 } // namespace exportdriving

@@ -1,10 +1,13 @@
 // The words an author types into the dialogs of the real Penmoor window, kept in the code page of the book's
 // character set: a page's title, the hypertext's title, a picture's alternative text, a floating frame's
-// name and a comment's note, each given a Russian, a Polish and a Japanese text in a windows-1251, a windows-1250
-// and a windows-1252 book. Pasted into the field and confirmed with Ok, a text the code page holds is kept, and
-// shows the same once the book was saved and opened again; one it cannot hold is refused with a message naming
-// its letters, and the field, and the book, keep what they held.
+// name, a comment's note, a pop-up link's window name and a keyword renamed in the keywords window, each given a
+// Russian, a Polish and a Japanese text in a windows-1251, a windows-1250 and a windows-1252 book. Pasted into the
+// field and confirmed, a text the code page holds is kept, and shows the same in the dialog, the lists and the
+// status bar once the book was saved and opened again; one it cannot hold is refused with a message naming its
+// letters, and the field, and the book, keep what they held. A book that kept the text is exported to HTML and RTF,
+// and the programs a reader has (w3m, pandoc, LibreOffice) show the same letters.
 #include "document/VekObjects.h"
+#include "document/uVekListView.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "objects/uMyyForms.h"
@@ -12,30 +15,43 @@
 #include "objects/uMyyMultimedia.h"
 #include "platform/CodePages.h"
 #include "testing/DocumentBuilder.h"
+#include "testing/OfficeConvert.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 #include "testing/WidgetEvents.h"
 #include "write/VeksetEditor.h"
+#include "writer/app/tests/ExportDriving.h"
+#include "writer/app/tests/LinkDialogDriving.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/dialogs/links/InsertObjectModel.h"
 #include "writer/dialogs/links/SpecialLinkView.h"
 #include "writer/dialogs/pages/FloatingFrameView.h"
+#include "writer/dialogs/pages/KeywordsView.h"
 #include "writer/dialogs/pages/PagePropertiesView.h"
+#include "writer/dialogs/panels/WindowAttributesPanel.h"
 #include "writer/dialogs/pictures/ImagePropertiesView.h"
+#include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/options/uDocumentOptionsView.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -47,13 +63,19 @@ namespace fs = std::filesystem;
 
 // What every field holds before the author types: Western letters every code page has.
 const QString kBefore = QStringLiteral("Garden");
+// What the special-links dialog asks before it keeps a window name that is no identifier.
+const std::string kIdentifierQuestion =
+    "You defined an identifier using spaces and special chars. This might cause problems. Are you sure?";
 
 class KeptFieldsWindow : public StartedWriterTest {
 protected:
     KeptFieldsWindow() : StartedWriterTest("kept/book.vek") {}
     QTemporaryDir files;
 
-    // The cover holds a picture, a floating frame and a comment; every field the test types into holds kBefore.
+    std::string folder() const { return fs::path(book).parent_path().string(); }
+
+    // The cover opens with a pop-up link and holds a picture, a floating frame and a comment, and carries a keyword;
+    // every field the test types into holds kBefore.
     void makeBook(const std::string &charset)
     {
         DocumentBuilder b;
@@ -70,12 +92,19 @@ protected:
         TVekoggetto *floating = b.floatingFrame("Garden", inside->Id(), 160, 80);
         TVekoggetto *comment = b.element(static_cast<int>(vek::ElementType::TextElement), -1);
         DocumentBuilder::setData(comment, AnnotationStream("Author", "Garden"));
+        TVekoggetto *popup = b.jump(inside->Id(), static_cast<int>(vek::WindowMode::Popup));
+        vek::SpecialLinkEdit(*popup).SetWindowName("Garden");
+        const TVekoggetto *garden = b.named(keyword, "Garden");
+        const vek::PageEdit places(*cover);
+        for (int i = 0; i < TFKeywordsModel::kPlaces; ++i)
+            places.SetKeyword(i, -1);
+        places.SetKeyword(0, static_cast<std::int32_t>(garden->Id() & 0xFFFFFF));
         using testing_support::tag;
-        DocumentBuilder::setText(cover, "Words " + tag(placed->Id()) + " " + tag(floating->Id()) + " " +
-                                            tag(comment->Id()) + " end.");
+        DocumentBuilder::setText(cover, "<$" + testing_support::hex(popup->Id()) + ">Go<%> Words " + tag(placed->Id()) +
+                                            " " + tag(floating->Id()) + " " + tag(comment->Id()) + " end.");
         b.doc.Header().setTitle("Garden");
         b.doc.SetCharSet(charset);
-        fs::create_directories(fs::path(book).parent_path());
+        fs::create_directories(folder());
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
     }
 
@@ -84,6 +113,13 @@ protected:
         auto *box = qobject_cast<TVekbox *>(form->EditorHost()->MainPageBox());
         EXPECT_NE(box, nullptr);
         return *box;
+    }
+    // A point on the first character of the cover, the pop-up link's.
+    QPoint linkPoint()
+    {
+        const TVekparag &p = *pageBox().Model().Paragraphs.front();
+        const TVekline &line = p.Lines.front();
+        return {line.Left + line.AlignOffset + 3, p.Top + p.Style.GetTopMargin() + line.Top + line.Height - 4};
     }
     template <class T> T *only()
     {
@@ -100,15 +136,21 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 10000));
         ASSERT_TRUE(testing_support::ChooseFromMenu(*testing_support::OpenPopupMenu(), item));
     }
+    // What the status bar's last panel says.
+    QString statusPanel() { return form->findChild<QLabel *>("StatusPanel3")->text(); }
 
-    // A field of a dialog: how the author opens the dialog, the field in it, its Ok button, and the holder its
-    // refusal names.
+    // A field of a dialog: how the author opens the dialog, the field in it, its Ok button, the holder its refusal
+    // names, what is kept of a text the code page holds, whether Ok asks before it keeps that, and the names a list
+    // of the dialog shows.
     struct Field {
         const char *name;
         std::function<void()> open;
         std::function<QWidget *(QDialog &)> field;
         std::function<QPushButton *(QDialog &)> ok;
         const char *holder;
+        std::function<QString(const QString &)> kept = [](const QString &typed) { return typed; };
+        bool asks = false;
+        std::function<QStringList(QDialog &)> listed;
     };
     std::vector<Field> fields()
     {
@@ -150,6 +192,24 @@ protected:
              },
              [](QDialog &d) { return static_cast<TFcommenti &>(d).MNote; },
              [](QDialog &d) { return static_cast<TFcommenti &>(d).BOk; }, "The note"},
+            // A window name serves a script: its blanks are kept as "_", and one that is no identifier is asked
+            // about first. The "Close window" tab lists the names of the book's windows.
+            {"pop-up link's window name", [this] { fromMenuOf(&pageBox(), linkPoint(), "&Link properties..."); },
+             [](QDialog &d) { return static_cast<TFLinkSpec &>(d).Fin->Form()->Enome; },
+             [](QDialog &d) { return static_cast<TFLinkSpec &>(d).BOk; }, "The window's name",
+             [](const QString &typed) { return QString(typed).replace(' ', '_'); }, true,
+             [](QDialog &d) {
+                 auto &links = static_cast<TFLinkSpec &>(d);
+                 QTabBar *tabs = links.Kinds->tabBar();
+                 const int closeTab = links.Kinds->indexOf(links.PageOf(TFLinkSpecModel::Tab::CloseWindow));
+                 QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(closeTab).center());
+                 QTest::keyClick(links.CBclose, Qt::Key_Down, Qt::AltModifier);
+                 QStringList names;
+                 for (int i = 0; i < links.CBclose->count(); ++i)
+                     names << links.CBclose->itemText(i);
+                 links.CBclose->hidePopup();
+                 return names;
+             }},
         };
     }
 
@@ -177,6 +237,121 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return ran() && !QApplication::activeModalWidget(); }, 30000));
         ASSERT_TRUE(shown);
     }
+
+    // The author selects what Field holds and pastes Text over it.
+    static void pasteOver(QWidget *field, const QString &text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // The last message refuses the letters Text lacks in Charset's code page, naming Holder.
+    void expectRefused(const std::string &holder, const plat::CodePageText &bytes, const char *charset,
+                       std::size_t prompted)
+    {
+        ASSERT_EQ(prompts->seen().size(), prompted + 1);
+        const std::string said = prompts->seen().back().text;
+        EXPECT_EQ(said.rfind(holder + " cannot hold these letters: ", 0), 0u) << said;
+        EXPECT_NE(said.find(plat::spacedLetters(bytes.lacking).toStdString()), std::string::npos) << said;
+        EXPECT_NE(said.find(std::string("Its code page, ") + charset), std::string::npos) << said;
+    }
+
+    // Ctrl+K in the window, on the page being edited: the keywords window, shown.
+    TFKeywords &openKeywords()
+    {
+        pageBox().setFocus();
+        QTest::keyClick(&pageBox(), Qt::Key_K, Qt::ControlModifier);
+        TFKeywords *shown = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                shown = form->findChild<TFKeywords *>();
+                return shown && shown->isVisible();
+            },
+            60000));
+        return *shown;
+    }
+    // A click on the keyword Caption in the global list of Window.
+    static QListWidgetItem *clickKeyword(TFKeywords &window, const QString &caption)
+    {
+        const QList<QListWidgetItem *> found = window.VekListViewKW->findItems(caption, Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1) << caption.toStdString();
+        if (found.size() != 1)
+            return nullptr;
+        QTest::mouseClick(window.VekListViewKW->viewport(), Qt::LeftButton, {},
+                          window.VekListViewKW->visualItemRect(found.front()).center());
+        return window.VekListViewKW->item(window.VekListViewKW->currentRow());
+    }
+    // The keyword the cover carries, renamed in place as the author renames it: clicked, F2, Text pasted over its
+    // caption, Enter.
+    void renameKeyword(const QString &text)
+    {
+        TFKeywords &window = openKeywords();
+        ASSERT_NE(clickKeyword(window, kBefore), nullptr);
+        QTest::keyClick(window.VekListViewKW, Qt::Key_F2);
+        auto *editor = window.VekListViewKW->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr) << "the keyword's caption is not being edited";
+        pasteOver(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate takes the caption once the key has been handled, from the event loop.
+        const QPointer<QLineEdit> open(editor);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 60000));
+    }
+    // The captions of a list of the keywords window.
+    static QStringList captions(const QListWidget &list)
+    {
+        QStringList out;
+        for (int i = 0; i < list.count(); ++i)
+            out << list.item(i)->text();
+        return out;
+    }
+
+    // The HTML and RTF exports of a book that kept Text, read by the programs a reader has: each shows the page's
+    // words, and where it shows them, its title and the picture's alternative text, as the same letters.
+    void checkExports(const QString &text, const std::string &charset, const std::string &html, const std::string &rtf)
+    {
+        const std::string letters = text.toStdString();
+        const std::string words = "end. " + letters;
+        const auto expectIn = [](const std::string &shown, const std::string &part, const char *reader) {
+            EXPECT_NE(shown.find(part), std::string::npos) << reader << " shows no \"" << part << "\" in:\n" << shown;
+        };
+        ASSERT_NE(exportdriving::readAll(html).find("charset=" + charset), std::string::npos);
+        const QString declared = QString::fromStdString(charset), page = QString::fromStdString(html);
+
+        // w3m in the charset the page declares: the words, the picture by its alternative text, the title.
+        const std::string w3m =
+            exportdriving::runTool("w3m", {"-I", declared, "-O", "UTF-8", "-cols", "1000", "-dump", page});
+        expectIn(w3m, words, "w3m");
+        expectIn(w3m, "Go Words " + letters, "w3m");
+        const std::string w3mTitle =
+            exportdriving::runTool("w3m", {"-I", declared, "-O", "UTF-8", "-o", "ext_halfdump=1", "-halfdump", page});
+        expectIn(w3mTitle, "<title_alt title=\"" + letters, "w3m");
+
+        // pandoc reads UTF-8: the page turned into it from the charset it declares.
+        const std::string utf8 = folder() + "/page-utf8.html";
+        std::ofstream(utf8, std::ios::binary) << exportdriving::runTool("iconv", {"-f", declared, "-t", "UTF-8", page});
+        const std::string pandoc = exportdriving::runTool(
+            "pandoc", {"-f", "html", "-t", "plain", "--wrap=none", "-s", QString::fromStdString(utf8)});
+        EXPECT_EQ(pandoc.substr(0, pandoc.find('\n')), letters) << "pandoc's title:\n" << pandoc;
+        expectIn(pandoc, words, "pandoc");
+        expectIn(pandoc, "[" + letters + "]", "pandoc");
+        const std::string pandocRtf =
+            exportdriving::runTool("pandoc", {"-f", "rtf", "-t", "plain", "--wrap=none", QString::fromStdString(rtf)});
+        expectIn(pandocRtf, words, "pandoc (RTF)");
+
+        // LibreOffice, started once for both files (named apart: it names what it writes after them).
+        const std::string staged = folder() + "/office";
+        fs::remove_all(staged);
+        fs::create_directories(staged);
+        fs::copy_file(html, staged + "/page.htm");
+        fs::copy_file(rtf, staged + "/book.rtf");
+        const std::vector<std::string> office = testing_support::OfficeConvert(
+            std::vector<std::string>{staged + "/page.htm", staged + "/book.rtf"}, "txt:Text (encoded):UTF8", staged);
+        ASSERT_EQ(office.size(), 2u);
+        expectIn(exportdriving::readAll(office[0]), words, "LibreOffice (HTML)");
+        expectIn(exportdriving::readAll(office[1]), words, "LibreOffice (RTF)");
+    }
 };
 
 } // namespace
@@ -198,30 +373,43 @@ TEST_F(KeptFieldsWindow, EachFieldKeepsWhatItsBookCanHoldAndRefusesTheRestAloud)
                 const std::size_t prompted = prompts->seen().size();
                 if (!bytes.ok())
                     prompts->expect({.kind = ScriptedPrompter::Kind::Message});
+                else if (f.asks)
+                    prompts->expect(
+                        {.kind = ScriptedPrompter::Kind::Message, .text = kIdentifierQuestion, .result = plat::IdYes});
                 inDialog(f, [&](QDialog &dialog, QWidget *field) {
                     EXPECT_EQ(textOf(field), kBefore);
-                    // The author selects what the field holds and pastes the text over it.
-                    QGuiApplication::clipboard()->setText(text);
-                    field->setFocus();
-                    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-                    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+                    pasteOver(field, text);
                     EXPECT_EQ(textOf(field), bytes.ok() ? text : kBefore);
                     QTest::mouseClick(f.ok(dialog), Qt::LeftButton);
                 });
                 EXPECT_TRUE(prompts->finished());
-                if (!bytes.ok()) {
-                    ASSERT_EQ(prompts->seen().size(), prompted + 1);
-                    const std::string said = prompts->seen().back().text;
-                    EXPECT_EQ(said.rfind(std::string(f.holder) + " cannot hold these letters: ", 0), 0u) << said;
-                    EXPECT_NE(said.find(plat::spacedLetters(bytes.lacking).toStdString()), std::string::npos) << said;
-                    EXPECT_NE(said.find(std::string("Its code page, ") + charset), std::string::npos) << said;
-                }
+                if (!bytes.ok())
+                    expectRefused(f.holder, bytes, charset, prompted);
+            }
+            {
+                SCOPED_TRACE("keyword");
+                const std::size_t prompted = prompts->seen().size();
+                if (!bytes.ok())
+                    prompts->expect({.kind = ScriptedPrompter::Kind::Message});
+                renameKeyword(text);
+                EXPECT_TRUE(prompts->finished());
+                if (!bytes.ok())
+                    expectRefused("The keyword", bytes, charset, prompted);
+                TFKeywords &window = *form->findChild<TFKeywords *>();
+                EXPECT_EQ(captions(*window.VekListViewKW), QStringList{bytes.ok() ? text : kBefore});
+                EXPECT_EQ(captions(*window.KeyList), QStringList{bytes.ok() ? text : kBefore});
             }
             if (bytes.ok()) {
                 EXPECT_EQ(
                     vek::Page(*form->Document().Objects().GetObject(testoHtml, form->Document().CoverPage())).Title(),
                     bytes.bytes);
                 EXPECT_EQ(form->Document().Header().title(), bytes.bytes);
+                // The page's words end with the text too, for the exports to show.
+                ASSERT_TRUE(testing_support::ShowActive(*form));
+                pageBox().setFocus();
+                QTest::keyClick(&pageBox(), Qt::Key_End, Qt::ControlModifier);
+                QGuiApplication::clipboard()->setText(" " + text);
+                QTest::keyClick(&pageBox(), Qt::Key_V, Qt::ControlModifier);
             }
 
             ASSERT_TRUE(testing_support::ShowActive(*form));
@@ -229,12 +417,77 @@ TEST_F(KeptFieldsWindow, EachFieldKeepsWhatItsBookCanHoldAndRefusesTheRestAloud)
             ASSERT_FALSE(form->Document().Modified);
             form.reset();
 
-            // Opened again, each dialog shows what was kept: the text, or what the field held before.
+            // Opened again, each dialog shows what was kept: the text, or what the field held before; so do the
+            // lists that name it and the status bar.
+            const QString shown = bytes.ok() ? text : kBefore;
             form = StartEditingWriter(book);
             ASSERT_TRUE(testing_support::ShowActive(*form));
             for (const Field &f : fields()) {
                 SCOPED_TRACE(std::string(f.name) + " after reopening");
-                inDialog(f, [&](QDialog &, QWidget *field) { EXPECT_EQ(textOf(field), bytes.ok() ? text : kBefore); });
+                const QString kept = bytes.ok() ? f.kept(text) : kBefore;
+                inDialog(f, [&](QDialog &dialog, QWidget *field) {
+                    EXPECT_EQ(textOf(field), kept);
+                    if (f.listed) {
+                        EXPECT_EQ(f.listed(dialog), QStringList{kept});
+                    }
+                });
+            }
+            {
+                SCOPED_TRACE("keyword after reopening");
+                TFKeywords &window = openKeywords();
+                EXPECT_EQ(captions(*window.VekListViewKW), QStringList{shown});
+                EXPECT_EQ(captions(*window.KeyList), QStringList{shown});
+                ASSERT_NE(clickKeyword(window, shown), nullptr);
+                EXPECT_EQ(window.CBListaPag->text(), "Pages containing \"" + shown + "\"");
+                window.close();
+            }
+            {
+                // The search window, Glassleaf's too: its keyword list, the keyword looked up by its last word, and
+                // the pages that carry it, by their titles.
+                SCOPED_TRACE("search window after reopening");
+                ASSERT_TRUE(testing_support::ShowActive(*form));
+                ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Search", "Search by &keyword..."));
+                TFcerca *search = form->SearchDialog();
+                ASSERT_NE(search, nullptr);
+                ASSERT_TRUE(QTest::qWaitFor([search] { return search->isVisible(); }, 60000));
+                EXPECT_EQ(captions(*search->VekListViewKW), QStringList{shown});
+                pasteOver(search->Edit1, shown.section(' ', -1));
+                QTest::keyClick(search->Edit1, Qt::Key_Return);
+                EXPECT_EQ(search->VekListViewKW->currentRow(), 0);
+                EXPECT_EQ(captions(*search->VekListViewPag), QStringList{shown});
+                EXPECT_EQ(search->Label3->text(), "Pages containing \"" + shown + "\"");
+                search->close();
+            }
+            {
+                // The pages' list of the link dialog names the cover by its title.
+                SCOPED_TRACE("link dialog after reopening");
+                ASSERT_TRUE(testing_support::ShowActive(*form));
+                QStringList pages;
+                ASSERT_TRUE(linkdialog_driving::WithLinkDialog(
+                    [&] {
+                        ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Hypertext",
+                                                                       "All h&ypertext pages..."));
+                    },
+                    [&](TFCollega &d) {
+                        for (int i = 0; i < d.VekListView1->topLevelItemCount(); ++i)
+                            pages << d.VekListView1->topLevelItem(i)->text(0);
+                    }));
+                EXPECT_TRUE(pages.contains(shown)) << pages.join(", ").toStdString();
+            }
+            // The status bar names the page the caret is on, and the floating frame clicked.
+            ASSERT_TRUE(testing_support::ShowActive(*form));
+            QTest::mouseClick(&pageBox(), Qt::LeftButton, {}, pageBox().rect().bottomLeft() + QPoint(20, -20));
+            EXPECT_TRUE(statusPanel().startsWith("Text: \"" + shown + "\"")) << statusPanel().toStdString();
+            QTest::mouseClick(only<TMyyFloating>(), Qt::LeftButton, {}, QPoint(2, 2));
+            EXPECT_TRUE(statusPanel().contains("; \"" + shown + "\"")) << statusPanel().toStdString();
+
+            if (bytes.ok()) {
+                SCOPED_TRACE("exports");
+                const std::string words = "end. " + bytes.bytes;
+                const std::string html = exportdriving::exportInto(*form, "HTML", folder() + "/site", words);
+                const std::string rtf = exportdriving::exportInto(
+                    *form, "RTF (Word, Word Perfect, Publisher, ...): one file only", folder() + "/rtf", "\\rtf1");
+                checkExports(text, charset, html, rtf);
             }
             form->SetModified(false);
             form.reset();

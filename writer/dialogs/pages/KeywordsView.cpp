@@ -4,7 +4,6 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "platform/Prompter.h"
-#include "platform/Win1252.h"
 #include "textbox/KeptText.h"
 #include "writer/dialogs/parts/PagesViewKit.h"
 
@@ -195,7 +194,7 @@ void TFKeywords::Refresh()
     for (int i = 0; i < VekListViewKW->count(); ++i)
         VekListViewKW->item(i)->setFlags(VekListViewKW->item(i)->flags() | Qt::ItemIsEditable);
     pagesview::fill(VekListViewPag, Model.Pages.Items, -1, CodecOf(document_));
-    CBListaPag->setText(plat::toQString(Model.PagesCaption));
+    CBListaPag->setText(CodecOf(document_).Decode(Model.PagesCaption));
     CBListaPag->setChecked(Model.PagesShown);
     filling_ = false;
 }
