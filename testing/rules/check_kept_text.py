@@ -46,7 +46,6 @@ ALLOWED = [
      "a custom component's parameter values: still Windows-1252, awaiting their own change"),
     ('textbox/uVekattr.cpp', 'replacing', 1, "a font's family: font names are ASCII in every font list"),
     ('textbox/uVekboxView.cpp', 'replacing', 1, 'a dropped file: its path as a link keeps it'),
-    ('writer/app/FormatCommands.cpp', 'replacing', 3, "a style's name looked up in the style list: a search key"),
     ('writer/app/StatusBar.cpp', 'replacing', 2, "the status bar's own words read back by tests and scripts"),
     ('writer/app/WriterWindowModel.cpp', 'replacing', 1, 'a file name in the recent list'),
     ('writer/dialogs/choosers/PagePickerView.cpp', 'replacing', 1, 'a search key'),
@@ -57,8 +56,7 @@ ALLOWED = [
      'ss(): search keys, file masks and an import path'),
     ('writer/dialogs/search/SearchWindowView.cpp', 'replacing', 2, 'search keys'),
     ('writer/dialogs/styles/FontDialogView.cpp', 'replacing', 1, "a font's family typed: font names are ASCII"),
-    ('writer/dialogs/styles/StyleDialogsView.cpp', 'replacing', 2,
-     "a style file's name, and style names: still Windows-1252, awaiting their own change"),
+    ('writer/dialogs/styles/StyleDialogsView.cpp', 'replacing', 1, "a style file's name searched for in a folder"),
     ('writer/launch/uXdgAssociation.cpp', 'replacing', 1, 'a desktop entry name'),
     ('writer/options/uDocumentOptionsView.cpp', 'replacing', 1,
      "es(): the export prefix and the character set's name (ASCII), the password (its digest is of these bytes) and "
