@@ -59,8 +59,8 @@ ALLOWED = [
     ('writer/dialogs/styles/StyleDialogsView.cpp', 'replacing', 1, "a style file's name searched for in a folder"),
     ('writer/launch/uXdgAssociation.cpp', 'replacing', 1, 'a desktop entry name'),
     ('writer/options/uDocumentOptionsView.cpp', 'replacing', 1,
-     "es(): the export prefix and the character set's name (ASCII), the password (its digest is of these bytes) and "
-     "the password captions (still Windows-1252, awaiting their own change)"),
+     "es(): the export prefix and the character set's name (ASCII), and the edit password (compared as these bytes; "
+     "a letter Windows-1252 lacks is refused before es() sees it)"),
     ('writer/options/uProgramOptionsView.cpp', 'replacing', 1, "the program's options, in the program's own set"),
     ('writer/options/uWindowsToolbarsView.cpp', 'replacing', 2, "window and toolbar captions, the program's own"),
     ('writer/shared/u3email.cpp', 'replacing', 2, 'a mail address and server: ASCII'),
