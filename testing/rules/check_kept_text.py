@@ -42,8 +42,6 @@ ALLOWED = [
      "a new book's title from its file name (a Western default, the author renames it) and file names in messages"),
     ('document/uVekrefs.cpp', 'replacing', 1, 'a file name as a link keeps it (engine text of file names)'),
     ('document/uVeksetFonts.cpp', 'replacing', 1, "a font's family: font names are ASCII in every font list"),
-    ('objects/uMyyMultimedia.cpp', 'replacing', 4,
-     "a custom component's parameter values: still Windows-1252, awaiting their own change"),
     ('textbox/uVekattr.cpp', 'replacing', 1, "a font's family: font names are ASCII in every font list"),
     ('textbox/uVekboxView.cpp', 'replacing', 1, 'a dropped file: its path as a link keeps it'),
     ('writer/app/StatusBar.cpp', 'replacing', 2, "the status bar's own words read back by tests and scripts"),
