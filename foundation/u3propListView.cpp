@@ -365,12 +365,15 @@ void TOxPropList::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter: return;
     default: break;
     }
+    // A key the editor leaves (Ctrl pressed alone) comes back up here: it is not handed to the editor again.
     for (QWidget *editor : {static_cast<QWidget *>(edit_), static_cast<QWidget *>(kindBox_),
                             static_cast<QWidget *>(fontBox_), static_cast<QWidget *>(colorBox_)})
-        if (editor->isVisible()) {
+        if (editor->isVisible() && !forwarding_) {
             editor->setFocus();
             QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+            forwarding_ = true;
             QCoreApplication::sendEvent(editor, &copy);
+            forwarding_ = false;
             return;
         }
     QListWidget::keyPressEvent(event);

@@ -94,6 +94,7 @@ private:
 
     TOxPropListType kind_ = pgPropCreate;
     int codePage_ = plat::kWesternCodePage;
+    bool forwarding_ = false; // a key being handed to the shown editor
     bool displayColorNames_ = true;
     int divider_ = 0;
     bool valueColumn_ = false;
