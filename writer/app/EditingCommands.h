@@ -225,9 +225,6 @@ private:
     void onTextBox(bool inHelpMode, const std::function<void(TVekbox &box)> &change);
     // The style box refilled, showing the style a dialog edited.
     void showEditedStyle(const std::string &name);
-    // The style name the box holds, as the book's bytes; nothing (after the refusal) when the book's code page
-    // lacks letters of it, for no style can bear such a name.
-    std::optional<std::string> comboStyleName();
     TVekbox *currentTextBox() const;
     TVekset &document() const;
     TInsiemeCornici &host() const;

@@ -400,6 +400,13 @@ StylesAnswer runStyles(TDialogHost &host, int mode, TVekoggetto *styleToEdit, TV
     return OpenDialog<StylesDialog>(host, StylesRequest{mode, styleToEdit, prototype});
 }
 
+// The style name Box holds, as the book's bytes; nothing (after the refusal) when the book's code page lacks letters
+// of it, for no style can bear such a name.
+std::optional<std::string> styleNameIn(TVekset &document, const QComboBox &box)
+{
+    return keptText::Take(CodecOf(&document), box.currentText(), "The style's name");
+}
+
 } // namespace
 
 void TEditingUi::showEditedStyle(const std::string &name)
@@ -408,14 +415,10 @@ void TEditingUi::showEditedStyle(const std::string &name)
     ParStyle->setEditText(CodecOf(&document()).Decode(name));
 }
 
-std::optional<std::string> TEditingUi::comboStyleName()
-{
-    return keptText::Take(CodecOf(&document()), ParStyle->currentText(), "The style's name");
-}
 
 void TEditingUi::ApplyComboStyle()
 {
-    const std::optional<std::string> name = comboStyleName();
+    const std::optional<std::string> name = styleNameIn(document(), *ParStyle);
     TVekbox *box = currentTextBox();
     if (name && !name->empty() && box) {
         TVekParaEditor(box->Model()).SetStyle(*name);
@@ -429,7 +432,7 @@ void TEditingUi::ChooseComboStyle()
     TVekbox *box = currentTextBox();
     if (window_.HelpMode() || !box)
         return;
-    const std::optional<std::string> typed = comboStyleName();
+    const std::optional<std::string> typed = styleNameIn(document(), *ParStyle);
     if (!typed) {
         focusBack();
         return;
@@ -468,7 +471,7 @@ void TEditingUi::ParStyleReturn()
         {
             TUpdatingGuard guard(frame_.UpdatingControls());
             // A name no style has yet makes a new style of that name: the book keeps it, or refuses it here.
-            const std::optional<std::string> name = comboStyleName();
+            const std::optional<std::string> name = styleNameIn(document(), *ParStyle);
             if (!name)
                 return;
             if (TVekStyleTableEditor(document().Styles()).StyleByName(*name))
