@@ -259,7 +259,7 @@ void TVekListView::itemEdited(QTreeWidgetItem *item, int column)
         return;
     if (OnEditStart)
         OnEditStart();
-    RenameObject(*model_.LinkedVekset, *object, item->text(0).toStdString());
+    RenameObject(*model_.LinkedVekset, *object, item->text(0));
     // The list shows the name the object took (keywords may get a unique one).
     auto &listed = model_.Items[static_cast<std::size_t>(index)];
     listed.Caption = object->DisplayName();

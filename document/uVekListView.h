@@ -25,8 +25,9 @@ public:
     std::function<void()> OnAfterDel;
     std::function<void()> OnReload;
     std::function<void()> OnEditStart, OnEditStop;
-    // The writer renames the listed object through this; without it captions are not editable.
-    std::function<void(TVekset &, TVekoggetto &, const std::string &)> RenameObject;
+    // The writer renames the listed object through this, given the caption as typed (the owner takes it into the
+    // bytes its object keeps, or refuses it); without it captions are not editable.
+    std::function<void(TVekset &, TVekoggetto &, const QString &)> RenameObject;
     // A right-button press selects the item under the mouse and fires OnClick.
     bool RightMouseSelect = true;
     std::function<void()> OnClick;

@@ -232,12 +232,12 @@ void TOxPropList::PlaceEditor(bool focus)
             button_->setGeometry(row.right() - side + 1, row.top(), side, side);
             button_->show();
             edit_->setReadOnly(true);
-            edit_->setText(plat::toQString(DoGetName(prop->Value)));
+            edit_->setText(plat::toQString(DoGetName(prop->Value), codePage_));
             edit_->setGeometry(value.adjusted(0, 0, -side, 0));
             editor = edit_;
         } else {
             edit_->setReadOnly(false);
-            edit_->setText(plat::toQString(prop->Value));
+            edit_->setText(plat::toQString(prop->Value, codePage_));
             edit_->setGeometry(value);
             editor = edit_;
         }
@@ -277,7 +277,8 @@ void TOxPropList::commitValueText()
     TProp *prop = PropAt(currentRow());
     if (prop &&
         (prop->Kind == pkString || prop->Kind == pkNumber || prop->Kind == pkFontStyle || prop->Kind == pkExternalFile))
-        prop->Value = plat::fromQString(edit_->text(), '?');
+        if (plat::CodePageText typed = plat::encodeExactly(edit_->text(), codePage_); typed.ok())
+            prop->Value = std::move(typed.bytes);
     viewport()->update();
 }
 
@@ -364,12 +365,15 @@ void TOxPropList::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter: return;
     default: break;
     }
+    // A key the editor leaves (Ctrl pressed alone) comes back up here: it is not handed to the editor again.
     for (QWidget *editor : {static_cast<QWidget *>(edit_), static_cast<QWidget *>(kindBox_),
                             static_cast<QWidget *>(fontBox_), static_cast<QWidget *>(colorBox_)})
-        if (editor->isVisible()) {
+        if (editor->isVisible() && !forwarding_) {
             editor->setFocus();
             QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+            forwarding_ = true;
             QCoreApplication::sendEvent(editor, &copy);
+            forwarding_ = false;
             return;
         }
     QListWidget::keyPressEvent(event);
@@ -432,6 +436,6 @@ void TOxPropList::paintRow(QPainter &painter, const QRect &rect, int row, bool s
     } else {
         const std::string text =
             IsObjectKind(prop->Kind) ? const_cast<TOxPropList *>(this)->DoGetName(prop->Value) : prop->Value;
-        painter.drawText(valueRect, Qt::AlignVCenter | Qt::AlignLeft, plat::toQString(text));
+        painter.drawText(valueRect, Qt::AlignVCenter | Qt::AlignLeft, plat::toQString(text, codePage_));
     }
 }

@@ -8,6 +8,7 @@
 
 #include "foundation/ColorDialog.h"
 #include "foundation/u3propLoader.h"
+#include "platform/CodePages.h"
 
 #include <QListWidget>
 #include <QPointer>
@@ -45,6 +46,11 @@ public:
     void LoadValues(plat::Stream &in);
     // The count and each row's lower-case name and value; in definition mode the warning and nothing written.
     void SaveValues(plat::Stream &out);
+
+    // The code page of the values' text (a document's): values are shown in it and what is typed is kept in it, or
+    // left as it was when the code page lacks a letter of it (the dialog refuses such an edit where it is typed).
+    // Windows-1252 unless set.
+    void SetCodePage(int codePage) { codePage_ = codePage; }
 
     // The row's property, in list order (sorted by lower-case name).
     TProp *PropAt(int row) const;
@@ -87,6 +93,8 @@ private:
     void chooseCustomColor();
 
     TOxPropListType kind_ = pgPropCreate;
+    int codePage_ = plat::kWesternCodePage;
+    bool forwarding_ = false; // a key being handed to the shown editor
     bool displayColorNames_ = true;
     int divider_ = 0;
     bool valueColumn_ = false;

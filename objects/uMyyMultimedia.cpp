@@ -9,6 +9,7 @@
 #include "objects/uMyyForms.h"
 #include "objects/uMyyZoneModel.h"
 #include "platform/Win1252.h"
+#include "textbox/KeptText.h"
 #include "textbox/uVekboxView.h"
 
 #include <QCheckBox>
@@ -476,6 +477,13 @@ void TMyyMultimedia::MakeInnerControl()
         break;
     default: return;
     }
+    // A value typed into an instance belongs to the book: it is kept in its code page, and a letter the code page
+    // lacks is refused as it is typed.
+    const keptText::CodePageSource codePage = [this] { return CodePageOf(Obj() ? Obj()->Set : nullptr); };
+    if (auto *line = qobject_cast<QLineEdit *>(inner))
+        keptText::Watch(line, codePage, "The component's value");
+    else if (auto *box = qobject_cast<QPlainTextEdit *>(inner))
+        keptText::Watch(box, codePage, "The component's value");
     resize(size);
     inner->setGeometry(rect());
     inner->show();
@@ -563,16 +571,18 @@ std::string TMyyMultimedia::GetFormValue() const
     if (Subtype() < Instance || !InnerControl)
         return {};
     QWidget *w = InnerControl.data();
+    // A list's or a box's lines are the book's own words read in its code page, so they go back whole.
+    const plat::TextCodec codec = CodecOf(Obj() ? Obj()->Set : nullptr);
     switch (CustomKind) {
-    case 3: return plat::fromQString(static_cast<QLineEdit *>(w)->text(), '?');
-    case 4: return plat::fromQString(static_cast<QPlainTextEdit *>(w)->toPlainText(), '?');
+    case 3:
+    case 4: return keptText::Kept(w, {});
     case 5:
     case 6: return static_cast<QAbstractButton *>(w)->isChecked() ? "checked" : "";
     case 7: {
         const QListWidgetItem *item = static_cast<QListWidget *>(w)->currentItem();
-        return item ? plat::fromQString(item->text(), '?') : std::string();
+        return item ? codec.Encode(item->text()).bytes : std::string();
     }
-    case 8: return plat::fromQString(static_cast<QComboBox *>(w)->currentText(), '?');
+    case 8: return codec.Encode(static_cast<QComboBox *>(w)->currentText()).bytes;
     default: return {};
     }
 }
@@ -582,9 +592,10 @@ void TMyyMultimedia::SetFormValue(const std::string &value)
     if (Subtype() < Instance || !InnerControl)
         return;
     QWidget *w = InnerControl.data();
+    const plat::TextCodec codec = CodecOf(Obj() ? Obj()->Set : nullptr);
     switch (CustomKind) {
-    case 3: static_cast<QLineEdit *>(w)->setText(plat::toQString(value)); break;
-    case 4: static_cast<QPlainTextEdit *>(w)->setPlainText(plat::toQString(value)); break;
+    case 3: static_cast<QLineEdit *>(w)->setText(codec.Decode(value)); break;
+    case 4: static_cast<QPlainTextEdit *>(w)->setPlainText(codec.Decode(value)); break;
     case 5:
     case 6: static_cast<QAbstractButton *>(w)->setChecked(plat::toQString(value).toLower() == "checked"); break;
     default: break;

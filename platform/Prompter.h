@@ -34,6 +34,9 @@ struct InputRequest {
     std::string prompt;
     std::string value;     // shown at first
     bool password = false; // typed characters hidden
+    // The answer as typed, in UTF-8, for a caller that takes it through its own code page (a book's names); else
+    // engine text.
+    bool utf8 = false;
 };
 
 struct FileRequest {

@@ -155,7 +155,7 @@ std::optional<std::string> QtPrompter::input(const InputRequest &request)
                                                toQString(request.value), &ok);
     if (!ok)
         return std::nullopt;
-    return fromQString(text, '?');
+    return request.utf8 ? text.toStdString() : fromQString(text, '?');
 }
 
 std::vector<std::string> QtPrompter::files(const FileRequest &request)

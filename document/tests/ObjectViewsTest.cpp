@@ -42,7 +42,9 @@ protected:
     // Shows the document's pages in View with the writer's renaming, the edit events noted in Events.
     void showRenamingList(TVekListView &view, std::vector<std::string> &events)
     {
-        view.RenameObject = RenameListedObject;
+        view.RenameObject = [](TVekset &document, TVekoggetto &page, const QString &typed) {
+            RenameListedObject(document, page, CodecOf(&document).Encode(typed).bytes);
+        };
         view.OnEditStart = [&events] { events.push_back("start"); };
         view.OnEditStop = [&events] { events.push_back("stop"); };
         view.SetLinkedVekset(&doc);

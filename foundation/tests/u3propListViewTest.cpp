@@ -5,7 +5,9 @@
 #include "foundation/tests/Rendered.h"
 #include "testing/ScriptedPrompter.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -163,6 +165,28 @@ TEST(PropertyGrid, FillingInValuesAndSavingThem)
     MemoryStream more(le32(2) + "a\r\nb\r\n");
     g.grid.LoadValues(more);
     EXPECT_EQ(more.position(), 0) << "nothing read in definition mode";
+}
+
+// A value is read and kept in the code page the grid is given (a book's): windows-1251 bytes show as Cyrillic and
+// Cyrillic typed is kept as those bytes. Keys typed while the grid has the focus reach the shown editor, and one the
+// editor leaves (Ctrl pressed alone) ends there rather than going round between the two.
+TEST(PropertyGrid, ValuesAreTheirCodePagesTextAndKeysReachTheEditorOnce)
+{
+    Grid g;
+    g.grid.SetCodePage(1251);
+    g.fill(le32(2) + "Title\r\n1\r\n", le32(2) + "title\r\n\xCC\xEE\xE9\r\n");
+    g.click(0, true);
+    QLineEdit *editor = g.grid.EditBox();
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->text(), QString::fromUtf8("Мой"));
+    // Pasted with the grid in focus: Ctrl goes down alone first.
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(" сад"));
+    g.grid.setFocus();
+    QTest::keyClick(&g.grid, Qt::Key_End);
+    QTest::keyClick(&g.grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), QString::fromUtf8("Мой сад"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(g.grid.PropAt(0)->Value, "\xCC\xEE\xE9 \xF1\xE0\xE4");
 }
 
 TEST(PropertyGrid, DividerDragStaysInside)

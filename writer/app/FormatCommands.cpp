@@ -18,6 +18,7 @@
 #include "platform/CommandMenus.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
+#include "textbox/KeptText.h"
 #include "textbox/uVekParaAttributes.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
@@ -388,7 +389,7 @@ void TEditingUi::RefillStyleCombo()
     std::vector<std::string> names = TVekStyleTableEditor(document().Styles()).StyleNames();
     std::sort(names.begin(), names.end());
     for (const std::string &name : names)
-        ParStyle->addItem(QString::fromStdString(plat::cp1252ToUtf8(name)));
+        ParStyle->addItem(CodecOf(&document()).Decode(name));
     ParStyle->setEditText(text);
 }
 
@@ -399,20 +400,28 @@ StylesAnswer runStyles(TDialogHost &host, int mode, TVekoggetto *styleToEdit, TV
     return OpenDialog<StylesDialog>(host, StylesRequest{mode, styleToEdit, prototype});
 }
 
+// The style name Box holds, as the book's bytes; nothing (after the refusal) when the book's code page lacks letters
+// of it, for no style can bear such a name.
+std::optional<std::string> styleNameIn(TVekset &document, const QComboBox &box)
+{
+    return keptText::Take(CodecOf(&document), box.currentText(), "The style's name");
+}
+
 } // namespace
 
 void TEditingUi::showEditedStyle(const std::string &name)
 {
     RefillStyleCombo();
-    ParStyle->setEditText(QString::fromStdString(plat::cp1252ToUtf8(name)));
+    ParStyle->setEditText(CodecOf(&document()).Decode(name));
 }
+
 
 void TEditingUi::ApplyComboStyle()
 {
-    const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString(), '?');
+    const std::optional<std::string> name = styleNameIn(document(), *ParStyle);
     TVekbox *box = currentTextBox();
-    if (!name.empty() && box) {
-        TVekParaEditor(box->Model()).SetStyle(name);
+    if (name && !name->empty() && box) {
+        TVekParaEditor(box->Model()).SetStyle(*name);
         UpdateTextControls();
     }
     focusBack();
@@ -423,7 +432,12 @@ void TEditingUi::ChooseComboStyle()
     TVekbox *box = currentTextBox();
     if (window_.HelpMode() || !box)
         return;
-    const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString(), '?');
+    const std::optional<std::string> typed = styleNameIn(document(), *ParStyle);
+    if (!typed) {
+        focusBack();
+        return;
+    }
+    const std::string &name = *typed;
     if (TVekParaEditor(box->Model()).GetStyleName() != name) {
         ApplyComboStyle();
         return;
@@ -432,7 +446,7 @@ void TEditingUi::ChooseComboStyle()
         focusBack();
         return;
     }
-    const int choice = OpenDialog<StyleChoiceDialog>(window_.Dialogs(), "Style \"" + name + "\"");
+    const int choice = OpenDialog<StyleChoiceDialog>(window_.Dialogs(), name);
     if (choice == 1) {
         std::unique_ptr<TVekoggetto> prototype = TVekParaEditor(box->Model()).MakeStyleObject();
         TVekTextEditor(box->Model()).CopyToStyleObject(*prototype);
@@ -456,11 +470,14 @@ void TEditingUi::ParStyleReturn()
     command([this] {
         {
             TUpdatingGuard guard(frame_.UpdatingControls());
-            const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString(), '?');
-            if (TVekStyleTableEditor(document().Styles()).StyleByName(name))
+            // A name no style has yet makes a new style of that name: the book keeps it, or refuses it here.
+            const std::optional<std::string> name = styleNameIn(document(), *ParStyle);
+            if (!name)
+                return;
+            if (TVekStyleTableEditor(document().Styles()).StyleByName(*name))
                 ChooseComboStyle();
             else
-                NewStyleDialog(name, true);
+                NewStyleDialog(*name, true);
         }
         UpdateTextControls();
     });

@@ -5,6 +5,7 @@
 #include "document/uVekset.h"
 #include "foundation/ColorIdents.h"
 #include "foundation/uFormPlaceKeeper.h"
+#include "foundation/uMsgDir.h"
 #include "platform/Win1252.h"
 #include "textbox/KeptText.h"
 #include "ui_uDocumentOptionsView.h"
@@ -137,7 +138,14 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
         if (filling_ || row < 0 || row >= static_cast<int>(model_.rows.size()))
             return;
         copyTicks();
-        model_.RenamePassword(model_.rows[row].number, es(item->text()));
+        const std::optional<std::string> password = typedPassword(item->text());
+        if (!password) {
+            filling_ = true;
+            item->setText(qs(model_.rows[row].caption));
+            filling_ = false;
+            return;
+        }
+        model_.RenamePassword(model_.rows[row].number, *password);
         // The row's editor is still closing: the row gets its cleaned caption in place, only the pages are filled
         // again.
         filling_ = true;
@@ -191,10 +199,7 @@ void TFopzHyp::watchKeptFields()
 {
     // The hypertext's words are kept in the code page of the character set the "Charset:" field names as it is now
     // (what the book will have once Ok is clicked); a name of none of ours stands for Windows-1252.
-    const keptText::CodePageSource codePage = [this] {
-        const int named = plat::codePageOfCharset(es(charset_->text()));
-        return named ? named : plat::kWesternCodePage;
-    };
+    const keptText::CodePageSource codePage = [this] { return namedCodePage(); };
     const struct {
         QWidget *field;
         const char *holder;
@@ -208,6 +213,31 @@ void TFopzHyp::watchKeptFields()
             keptText::Watch(line, codePage, kept.holder);
         else
             keptText::Watch(static_cast<QPlainTextEdit *>(kept.field), codePage, kept.holder);
+}
+
+int TFopzHyp::namedCodePage() const
+{
+    const int named = plat::codePageOfCharset(es(charset_->text()));
+    return named ? named : plat::kWesternCodePage;
+}
+
+std::optional<std::string> TFopzHyp::typedPassword(const QString &typed) const
+{
+    // The book's road first; then the store's own rule: a page password keeps the letters A to Z and the digits
+    // (any other sign becomes a blank), and a letter beyond them is refused here rather than dropped.
+    std::optional<std::string> password = keptText::Take(plat::TextCodec(namedCodePage()), typed, "The password");
+    if (!password)
+        return std::nullopt;
+    QString beyond;
+    for (const QChar c : typed)
+        if (c.isLetterOrNumber() && c.unicode() >= 0x80 && !beyond.contains(c))
+            beyond += c;
+    if (!beyond.isEmpty()) {
+        ShowWarningBox(Utf8Text{"A page password can hold only the letters A to Z and the digits 0 to 9, not these: " +
+                                plat::spacedLetters(beyond).toStdString() + ". Nothing was changed."});
+        return std::nullopt;
+    }
+    return password;
 }
 
 void TFopzHyp::showModel()
@@ -324,6 +354,14 @@ void TFopzHyp::BOkClick()
 {
     if (!keptText::AllHeld(this))
         return;
+    // The edit password is kept as its Windows-1252 bytes, the bytes the password asked for at editing is compared
+    // in: a letter that code page lacks is refused (without naming the letters of a hidden field), never a "?".
+    if (!plat::TextCodec(plat::kWesternCodePage).Encode(password_->text()).ok()) {
+        password_->setFocus();
+        ShowWarningBox(Utf8Text{"The edit password can hold only the letters of windows-1252: " +
+                                plat::codePageLetters(plat::kWesternCodePage) + ". Nothing was changed."});
+        return;
+    }
     copyTicks();
     model_.title = keptText::Kept(title_, model_.title);
     model_.authors = keptText::Kept(authors_, model_.authors);

@@ -6,6 +6,9 @@
 
 #include <QDialog>
 
+#include <optional>
+#include <string>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -31,6 +34,10 @@ private:
     void showModel(); // loads the model and shows it in the controls
     // The book's words among the fields: typed in the code page of the character set named.
     void watchKeptFields();
+    // The code page of the character set the "Charset:" field names now; Windows-1252 for a name of none of ours.
+    int namedCodePage() const;
+    // A password row's caption as typed: the password the store keeps, or nothing after a refusal.
+    std::optional<std::string> typedPassword(const QString &typed) const;
     void showPageLabels();
     void showBackground();
     void showPasswordTab();

@@ -102,7 +102,7 @@ bool TFcommentiModel::Ok()
         link.Name = CloseTab ? CloseName : SeparateWindow ? WindowName : FrameName;
         // Cancel goes back to the dialog rather than asking for ever.
         while (link.Name.empty()) {
-            std::optional<std::string> name = speclinks::AskWindowName();
+            std::optional<std::string> name = speclinks::AskWindowName(CodecOf(&document_));
             if (!name)
                 return false;
             link.Name = *name;

@@ -471,7 +471,10 @@ void TFCollega::buildInternet()
     ListInternet = ui.ListInternet;
     ListInternet->SetObjects(internetLink);
     ListInternet->SetLinkedVekset(&document_);
-    ListInternet->RenameObject = RenameListedObject;
+    // A link's name is its address: kept in the address form the list reads it in.
+    ListInternet->RenameObject = [](TVekset &document, TVekoggetto &link, const QString &typed) {
+        RenameListedObject(document, link, plat::addressToCp1252(typed.toStdString()));
+    };
     SplitInternet->setStretchFactor(0, 0);
     SplitInternet->setStretchFactor(1, 1);
     RGkind = NumberedGroup(TSinternet, {ui.RBkind0, ui.RBkind1, ui.RBkind2, ui.RBkind3, ui.RBkind4});

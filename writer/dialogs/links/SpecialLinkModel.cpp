@@ -162,7 +162,7 @@ bool TFLinkSpecModel::Ok()
         if (link.Subtype == vek::SpecialAction::Jump && (link.How == HowNamed || link.How == HowIndependent)) {
             // Asked before anything is written: cancelling goes back to the dialog with the object untouched.
             while (link.Name.empty() || IsBadIdentifier(link.Name)) {
-                std::optional<std::string> name = AskWindowName();
+                std::optional<std::string> name = AskWindowName(CodecOf(&document_));
                 if (!name)
                     return false;
                 link.Name = *name;

@@ -5,6 +5,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
+#include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
 #include "platform/Prompter.h"
 
@@ -19,12 +20,21 @@ std::string CartLines(const std::string &code, const std::string &price, const s
     return ReplaceUnsafeChars(code) + "\r\n" + price + "\r\n" + currency + "\r\n" + description;
 }
 
-std::optional<std::string> AskWindowName()
+std::optional<std::string> AskWindowName(const plat::TextCodec &codec)
 {
-    std::optional<std::string> name = plat::prompter().input({"Pellio", "Insert a name for the window", ""});
-    if (name)
-        name->resize(std::min(name->size(), kNameLength));
-    return name;
+    plat::InputRequest ask{"Pellio", "Insert a name for the window", ""};
+    ask.utf8 = true;
+    const std::optional<std::string> typed = plat::prompter().input(ask);
+    if (!typed)
+        return std::nullopt;
+    plat::CodePageText name = codec.EncodeUtf8(*typed);
+    if (!name.ok()) {
+        ShowWarningBox(
+            Utf8Text{LettersRefusal(codec.CodePage(), "The window's name", name.lacking, "Nothing was changed.")});
+        return std::nullopt;
+    }
+    name.bytes.resize(std::min(name.bytes.size(), kNameLength));
+    return std::move(name.bytes);
 }
 
 void WriteSpecialLink(TVekoggetto &object, const TSpecialLink &link)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/VekObjects.h"
+#include "platform/CodePages.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,8 +53,9 @@ std::string CartLines(const std::string &code, const std::string &price, const s
                       const std::string &description);
 
 // The input box, captioned with the product's name, asking for the name of the window a link opens or closes: the
-// answer cut to kNameLength, nothing when cancelled.
-std::optional<std::string> AskWindowName();
+// answer in Codec's bytes (the book's), cut to kNameLength; nothing when cancelled, or when the code page lacks
+// letters of it (refused aloud).
+std::optional<std::string> AskWindowName(const plat::TextCodec &codec);
 
 // Writes Link into Object: the streams are built first and the record written only once they are, so an error
 // (thrown out of here) leaves the object as it was.

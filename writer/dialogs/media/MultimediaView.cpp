@@ -11,6 +11,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
+#include "textbox/KeptText.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
 #include "writer/dialogs/panels/RawHtmlPanelModel.h"
 #include "writer/dialogs/parts/DialogControls.h"
@@ -80,6 +81,9 @@ TFmultimedia::TFmultimedia(TVekset &document, TMultimediaHost host, TVekoggetto 
         before = before->previousInFocusChain();
     QWidget::setTabOrder(before, Prototypes);
     Grid->SetKind(pgPropEdit);
+    // An instance's values are the book's text: shown in its code page, and a letter it lacks refused as typed.
+    Grid->SetCodePage(CodePageOf(&document));
+    keptText::Watch(Grid->EditBox(), keptText::CodePageOfDocument(&document), "The property's value");
     PreviewPage->ShowNested = false;
     PreviewPage->SetReadOnly(true);
     PreviewPage->SetSaveOnExit(false);

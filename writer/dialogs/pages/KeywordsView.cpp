@@ -234,8 +234,14 @@ void TFKeywords::search()
     plat::InputRequest request;
     request.caption = "Global keywords";
     request.prompt = "Insert global keyword to search:";
+    request.utf8 = true;
     const std::optional<std::string> answer = plat::prompter().input(request);
-    if (answer && Model.Search(*answer))
+    if (!answer)
+        return;
+    // Keywords are the book's text: the answer is sought in its code page, and a letter it lacks is refused.
+    const std::optional<std::string> keyword =
+        keptText::Take(CodecOf(document_), QString::fromStdString(*answer), "The keyword");
+    if (keyword && Model.Search(*keyword))
         Refresh();
 }
 

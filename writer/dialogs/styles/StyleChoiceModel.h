@@ -12,6 +12,7 @@ public:
     static constexpr const char *kCaption = "Style";
 
     std::string Label1; // "Style " and the style name in double quotes
+    int CodePage = 1252; // the code page of the book the name is in
     bool ModifyChecked = false;
     bool ReformatChecked = false;
     int Result = kCancel;

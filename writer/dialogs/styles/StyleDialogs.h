@@ -26,7 +26,7 @@ struct StylesAnswer {
 };
 struct StylesDialog : DialogTag<StylesRequest, StylesAnswer, "styles.styles"> {};
 
-// The choice between redefining a style and reformatting the selection, on the style's label: 1 redefine,
+// The choice between redefining a style and reformatting the selection, on the style's name: 1 redefine,
 // 3 reformat, else cancel.
 struct StyleChoiceDialog : DialogTag<std::string, int, "styles.style-choice"> {};
 

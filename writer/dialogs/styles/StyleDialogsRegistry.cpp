@@ -32,7 +32,7 @@ void RegisterStyleDialogs(TDialogFactory &factory)
             answer.EditedName = edited->DisplayName();
         return answer;
     });
-    factory.Register<StyleChoiceDialog, TFstileRif>([](TDialogHost &host, const std::string &label) {
-        return RunStyleChoiceDialog(label, host.Window(), host.Modal());
+    factory.Register<StyleChoiceDialog, TFstileRif>([](TDialogHost &host, const std::string &name) {
+        return RunStyleChoiceDialog(name, CodePageOf(&host.Document()), host.Window(), host.Modal());
     });
 }

@@ -8,6 +8,7 @@
 #include "platform/FormLayouts.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
+#include "textbox/KeptText.h"
 #include "writer/dialogs/parts/DialogControls.h"
 
 #include "ui_StyleChoiceDialog.h"
@@ -40,6 +41,9 @@ using namespace styles;
 using namespace dialogbits;
 
 namespace {
+
+// What a refused style name names.
+constexpr const char *kNameHolder = "The style's name";
 
 std::string defaultChooser()
 {
@@ -231,7 +235,8 @@ void TFimpStili::UpdateStyleList()
         filling_ = true;
         VekListViewAI->clear();
         for (TVekoggetto *style : Model.Styles()) {
-            auto *item = new QListWidgetItem(plat::toQString(style->DisplayName()), VekListViewAI);
+            // The other hypertext's names, read in its own code page.
+            auto *item = new QListWidgetItem(CodecOf(&Model.Private()).Decode(style->DisplayName()), VekListViewAI);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         }
@@ -266,8 +271,11 @@ TFstili::TFstili(TVekset &document, QWidget *parent)
     Vekstili->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int column = 1; column < Vekstili->columnCount(); ++column)
         Vekstili->hideColumn(column);
-    Vekstili->RenameObject = [this](TVekset &document, TVekoggetto &style, const std::string &caption) {
-        RenameListedObject(document, style, caption);
+    Vekstili->RenameObject = [this](TVekset &document, TVekoggetto &style, const QString &typed) {
+        const std::optional<std::string> name = keptText::Take(CodecOf(&document), typed, kNameHolder);
+        if (!name)
+            return;
+        RenameListedObject(document, style, *name);
         Model.StyleRenamed(style);
         if (&style == Model.StyleToEdit)
             ShowStyle();
@@ -278,14 +286,19 @@ TFstili::TFstili(TVekset &document, QWidget *parent)
         return false;
     };
     Enome->setMaxLength(static_cast<int>(TFstiliModel::kNameLength));
+    // A style's name is the book's text: an edit bringing in a letter its code page lacks is undone and refused
+    // before the name below takes it.
+    keptText::Watch(Enome, keptText::CodePageOfDocument(&document), kNameHolder);
     ELinkSize->hide();
     cbLkSiz->hide();
 
     Model.OnStyleChanged = [this] { VekstyleView1->SetStyle(Model.Working()); };
 
-    connect(Enome, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (!Loading)
-            Model.SetName(plat::fromQString(t, '?'));
+    connect(Enome, &QLineEdit::textEdited, this, [this] {
+        if (Loading)
+            return;
+        if (plat::CodePageText typed = CodecOf(&Model.Document()).Encode(Enome->text()); typed.ok())
+            Model.SetName(typed.bytes);
     });
     // A font chosen in the list, or Return in the box.
     FontName->OnClick = [this](QObject *) {
@@ -494,7 +507,7 @@ void TFstili::ShowStyle()
 {
     Loading = true;
     const vek::Style r(Model.Working());
-    Enome->setText(plat::toQString(Model.ListShown ? Model.Working().DisplayName() : Model.NameBox));
+    keptText::Show(Enome, Model.ListShown ? Model.Working().DisplayName() : Model.NameBox);
     FontName->SetFontName(r.FontName());
     FontSize->setValue(r.Size());
     FontColor->SetColorValue(r.Color());
@@ -571,7 +584,7 @@ TFstileRif::TFstileRif(QWidget *parent) : QDialog(parent)
 
 void TFstileRif::Prepare()
 {
-    Label1->setText(plat::toQString(Model.Label1));
+    Label1->setText(plat::TextCodec(Model.CodePage).Decode(Model.Label1));
     RadioButton1->setFocus();
 }
 
@@ -604,10 +617,11 @@ int RunStyleImportDialog(TVekset &document, THypertextChooser choose, QWidget *p
     return RunModally(dialog, runModal) == QDialog::Accepted ? 1 : 2;
 }
 
-int RunStyleChoiceDialog(const std::string &name, QWidget *parent, const TRunModal &runModal)
+int RunStyleChoiceDialog(const std::string &name, int codePage, QWidget *parent, const TRunModal &runModal)
 {
     TFstileRif dialog(parent);
     dialog.Model.SetStyleName(name);
+    dialog.Model.CodePage = codePage;
     dialog.Prepare();
     const int result = RunModally(dialog, runModal);
     // The title bar's close gives the dialog's reject, which counts as Cancel.

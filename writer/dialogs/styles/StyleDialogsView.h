@@ -149,6 +149,7 @@ int RunStylesDialog(TVekset &document, int mode, TVekoggetto *styleToEdit, TVeko
 // Styles imported from another hypertext; 1 after OK, 2 after Cancel.
 int RunStyleImportDialog(TVekset &document, THypertextChooser choose = {}, QWidget *parent = nullptr,
                          const TRunModal &runModal = {});
-// The style-choice question for the style named Name: 1 redefine the style, 3 reformat the selection, 2 Cancel
-// (also when the window is closed).
-int RunStyleChoiceDialog(const std::string &name, QWidget *parent = nullptr, const TRunModal &runModal = {});
+// The style-choice question for the style named Name (its book's bytes, read in CodePage): 1 redefine the style,
+// 3 reformat the selection, 2 Cancel (also when the window is closed).
+int RunStyleChoiceDialog(const std::string &name, int codePage = plat::kWesternCodePage, QWidget *parent = nullptr,
+                         const TRunModal &runModal = {});

@@ -240,14 +240,24 @@ TFstiliModel::TDeletion TFstiliModel::DeleteStyle(TVekoggetto *style)
         return result;
     if (AskYesNo(kAskDelete) != plat::IdYes)
         return result;
-    const auto answer = plat::prompter().input({"Text styles", "Replace with style (insert name):", "", false});
+    plat::InputRequest ask{"Text styles", "Replace with style (insert name):", "", false};
+    ask.utf8 = true;
+    const auto answer = plat::prompter().input(ask);
     if (!answer)
         return result;
     TVekoggetto *replacement = nullptr;
     if (answer->empty()) {
         replacement = doc_.Objects().GetObject(stileParagrafo, 0);
     } else {
-        replacement = TVekStyleTableEditor(doc_.Styles()).StyleByName(*answer);
+        // Style names are the book's text: a name its code page cannot hold is no style's.
+        const plat::TextCodec codec = CodecOf(&doc_);
+        const plat::CodePageText name = codec.EncodeUtf8(*answer);
+        if (!name.ok()) {
+            ShowWarningBox(Utf8Text{LettersRefusal(codec.CodePage(), "The style's name", name.lacking,
+                                                   "Nothing was changed.")});
+            return result;
+        }
+        replacement = TVekStyleTableEditor(doc_.Styles()).StyleByName(name.bytes);
         if (!replacement) {
             ShowErrorBox(kNoSuchStyle);
             return result;

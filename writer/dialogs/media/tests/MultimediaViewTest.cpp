@@ -9,6 +9,7 @@
 #include "foundation/u3propListView.h"
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
+#include "platform/CodePages.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/WidgetEvents.h"
@@ -24,6 +25,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -118,6 +121,60 @@ TEST_F(MultimediaView, CustomPrototypeFillsTheGrid)
     EXPECT_EQ(values[1].Name, "step");
     EXPECT_EQ(values[1].Text, "5");
     EXPECT_EQ(vek::Media(*dialog.Model.Created).Subtype(), vek::MediaType::Instance);
+}
+
+// A custom component's value is the book's text (the program hides the menu item that inserts one, so the dialog is
+// driven here): typed into the grid's value column of a windows-1251, a windows-1250 and a windows-1252 book, a
+// Russian, a Polish and a Japanese text is kept as the book's bytes where its code page holds it, and otherwise
+// refused as it is typed, with the letters named, and the value stays as it was.
+TEST_F(MultimediaView, ATypedValueIsKeptInTheBooksCodePageOrRefused)
+{
+    testing_support::DocumentBuilder library;
+    library.component("Sign", {}, {{"Caption", "1"}});
+    TMultimediaHost host;
+    host.Library = &library.doc;
+    host.CustomOffered = true;
+    for (const char *charset : {"windows-1251", "windows-1250", "windows-1252"})
+        for (const char *utf8 : {"Мой сад", "Łódź nocą", "東京"}) {
+            SCOPED_TRACE(std::string(charset) + " " + utf8);
+            const QString text = QString::fromUtf8(utf8);
+            b.doc.SetCharSet(charset);
+            const plat::CodePageText bytes = CodecOf(&b.doc).Encode(text);
+            TFmultimedia dialog(b.doc, host, nullptr);
+            dialog.Prepare();
+            dialog.Tabs->setCurrentWidget(dialog.CustomTab);
+            dialog.resize(760, 460);
+            dialog.show();
+            const auto found = dialog.Prototypes->findItems("Sign", Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(found.size(), 1);
+            dialog.Prototypes->setCurrentItem(found.front());
+            ASSERT_EQ(dialog.Grid->count(), 1);
+            // A click in the value column of the row opens its editor.
+            const QRect row = dialog.Grid->visualItemRect(dialog.Grid->item(0));
+            QTest::mouseClick(dialog.Grid->viewport(), Qt::LeftButton, {},
+                              QPoint(dialog.Grid->Divider() + 20, row.center().y()));
+            QLineEdit *editor = dialog.Grid->EditBox();
+            ASSERT_TRUE(editor->isVisible());
+            const std::size_t prompted = prompts.seen().size();
+            if (!bytes.ok())
+                prompts.expect({.kind = testing_support::ScriptedPrompter::Kind::Message});
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(editor->text(), bytes.ok() ? text : QString());
+            QTest::keyClick(editor, Qt::Key_Return);
+            EXPECT_TRUE(prompts.finished());
+            if (!bytes.ok()) {
+                ASSERT_EQ(prompts.seen().size(), prompted + 1);
+                const std::string said = prompts.seen().back().text;
+                EXPECT_EQ(said.rfind("The property's value cannot hold these letters: ", 0), 0u) << said;
+                EXPECT_NE(said.find(plat::spacedLetters(bytes.lacking).toStdString()), std::string::npos) << said;
+            }
+            QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+            ASSERT_TRUE(dialog.Model.Created);
+            const auto values = ReadPropertyList(dialog.Model.Created->PrimaryBytes());
+            ASSERT_EQ(values.size(), 1u);
+            EXPECT_EQ(values[0].Text, bytes.ok() ? bytes.bytes : std::string());
+        }
 }
 
 // A prototype chosen in the tree is selected and shown again at the next insertion; the library button opens in
