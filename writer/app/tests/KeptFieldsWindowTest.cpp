@@ -236,6 +236,8 @@ TEST_F(KeptFieldsWindow, EachFieldKeepsWhatItsBookCanHoldAndRefusesTheRestAloud)
                 SCOPED_TRACE(std::string(f.name) + " after reopening");
                 inDialog(f, [&](QDialog &, QWidget *field) { EXPECT_EQ(textOf(field), bytes.ok() ? text : kBefore); });
             }
+            // The picture's hint on the page reads its alternative text as the dialog does.
+            EXPECT_EQ(only<TMyyImage>()->toolTip(), bytes.ok() ? text : kBefore);
             form->SetModified(false);
             form.reset();
         }
