@@ -11,7 +11,6 @@
 #include "objects/uMyyImagePainter.h"
 #include "platform/HookSlots.h"
 #include "platform/Messages.h"
-#include "platform/Win1252.h"
 #include "textbox/uVekboxView.h"
 
 #include <QBuffer>
@@ -110,7 +109,7 @@ void TMyyZona::SetLinkObject(TVekoggetto *object)
         linkId_ = object->IsContainedIn(text);
     else
         linkId_ = object->LocalId != NoObject ? object->LocalId : object->Id();
-    setToolTip(plat::toQString(ShortHint(object->Description())));
+    setToolTip(CodecOf(object->Set).Decode(ShortHint(object->Description())));
 }
 
 void TMyyZona::FollowLink()
@@ -249,7 +248,7 @@ void TMyyZona::mouseMoveEvent(QMouseEvent *event)
     if (Moving) {
         BorderGroup()->SetGroupBounds(p.x() + x() - GrabX, p.y() + y() - GrabY, width(), height());
     } else if (!HintShown && linkObject_) {
-        setToolTip(plat::toQString(ShortHint(linkObject_->Description())));
+        setToolTip(CodecOf(linkObject_->Set).Decode(ShortHint(linkObject_->Description())));
         HintShown = true;
     }
 }
@@ -445,7 +444,8 @@ TVekoggetto *TMyyImage::UpdateHotLink()
         if (plat::MemoryStream *notes = object->Secondary(); notes && notes->size() > 5)
             comment = StreamPreview(notes);
     Hint = ImageHint(description, vek::PlacedPicture(*object).Name(), comment);
-    setToolTip(plat::toQString(ShortHint(Hint)));
+    // The hint is the document's own text: its link's description, the picture's alternative text, its note.
+    setToolTip(CodecOf(object->Set).Decode(ShortHint(Hint)));
     return HotLink;
 }
 

@@ -116,7 +116,7 @@ void TMyyBelPanel::UpdateView()
         return;
     TVekFrameSetLink *fs = GetFrameSet();
     Hint = Subtype(28) ? (fs ? fs->ObjectHint(*o) : std::string()) : o->Description();
-    setToolTip(plat::toQString(ShortHint(Hint)));
+    setToolTip(CodecOf(o->Set).Decode(ShortHint(Hint)));
     update();
 }
 
@@ -438,7 +438,7 @@ void TMyyMultimedia::UpdateView()
 
     if (Player)
         UpdatePlayer(Media.Play);
-    const QString hint = plat::toQString(ShortHint(o->Description()));
+    const QString hint = CodecOf(o->Set).Decode(ShortHint(o->Description()));
     setToolTip(hint);
     if (Player)
         Player->setToolTip(hint);

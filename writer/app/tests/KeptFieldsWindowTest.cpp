@@ -489,6 +489,8 @@ TEST_F(KeptFieldsWindow, EachFieldKeepsWhatItsBookCanHoldAndRefusesTheRestAloud)
                     *form, "RTF (Word, Word Perfect, Publisher, ...): one file only", folder() + "/rtf", "\\rtf1");
                 checkExports(text, charset, html, rtf);
             }
+            // The picture's hint on the page reads its alternative text as the dialog does.
+            EXPECT_EQ(only<TMyyImage>()->toolTip(), bytes.ok() ? text : kBefore);
             form->SetModified(false);
             form.reset();
         }

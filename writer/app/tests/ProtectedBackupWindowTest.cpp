@@ -36,12 +36,6 @@ constexpr const char *kNoBackup =
 class ProtectedBackupWindow : public StartedWriterTest {
 protected:
     ProtectedBackupWindow() : StartedWriterTest("bakleak/book.vek") {}
-
-    void SetUp() override
-    {
-        StartedWriterTest::SetUp();
-        fs::create_directories(fs::path(book).parent_path());
-    }
     void hypertext(const char *item)
     {
         ASSERT_TRUE(ChooseFromMenuBar(*form->menuBar(), "&Hypertext", item)) << item;

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -53,10 +54,12 @@ protected:
     std::unique_ptr<testing_support::ScriptedPrompter> prompts;
     std::unique_ptr<TMainForm> form;
 
+    // The program installed, the author's answers scripted and the book's folder made.
     void SetUp() override
     {
         InstallWriterProgram(plat::services());
         prompts = std::make_unique<testing_support::ScriptedPrompter>();
+        std::filesystem::create_directories(std::filesystem::path(book).parent_path());
     }
     void TearDown() override
     {
