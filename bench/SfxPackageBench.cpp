@@ -1,7 +1,8 @@
 // Packing an ebook of a 200 MB document: our package writer (libzip, deflate 9, then the stub, the frame and the
 // zip) against `zip -9 -j` and `cat` of the stub and the zip; and extracting it: the stub's reader against
-// `unzip -q`. Both sides work on the same files; entry names, sizes and CRCs, and the extracted bytes, are checked
-// equal. The size ratio is printed with the times.
+// `unzip -q`. Both sides work on the same files, each making what it needs itself, so the order the benchmarks run in
+// does not matter; entry names, sizes and CRCs of the two packages, and the extracted bytes against the packed
+// files, are checked equal. The size ratio is printed after the times.
 #include "RatioReporter.h"
 
 #include "writer/sfx/uSfxPackage.h"
@@ -93,30 +94,38 @@ std::string quoted(const std::string &path)
     return "'" + path + "'";
 }
 
-const std::string &oursPackage()
+// Our packing of the three files into Package (the zip beside it, removed after); false with Error on a failure.
+bool packOurs(const Inputs &in, const std::string &package, std::string &error)
 {
-    static const std::string path = inputs().dir + "/ours.exe";
-    return path;
+    std::atomic<bool> stop{false};
+    const std::string zip = package + ".zip";
+    const bool ok = sfxpack::ZipFiles(zip, {in.reader, in.license, in.document}, {}, stop, error) &&
+                    sfxpack::WritePackage(in.stub, zip, package, error);
+    fs::remove(zip);
+    return ok;
 }
-const std::string &peerPackage()
+
+// Each packing writes a package of its own, so the order the benchmarks run in (random under interleaving) does not
+// matter; main compares the two once both ran.
+std::string oursPackage()
 {
-    static const std::string path = inputs().dir + "/peer.exe";
-    return path;
+    return inputs().dir + "/ours.exe";
+}
+std::string peerPackage()
+{
+    return inputs().dir + "/peer.exe";
 }
 
 void Pack_Ours(benchmark::State &state)
 {
     const Inputs &in = inputs();
     for (auto _ : state) {
-        std::atomic<bool> stop{false};
         std::string error;
-        const std::string zip = in.dir + "/ours.zip";
-        if (!sfxpack::ZipFiles(zip, {in.reader, in.license, in.document}, {}, stop, error) ||
-            !sfxpack::WritePackage(in.stub, zip, oursPackage(), error))
+        if (!packOurs(in, oursPackage(), error))
             state.SkipWithError(error.c_str());
-        fs::remove(zip);
     }
-    state.counters["bytes"] = static_cast<double>(fs::file_size(oursPackage()));
+    std::error_code ec;
+    state.counters["bytes"] = static_cast<double>(fs::file_size(oursPackage(), ec));
 }
 
 void Pack_Peer(benchmark::State &state)
@@ -131,16 +140,45 @@ void Pack_Peer(benchmark::State &state)
             state.SkipWithError("zip failed");
         fs::remove(zip);
     }
-    state.counters["bytes"] = static_cast<double>(fs::file_size(peerPackage()));
-    // Both packages hold the same three entries with the same sizes and CRCs.
+    std::error_code ec;
+    state.counters["bytes"] = static_cast<double>(fs::file_size(peerPackage(), ec));
+}
+
+// Both packages hold the same three entries with the same sizes and CRCs; the size ratio. Only when both packings
+// ran (a filter may have left one out). False when they differ.
+bool comparePackages()
+{
+    std::error_code ec;
+    const auto oursSize = fs::file_size(oursPackage(), ec);
+    if (ec)
+        return true;
+    const auto peerSize = fs::file_size(peerPackage(), ec);
+    if (ec)
+        return true;
     std::string error;
     const auto place = spoolix::LocateZipInFile(oursPackage(), error);
     const auto ours = place ? listing(oursPackage(), place->start) : decltype(listing("", 0)){};
-    const auto peer = listing(peerPackage(), fs::file_size(in.stub));
-    if (ours.size() != 3 || ours != peer)
-        state.SkipWithError("the packages differ");
-    std::printf("package size ours / zip -9: %.4f\n",
-                static_cast<double>(fs::file_size(oursPackage())) / static_cast<double>(fs::file_size(peerPackage())));
+    const auto peer = listing(peerPackage(), fs::file_size(inputs().stub));
+    if (ours.size() != 3 || ours != peer) {
+        std::printf("the packages differ\n");
+        return false;
+    }
+    std::printf("package size ours / zip -9: %.4f (entries, sizes and CRCs equal)\n",
+                static_cast<double>(oursSize) / static_cast<double>(peerSize));
+    return true;
+}
+
+// The package both extractions read: ours, made once by whichever extraction runs first, outside the timing.
+const std::string &extractedPackage()
+{
+    static const std::string path = [] {
+        const std::string p = inputs().dir + "/to-extract.exe";
+        std::string error;
+        if (!packOurs(inputs(), p, error))
+            std::fprintf(stderr, "packing the package to extract failed: %s\n", error.c_str());
+        return p;
+    }();
+    return path;
 }
 
 bool sameBytes(const std::string &a, const std::string &b)
@@ -156,35 +194,46 @@ bool sameBytes(const std::string &a, const std::string &b)
     return fa.eof() && fb.eof();
 }
 
+// The three files extracted into Out are those packed, byte for byte.
+bool extractedSame(const std::string &out)
+{
+    for (const char *name : {"Glassleaf.exe", "!!licenseE.txt", "my book.vek"})
+        if (!sameBytes(out + "/" + name, inputs().dir + "/" + name))
+            return false;
+    return true;
+}
+
 void Extract_Ours(benchmark::State &state)
 {
     const Inputs &in = inputs();
+    const std::string &package = extractedPackage();
     const std::string out = in.dir + "/x-ours";
     for (auto _ : state) {
         fs::remove_all(out);
         fs::create_directories(out);
         std::string error;
-        const auto place = spoolix::LocateZipInFile(oursPackage(), error);
-        if (!place || !spoolix::ExtractAll(oursPackage(), *place, out, error))
+        const auto place = spoolix::LocateZipInFile(package, error);
+        if (!place || !spoolix::ExtractAll(package, *place, out, error))
             state.SkipWithError(error.c_str());
     }
+    if (!extractedSame(out))
+        state.SkipWithError("the extracted files differ");
 }
 
 void Extract_Peer(benchmark::State &state)
 {
     const Inputs &in = inputs();
+    const std::string &package = extractedPackage();
     const std::string out = in.dir + "/x-peer";
     for (auto _ : state) {
         fs::remove_all(out);
         fs::create_directories(out);
         // unzip warns of the stub's bytes in front of the zip (exit 1).
-        if (sh("unzip -q -o " + quoted(oursPackage()) + " -d " + quoted(out) + " 2>/dev/null") > 256)
+        if (sh("unzip -q -o " + quoted(package) + " -d " + quoted(out) + " 2>/dev/null") > 256)
             state.SkipWithError("unzip failed");
     }
-    for (const char *name : {"Glassleaf.exe", "!!licenseE.txt", "my book.vek"})
-        if (!sameBytes(in.dir + "/x-ours/" + name, out + "/" + name) ||
-            !sameBytes(out + "/" + name, in.dir + "/" + name))
-            state.SkipWithError("the extracted files differ");
+    if (!extractedSame(out))
+        state.SkipWithError("the extracted files differ");
 }
 
 BENCHMARK(Pack_Ours)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -196,7 +245,9 @@ BENCHMARK(Extract_Peer)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTi
 
 int main(int argc, char **argv)
 {
-    const int status = bench_support::runWithRatios(argc, argv);
+    int status = bench_support::runWithRatios(argc, argv);
+    if (!comparePackages())
+        status = 1;
     std::error_code ec;
     fs::remove_all(inputs().dir, ec);
     return status;

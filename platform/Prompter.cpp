@@ -13,6 +13,10 @@ struct QuietService : Service {
     QuietPrompter prompter;
 };
 
+struct EndService : Service {
+    bool askedFromOutside = false;
+};
+
 } // namespace
 
 Prompter &prompter()
@@ -27,6 +31,16 @@ Prompter *setPrompter(Prompter *p)
     Prompter *old = s.Prompt;
     s.Prompt = p;
     return old;
+}
+
+bool EndAskedFromOutside()
+{
+    return services().Get<EndService>().askedFromOutside;
+}
+
+void MarkEndAskedFromOutside()
+{
+    services().Get<EndService>().askedFromOutside = true;
 }
 
 std::optional<std::uint32_t> Prompter::color(const ColorRequest &)

@@ -82,6 +82,11 @@ Prompter &prompter();
 // replaces.
 Prompter *setPrompter(Prompter *p);
 
+// Once a program was asked to end from outside (a SIGTERM: EndThroughExit), it ends as its Exit does with nobody
+// there to answer: a window that would ask before it is left (an unfinished setup) lets itself be left unasked.
+bool EndAskedFromOutside();
+void MarkEndAskedFromOutside();
+
 // Installs a prompter for the lifetime of the object.
 class ScopedPrompter {
 public:

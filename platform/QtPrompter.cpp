@@ -71,6 +71,8 @@ struct QtService : Service {
 void EndThroughExit(std::function<void()> exit)
 {
     constexpr int kStepMs = 10, kMostSteps = 500;
+    // From here on the windows that would ask before they close go unasked: nobody is there to answer.
+    MarkEndAskedFromOutside();
     auto *steps = new QTimer(QCoreApplication::instance());
     steps->setInterval(kStepMs);
     QObject::connect(steps, &QTimer::timeout, steps, [steps, exit = std::move(exit), tries = 0]() mutable {

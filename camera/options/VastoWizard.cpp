@@ -104,7 +104,8 @@ TVastoWizard::TLink TVastoWizard::LinkClicked(int labelTag, const std::string &t
 
 bool TVastoWizard::CloseQuery()
 {
-    if (FirstRunMark == 1) {
+    // A program ending from outside (SIGTERM) leaves the setup unfinished as a Yes would.
+    if (FirstRunMark == 1 && !plat::EndAskedFromOutside()) {
         const int answer = plat::prompter().message(
             {kWizardCaption, kWizardExitQuestion, plat::MsgIcon::Question, plat::MsgButtons::YesNoCancel});
         if (answer != plat::IdYes)

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# A SIGTERM ends Vigilo as File > Exit does even while a modal window of its own waits for the user: started on a
+# fresh home, Vigilo shows its setup wizard; the signal must end the program with 0 and leave no question behind
+# ("Would you like to exit without finishing ...?", the wizard's question before it is left unfinished). Twice:
+# with the wizard up, and with that question itself up (Escape typed into the wizard).
+# Usage: endsignalwizard.sh <vigilo>
+set -euo pipefail
+vigilo=$1
+source "$(dirname "$0")/../../../testing/desktop.sh"
+desktop
+export VIGILO_SYNTHETIC=1
+
+# wizardWindows: how many visible windows are titled as the wizard (its question box carries the same caption).
+wizardWindows() {
+    xdotool search --onlyvisible --name '^Setup Wizard$' 2>/dev/null | wc -l
+}
+
+# endsOnTerm <case>: SIGTERM to $pid; the program must be gone within the hang guard, with the status of Exit.
+endsOnTerm() {
+    kill -TERM "$pid"
+    for _ in $(seq 300); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        check "$1: no question is left behind" '[ "$(wizardWindows)" -eq 0 ]'
+        kill -9 "$pid"
+        wait "$pid" 2>/dev/null || true
+        pid=
+        echo "FAILED: $1: Vigilo did not end on SIGTERM" >&2
+        failed=1
+        return
+    fi
+    status=0
+    wait "$pid" || status=$?
+    pid=
+    check "$1: Vigilo ends with the status of its Exit (got $status)" '[ "$status" -eq 0 ]'
+}
+
+for mode in wizard question; do
+    # A fresh home each time: the wizard is shown once per profile.
+    rm -rf "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+    startWindow '^Setup Wizard$' "$vigilo"
+    if [ "$mode" = question ]; then
+        press "$main" Escape
+        for _ in $(seq 300); do
+            [ "$(wizardWindows)" -ge 2 ] && break
+            sleep 0.1
+        done
+        check "question: Escape in the wizard asks before leaving the setup" '[ "$(wizardWindows)" -ge 2 ]'
+    fi
+    endsOnTerm "$mode"
+done
+
+[ "$failed" -eq 0 ] || { cat "$work/said.txt" >&2; exit 1; }
+echo "SIGTERM ended Vigilo as its Exit does with the setup wizard and with its question up"
