@@ -147,7 +147,9 @@ void TMyyBelPanel::DblClick()
 
 void TMyyBelPanel::PaintObject(QPainter &painter, const QRect &bounds) const
 {
-    PaintBelPanel(painter, bounds, Icon, BelPanelShowsIcon(Icon, IsReadOnly(), AnchorPreview()), ShortHint(Hint),
+    // The hint is the book's bytes: read in its code page, as the tool tip reads it.
+    const QString text = CodecOf(Obj() ? Obj()->Set : nullptr).Decode(HintAfterColon(ShortHint(Hint)));
+    PaintBelPanel(painter, bounds, Icon, BelPanelShowsIcon(Icon, IsReadOnly(), AnchorPreview()), text,
                   palette().color(QPalette::Window));
 }
 

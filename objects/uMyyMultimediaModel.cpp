@@ -277,7 +277,7 @@ std::string HintAfterColon(const std::string &hint)
     return at == std::string::npos ? std::string() : hint.substr(at + 2);
 }
 
-void PaintBelPanel(QPainter &p, const QRect &bounds, TMediaIcon icon, bool showIcon, const std::string &hint,
+void PaintBelPanel(QPainter &p, const QRect &bounds, TMediaIcon icon, bool showIcon, const QString &text,
                    QColor colour)
 {
     if (icon == I::None) {
@@ -292,7 +292,6 @@ void PaintBelPanel(QPainter &p, const QRect &bounds, TMediaIcon icon, bool showI
         QFont font("Arial");
         font.setPointSize(8);
         p.setFont(font);
-        const QString text = QString::fromUtf8(HintAfterColon(hint));
         const QRect textRect(bounds.left() + 18, bounds.top(), bounds.width() - 18, bounds.height());
         p.fillRect(textRect.intersected(QRect(textRect.topLeft(), p.fontMetrics().size(0, text))), Qt::white);
         p.setPen(Qt::black);

@@ -70,7 +70,7 @@ bool BelPanelShowsIcon(TMediaIcon icon, bool readOnly, bool anchorPreview);
 bool BelPanelNeedsModeRefresh(bool hasObject, unsigned kind, unsigned subtype, bool readOnly, bool anchorPreview);
 // What a wide placeholder writes beside its icon: the hint after its first ": " (empty without one).
 std::string HintAfterColon(const std::string &hint);
-void PaintBelPanel(QPainter &painter, const QRect &bounds, TMediaIcon icon, bool showIcon, const std::string &hint,
+void PaintBelPanel(QPainter &painter, const QRect &bounds, TMediaIcon icon, bool showIcon, const QString &text,
                    QColor colour);
 
 // ---- multimedia objects

@@ -1281,7 +1281,7 @@ void TVekbox::mouseMoveEvent(QMouseEvent *e)
     if (overLink) {
         setCursor(draggable ? QCursor(Qt::DragMoveCursor) : ScreenCursor(plain ? crs::HandPoint : crs::EditHand));
         if (TVekoggetto *object = m.LinkObject(m.LinkAt(hit)))
-            setToolTip(plat::toQString(object->Description()));
+            setToolTip(CodecOf(object->Set).Decode(object->Description()));
     } else {
         setToolTip(QString());
         setCursor(draggable ? QCursor(Qt::DragMoveCursor) : plain ? QCursor(Qt::ArrowCursor) : EditTextCursor());

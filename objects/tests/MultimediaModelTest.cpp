@@ -184,7 +184,7 @@ TEST(Placeholders, RenderedRowOfIconsAndAMediaObject)
     QPainter p(&image);
     for (int i = 1; i <= MediaIconCount; ++i)
         PaintMediaIcon(p, static_cast<TMediaIcon>(i), QPoint(4 + (i - 1) % 15 * 22, 4 + (i - 1) / 15 * 22));
-    PaintBelPanel(p, QRect(4, 56, 90, 18), BelPanelLook(shortObj, 27).Icon, true, "Parameter: width=3", Qt::gray);
+    PaintBelPanel(p, QRect(4, 56, 90, 18), BelPanelLook(shortObj, 27).Icon, true, "width=3", Qt::gray);
     PaintMultimedia(p, QRect(120, 56, 18, 18), false, TMediaIcon::nota, false, nullptr, Qt::gray);
     PaintMultimedia(p, QRect(160, 56, 60, 40), false, TMediaIcon::None, false, nullptr, QColor(200, 200, 240));
     p.end();

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,6 +239,30 @@ TEST_F(MediaOnPage, ReferenceAndDataSourceElementsTakeTheirWidthsAndIcons)
     EXPECT_EQ(text->Icon, TMediaIcon::dbtesto);
     EXPECT_EQ(rep->size(), QSize(27, 18));
     EXPECT_EQ(rep->Icon, TMediaIcon::dbrep);
+}
+
+TEST_F(MediaOnPage, APlaceholdersHintIsDrawnInTheLettersOfItsBook)
+{
+    // "Мой сад" as a windows-1251 book keeps it: read as UTF-8 (as it once was) it draws nothing like the words.
+    b.doc.SetCharSet("windows-1251");
+    TVekoggetto *paragraph = element(27, 7);
+    DocumentBuilder::setData(paragraph, "\xCC\xEE\xE9 \xF1\xE0\xE4");
+    show({paragraph}, false);
+    TMyyBelPanel *ref = control<TMyyBelPanel>(paragraph);
+    ASSERT_NE(ref, nullptr);
+    auto render = [&](const std::function<void(QPainter &, const QRect &)> &paint) {
+        QImage image(ref->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        paint(p, image.rect());
+        return image;
+    };
+    const QImage drawn = render([&](QPainter &p, const QRect &r) { ref->PaintObject(p, r); });
+    const QImage letters = render([&](QPainter &p, const QRect &r) {
+        PaintBelPanel(p, r, ref->Icon, true, QString::fromUtf8("Мой сад"), ref->palette().color(QPalette::Window));
+    });
+    EXPECT_GT(painted(*ref, 18), 20) << "the hint's text stands beside the icon";
+    EXPECT_TRUE(drawn == letters) << "the placeholder draws the letters its book's code page reads";
 }
 
 TEST_F(MediaOnPage, RendersAnEditedPageWithPlaceholdersAndPlayers)

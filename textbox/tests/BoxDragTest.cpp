@@ -399,3 +399,20 @@ TEST_F(BoxDrag, ThePointerShowsTheChosenPointerSet)
     }
     EXPECT_EQ(EditTextCursor().pixmap().width(), 32) << "the large set's own I-beam";
 }
+
+// A link's hint names what it leads to in its book's code page, as every list of the book does.
+TEST_F(BoxDrag, ALinksHintReadsWhatItLeadsToInTheBooksCodePage)
+{
+    doc.SetCharSet("windows-1251");
+    std::unique_ptr<TVekoggetto> made = doc.Objects().NewObject(testoHtml);
+    made->InitNew();
+    made->SetName("\xCC\xEE\xE9 \xF1\xE0\xE4"); // "Мой сад" in windows-1251
+    TVekoggetto *page = doc.Objects().Register(std::move(made));
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "<$%08X>", static_cast<unsigned>(page->Id()));
+    load(box, std::string("<Z S0 >plain ") + tag + "link<%> end");
+    QMouseEvent move(QEvent::MouseMove, at(box, 7), box->mapToGlobal(at(box, 7)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &move);
+    EXPECT_TRUE(box->toolTip().startsWith(QString::fromUtf8("Мой сад"))) << box->toolTip().toStdString();
+}
