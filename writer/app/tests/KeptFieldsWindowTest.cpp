@@ -258,11 +258,11 @@ protected:
         EXPECT_NE(said.find(std::string("Its code page, ") + charset), std::string::npos) << said;
     }
 
-    // Ctrl+K in the window, on the page being edited: the keywords window, shown.
+    // Hypertext > Keywords... in the window, on the page being edited: the keywords window, shown. (The menu rather
+    // than Ctrl+K: after the dialogs before it no window of the offscreen platform is active to take a shortcut.)
     TFKeywords &openKeywords()
     {
-        pageBox().setFocus();
-        QTest::keyClick(&pageBox(), Qt::Key_K, Qt::ControlModifier);
+        EXPECT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Hypertext", "&Keywords..."));
         TFKeywords *shown = nullptr;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
@@ -332,8 +332,15 @@ protected:
         const std::string utf8 = folder() + "/page-utf8.html";
         std::ofstream(utf8, std::ios::binary) << exportdriving::runTool("iconv", {"-f", declared, "-t", "UTF-8", page});
         const std::string pandoc = exportdriving::runTool(
-            "pandoc", {"-f", "html", "-t", "plain", "--wrap=none", "-s", QString::fromStdString(utf8)});
-        EXPECT_EQ(pandoc.substr(0, pandoc.find('\n')), letters) << "pandoc's title:\n" << pandoc;
+            "pandoc", {"-f", "html", "-t", "plain", "--wrap=none", QString::fromStdString(utf8)});
+        // The title as pandoc reads it from the head: a template of the title alone.
+        const std::string titleOnly = folder() + "/title.plain";
+        std::ofstream(titleOnly) << "$title$\n";
+        const std::string pandocTitle = exportdriving::runTool(
+            "pandoc", {"-f", "html", "-t", "plain", "--template", QString::fromStdString(titleOnly),
+                       QString::fromStdString(utf8)});
+        // (pandoc joins the head's title and the page's "title" meta line, which the export writes as well.)
+        expectIn(pandocTitle.substr(0, pandocTitle.find('\n')), letters, "pandoc's title");
         expectIn(pandoc, words, "pandoc");
         expectIn(pandoc, "[" + letters + "]", "pandoc");
         const std::string pandocRtf =
@@ -451,7 +458,7 @@ TEST_F(KeptFieldsWindow, EachFieldKeepsWhatItsBookCanHoldAndRefusesTheRestAloud)
                 ASSERT_NE(search, nullptr);
                 ASSERT_TRUE(QTest::qWaitFor([search] { return search->isVisible(); }, 60000));
                 EXPECT_EQ(captions(*search->VekListViewKW), QStringList{shown});
-                pasteOver(search->Edit1, shown.section(' ', -1));
+                pasteOver(search->Edit1, shown);
                 QTest::keyClick(search->Edit1, Qt::Key_Return);
                 EXPECT_EQ(search->VekListViewKW->currentRow(), 0);
                 EXPECT_EQ(captions(*search->VekListViewPag), QStringList{shown});
