@@ -28,39 +28,51 @@ std::int64_t nowNs()
     return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
 }
 
+// What the watch keeps between two polls. A library slipped into another program's process has no services object
+// to keep it in: this one record is the whole of its state, for that one process.
+struct Watch {
+    void *glibBase = nullptr; // the loaded GLib, once seen
+    int logFd = -2;           // -2: not opened yet, -1: no log asked for
+    std::int64_t lastReturn = 0;
+};
+
+Watch &watch()
+{
+    static Watch state; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): see Watch
+    return state;
+}
+
 bool calledFromGlib(void *caller)
 {
-    static void *glibBase = nullptr; // the loaded GLib, once seen
+    Watch &w = watch();
     Dl_info info{};
     if (!dladdr(caller, &info) || !info.dli_fname)
         return false;
-    if (glibBase)
-        return info.dli_fbase == glibBase;
+    if (w.glibBase)
+        return info.dli_fbase == w.glibBase;
     if (strstr(info.dli_fname, "libglib-2.0")) {
-        glibBase = info.dli_fbase;
+        w.glibBase = info.dli_fbase;
         return true;
     }
     return false;
 }
 
-int logFd = -2; // -2: not opened yet, -1: no log asked for
-std::int64_t lastReturn = 0;
-
 void note(std::int64_t from, std::int64_t to)
 {
-    if (logFd == -2) {
+    Watch &w = watch();
+    if (w.logFd == -2) {
         const char *path = std::getenv("PM_STALL_LOG");
         const char *pid = std::getenv("PM_STALL_PID");
         const bool watched = path && *path && pid && std::atol(pid) == getpid();
-        logFd = watched ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
+        w.logFd = watched ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
     }
-    if (logFd < 0)
+    if (w.logFd < 0)
         return;
     char line[64];
     const int n = std::snprintf(line, sizeof line, "%lld %lld\n", static_cast<long long>(from),
                                 static_cast<long long>(to));
-    if (n > 0 && write(logFd, line, static_cast<std::size_t>(n)) < 0)
-        logFd = -1;
+    if (n > 0 && write(w.logFd, line, static_cast<std::size_t>(n)) < 0)
+        w.logFd = -1;
 }
 
 } // namespace
@@ -71,11 +83,12 @@ extern "C" int poll(pollfd *fds, nfds_t count, int timeout)
     const bool loop = syscall(SYS_gettid) == getpid() && calledFromGlib(__builtin_return_address(0));
     if (loop) {
         const std::int64_t now = nowNs();
-        if (lastReturn != 0 && now - lastReturn > 1000000)
-            note(lastReturn, now);
+        const std::int64_t last = watch().lastReturn;
+        if (last != 0 && now - last > 1000000)
+            note(last, now);
     }
     const int result = real(fds, count, timeout);
     if (loop)
-        lastReturn = nowNs();
+        watch().lastReturn = nowNs();
     return result;
 }
