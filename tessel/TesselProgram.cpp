@@ -28,7 +28,6 @@ void EndTesselOnSignals(plat::EndSignals &ends, TWizardFrm &window)
 {
     ends.Connect([&window] {
         plat::EndThroughExit([&window] {
-            window.Model().EndAsked = true;
             window.close();
             QCoreApplication::quit();
         });

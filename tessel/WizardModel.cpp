@@ -332,7 +332,8 @@ void TWizardModel::TerminateUpload()
 
 bool TWizardModel::CanClose()
 {
-    if (EndAsked) {
+    // Asked to end from outside (a logout, a service stop): closing asks nothing and stops a running upload.
+    if (plat::EndAskedFromOutside()) {
         if (upload_.Running() || upload_.Connected())
             upload_.StopUpload();
         return true;

@@ -72,8 +72,6 @@ public:
     std::string Progress; // the whole line, "Progress: " included
     bool DaraDad = false;
     bool Done = false;
-    // Asked to end from outside (a logout, a service stop): closing asks nothing and stops a running upload.
-    bool EndAsked = false;
     std::vector<std::string> ServerNames;
     std::string Server;
     std::string Folder;
