@@ -18,6 +18,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <iostream>
+
 namespace plat {
 
 namespace {
@@ -60,6 +62,24 @@ QWidget *promptParent()
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
     return QApplication::activeWindow();
+}
+
+// Once the program was asked to end from outside, a box that would wait for somebody holds the end back: it is
+// answered at once as Escape would answer it, and its text goes to standard error, where the end is logged.
+int endingAnswer(const MessageRequest &request)
+{
+    std::cerr << cp1252ToUtf8(request.caption) << ": " << (request.utf8 ? request.text : cp1252ToUtf8(request.text))
+              << std::endl;
+    switch (request.buttons) {
+    case MsgButtons::Ok: return IdOk;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoAll: return IdNo;
+    case MsgButtons::AbortRetryIgnore: return IdAbort;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::RetryCancel: break;
+    }
+    return IdCancel;
 }
 
 struct QtService : Service {
@@ -109,6 +129,8 @@ void InstallGuiServices(Services &services)
 
 int QtPrompter::message(const MessageRequest &request)
 {
+    if (EndAskedFromOutside())
+        return endingAnswer(request);
     const QString text = request.utf8 ? QString::fromStdString(request.text) : toQString(request.text);
     QMessageBox box(toQtIcon(request.icon), toQString(request.caption), text, QMessageBox::NoButton, promptParent());
     box.setWindowModality(Qt::ApplicationModal);
@@ -151,6 +173,8 @@ int QtPrompter::message(const MessageRequest &request)
 
 std::optional<std::string> QtPrompter::input(const InputRequest &request)
 {
+    if (EndAskedFromOutside())
+        return std::nullopt;
     bool ok = false;
     const QString text = QInputDialog::getText(promptParent(), toQString(request.caption), toQString(request.prompt),
                                                request.password ? QLineEdit::Password : QLineEdit::Normal,
@@ -162,6 +186,8 @@ std::optional<std::string> QtPrompter::input(const InputRequest &request)
 
 std::vector<std::string> QtPrompter::files(const FileRequest &request)
 {
+    if (EndAskedFromOutside())
+        return {};
     const QString title = toQString(request.title);
     const QString filter = toQtFilter(request.filter);
     QString start = QString::fromStdString(request.initialDir);
@@ -195,6 +221,8 @@ std::vector<std::string> QtPrompter::files(const FileRequest &request)
 
 std::optional<std::string> QtPrompter::folder(const FolderRequest &request)
 {
+    if (EndAskedFromOutside())
+        return std::nullopt;
     const QString dir = QFileDialog::getExistingDirectory(promptParent(), toQString(request.caption),
                                                           QString::fromStdString(request.initialDir));
     if (dir.isEmpty())
@@ -209,6 +237,8 @@ void QtPrompter::beep()
 
 std::optional<std::uint32_t> QtPrompter::color(const ColorRequest &request)
 {
+    if (EndAskedFromOutside())
+        return std::nullopt;
     const std::uint32_t c = request.color;
     const QColor start(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
     const QColor chosen = QColorDialog::getColor(start, promptParent(), toQString(request.caption));

@@ -10,6 +10,8 @@
 
 namespace plat {
 
+// Once the end was asked from outside (EndAskedFromOutside) it shows nothing more: a box is answered as its Escape
+// would answer it, its text written to standard error, and every other prompt is cancelled.
 class QtPrompter : public Prompter {
 public:
     int message(const MessageRequest &request) override;
