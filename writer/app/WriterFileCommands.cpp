@@ -35,9 +35,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <filesystem>
+#include <iostream>
 
 namespace fs = std::filesystem;
 using namespace writerapp;
@@ -171,11 +173,47 @@ bool TWriterFileCommands::AskSaveChanges()
 {
     if (window_.HelpMode() || !window_.IsModified())
         return true;
+    // Asked to end from outside (a logout, a shutdown): nobody is there to answer, and the document's own file is
+    // not replaced by changes nobody chose to save. They go to an emergency copy, and the caller goes on.
+    if (plat::EndAskedFromOutside()) {
+        saveEndingCopy();
+        return true;
+    }
     switch (AskYesNoCancel(Utf8Text{SaveQuestion(documentName_)})) {
     case plat::IdNo: return true;
     case plat::IdYes: return SaveNow();
     default: throw ESilentAbort();
     }
+}
+
+void TWriterFileCommands::saveEndingCopy()
+{
+    const std::string name = documentName_;
+    std::error_code ec;
+    std::string folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    if (folder.empty() || !fs::is_directory(folder, ec))
+        folder = QDir::homePath().toStdString();
+    const std::string copy = EndingCopyName(name, folder, [](const std::string &path) {
+        std::error_code ec;
+        return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+    });
+    bool written = false;
+    try {
+        written = TVeksetEditor(window_.Document()).SaveToFile(copy, 2, window_.EditorHost()->Broken);
+    } catch (const std::exception &) {
+    }
+    // The copy is the document's name from now on, as after any emergency save: the next start opens it.
+    if (written)
+        AdoptFileName(copy, true);
+    std::string said = Identity().program + ": ";
+    if (written) {
+        said += "the unsaved changes of " + name + " were saved to " + copy;
+    } else {
+        said += "the unsaved changes of " + name + " could not be saved to " + copy;
+        for (const std::string &error : window_.Document().ErrorList())
+            said += "\n  " + plat::cp1252ToUtf8(error);
+    }
+    std::cerr << said << std::endl;
 }
 
 void TWriterFileCommands::OpenDocument(const std::string &fileName, bool asNew)

@@ -104,6 +104,9 @@ private:
     // An HTML page opened: imported, or its own hypertext worked on, as the open-HTML choice says.
     void openHtml(const std::string &fileName, bool askFirst);
     void rebuildRecentMenu();
+    // The changes written to an emergency copy without a word to the user (the program ends with nobody there);
+    // what became of them is said on standard error.
+    void saveEndingCopy();
     // The chosen name as it is written; a changed name is said first.
     std::string safeChosenName(const std::string &chosen);
     int livePageCount() const;

@@ -13,6 +13,7 @@
 #include "objects/ObjectSlots.h"
 #include "pageview/PageSpellingSlots.h"
 #include "pageview/uVekPageSpellCheck.h"
+#include "platform/EndSignals.h"
 #include "platform/FirstPaint.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtPrompter.h"
@@ -23,6 +24,9 @@
 #include "writer/dialogs/choosers/PagePickerView.h"
 #include "writer/dialogs/print/PrintDialogModel.h"
 #include "writer/shared/u3email.h"
+
+#include <QAction>
+#include <QCoreApplication>
 
 void InstallWriterProgram(plat::Services &services)
 {
@@ -51,6 +55,18 @@ std::unique_ptr<TMainForm> StartWriterWindow(const std::vector<std::string> &arg
     plat::ReportFirstPaint(*form);
     form->Start(args);
     return form;
+}
+
+void EndWriterOnSignals(plat::EndSignals &ends, TMainForm &window)
+{
+    ends.Connect([&window] {
+        plat::EndThroughExit([&window] {
+            window.Files->Items.Exit->trigger();
+            // The program ends here whatever Exit left open: a window that outlives the main one (the tips, a tool
+            // window of its own) or a close refused. Exit's status; quit would ask the windows again.
+            QCoreApplication::exit(0);
+        });
+    });
 }
 
 plat::HookSlots WriterProgramSlots()

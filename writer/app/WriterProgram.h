@@ -9,8 +9,9 @@
 #include <vector>
 
 namespace plat {
+class EndSignals;
 class Services;
-}
+} // namespace plat
 class TMainForm;
 
 // Fills the services of the writer: the window system's prompter, the program's identity, the engine's
@@ -21,6 +22,10 @@ void InstallWriterProgram(plat::Services &services);
 // The main window made from the start arguments, with the page spelling joined to its speller before it opens
 // a document.
 std::unique_ptr<TMainForm> StartWriterWindow(const std::vector<std::string> &args);
+
+// SIGTERM and SIGINT end the program through File > Exit, with nobody there to answer: the modal windows open are
+// closed as Escape closes them, and unsaved changes go to an emergency copy beside the document, never over it.
+void EndWriterOnSignals(plat::EndSignals &ends, TMainForm &window);
 
 // Every hook slot of the libraries the writer links, by name.
 plat::HookSlots WriterProgramSlots();

@@ -160,6 +160,20 @@ std::string EmergencyName(const std::string &documentName)
     return out.string();
 }
 
+std::string EndingCopyName(const std::string &documentName, const std::string &newDocumentsFolder,
+                           const std::function<bool(const std::string &)> &taken)
+{
+    const bool unnamed = documentName.empty() || documentName == Untitled;
+    fs::path copy(EmergencyName(unnamed ? (fs::path(newDocumentsFolder) / Untitled).string() : documentName));
+    if (lowerExtension(copy.string()) != ".vek")
+        copy.replace_extension(".vek");
+    const std::string stem = (copy.parent_path() / copy.stem()).string(), ext = copy.extension().string();
+    // Each name tried is a file that exists: the search ends within the folder's count of files.
+    for (int n = 2; taken(copy.string()); ++n)
+        copy = stem + " (" + std::to_string(n) + ")" + ext;
+    return copy.string();
+}
+
 std::string SafeTargetName(const std::string &path)
 {
     // The file system takes any name but "/" and NUL: spaces and every script stay as the user typed them; only

@@ -96,6 +96,12 @@ SaveRoute RouteFor(const std::string &fileName, int saveType);
 bool SaveNeedsSaveAs(const std::string &documentName);
 // "book.vek" -> "book-(EmergencySaving).vek", in the same folder.
 std::string EmergencyName(const std::string &documentName);
+// Where the unsaved changes go when the program must end with nobody there to answer the save question: the
+// emergency copy of DocumentName in its own folder, an unnamed document's ("Untitled") in NewDocumentsFolder. The
+// copy is a native document, so a name of another type gets ".vek". It replaces nothing: while Taken says a name is
+// in use, " (2)", " (3)" ... go before the extension.
+std::string EndingCopyName(const std::string &documentName, const std::string &newDocumentsFolder,
+                           const std::function<bool(const std::string &)> &taken);
 // The file-name part of a path with its control characters made "_" (the folder is kept as it is); any other
 // name is the user's and stays.
 std::string SafeTargetName(const std::string &path);

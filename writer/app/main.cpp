@@ -3,6 +3,7 @@
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
+#include "platform/EndSignals.h"
 #include "platform/Services.h"
 #include "platform/ServicesEnd.h"
 #include "writer/app/WriterProgram.h"
@@ -36,6 +37,8 @@ void settleSplash(TMainForm &form)
 
 int main(int argc, char *argv[])
 {
+    // Before any thread starts: the end signals are read by the event loop.
+    plat::EndSignals endSignals;
     QApplication app(argc, argv);
     plat::Services services;
     plat::ScopedServices scope(services);
@@ -48,8 +51,9 @@ int main(int argc, char *argv[])
     const std::vector<std::string> args(all.begin() + (all.empty() ? 0 : 1), all.end());
 
     ProgramBlockHooks hooks = WriterProgramBlockHooks(QCoreApplication::applicationFilePath().toStdString(),
-                                                      [&args]() -> std::unique_ptr<QWidget> {
+                                                      [&args, &endSignals]() -> std::unique_ptr<QWidget> {
                                                           std::unique_ptr<TMainForm> form = StartWriterWindow(args);
+                                                          EndWriterOnSignals(endSignals, *form);
                                                           settleSplash(*form);
                                                           SnapshotOnRequest(*form, "PENMOOR_SNAPSHOT");
                                                           return form;

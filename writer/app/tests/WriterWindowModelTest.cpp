@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -204,6 +205,33 @@ TEST(SaveNames, RoutesNamesAndPrefixes)
               std::string("book.vek - Quillmere - ") + WebAddress + " - ");
     EXPECT_EQ(DocumentCaption("/d/index.vek", true, "Quillmere"),
               std::string("index.vek [example] - Quillmere - ") + WebAddress + " - ");
+}
+
+// The copy a program ended from outside writes its changes to: beside the document, native, never over a file.
+TEST(SaveNames, EndingCopyReplacesNoFile)
+{
+    struct Case {
+        std::string document;
+        std::vector<std::string> taken;
+        std::string copy;
+    };
+    for (const Case &c : std::vector<Case>{
+             {"/d/book.vek", {}, "/d/book-(EmergencySaving).vek"},
+             {"/d/Book.VEK", {}, "/d/Book-(EmergencySaving).VEK"},
+             {"/d/book.vek",
+              {"/d/book-(EmergencySaving).vek", "/d/book-(EmergencySaving) (2).vek"},
+              "/d/book-(EmergencySaving) (3).vek"},
+             {"/d/imported.rtf", {}, "/d/imported-(EmergencySaving).vek"},
+             {"Untitled", {}, "/home/u/Documents/Untitled-(EmergencySaving).vek"},
+             {"", {"/home/u/Documents/Untitled-(EmergencySaving).vek"},
+              "/home/u/Documents/Untitled-(EmergencySaving) (2).vek"},
+         }) {
+        SCOPED_TRACE(c.document);
+        const auto taken = [&c](const std::string &path) {
+            return std::find(c.taken.begin(), c.taken.end(), path) != c.taken.end();
+        };
+        EXPECT_EQ(EndingCopyName(c.document, "/home/u/Documents", taken), c.copy);
+    }
 }
 
 TEST(Links, ActionsByKindAndMode)
