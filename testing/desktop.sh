@@ -3,7 +3,7 @@
 # sources this file, then calls `desktop <tools...>`, which checks the tools (scripts/setup installs them), starts
 # a private X server and there the window manager, in a private home with a private TMPDIR.
 # Afterwards: $work (removed at the end), `check`, `window`, `startWindow`, `activeWindow`, `closed`, `press`,
-# `menuShown`; $failed is 1 once a check failed. Each waits for what it names, polled, never for a fixed time: a
+# `menuShown`, `endsOnTerm`; $failed is 1 once a check failed. Each waits for what it names, polled, never for a fixed time: a
 # busy machine makes them slower, not wrong.
 
 # xserver: a virtual X server of its own, on a display number the server picks itself (so test scripts started
@@ -126,4 +126,28 @@ press() {
     shift
     xdotool windowactivate --sync "$target" 2>/dev/null || true
     xdotool key "$@"
+}
+
+# endsOnTerm <program> <case>: a real SIGTERM to $pid; the program must be gone within the hang guard (30 s,
+# polled), with status 0, the status of its Exit. One still there is killed, after `onHang <case>` when the script
+# defines it to look at what holds the end back.
+endsOnTerm() {
+    kill -TERM "$pid"
+    for _ in $(seq 300); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        ! declare -F onHang >/dev/null || onHang "$2"
+        kill -9 "$pid"
+        wait "$pid" 2>/dev/null || true
+        pid=
+        echo "FAILED: $2: $1 did not end on SIGTERM" >&2
+        failed=1
+        return
+    fi
+    local status=0
+    wait "$pid" || status=$?
+    pid=
+    check "$2: $1 ends with the status of its Exit (got $status)" "[ $status -eq 0 ]"
 }

@@ -15,26 +15,9 @@ wizardWindows() {
     xdotool search --onlyvisible --name '^Setup Wizard$' 2>/dev/null | wc -l
 }
 
-# endsOnTerm <case>: SIGTERM to $pid; the program must be gone within the hang guard, with the status of Exit.
-endsOnTerm() {
-    kill -TERM "$pid"
-    for _ in $(seq 300); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        check "$1: no question is left behind" '[ "$(wizardWindows)" -eq 0 ]'
-        kill -9 "$pid"
-        wait "$pid" 2>/dev/null || true
-        pid=
-        echo "FAILED: $1: Vigilo did not end on SIGTERM" >&2
-        failed=1
-        return
-    fi
-    status=0
-    wait "$pid" || status=$?
-    pid=
-    check "$1: Vigilo ends with the status of its Exit (got $status)" '[ "$status" -eq 0 ]'
+# onHang <case>: a Vigilo that did not end on SIGTERM must not be waiting on a question of its own.
+onHang() {
+    check "$1: no question is left behind" '[ "$(wizardWindows)" -eq 0 ]'
 }
 
 for mode in wizard question; do
@@ -50,7 +33,7 @@ for mode in wizard question; do
         done
         check "question: Escape in the wizard asks before leaving the setup" '[ "$(wizardWindows)" -ge 2 ]'
     fi
-    endsOnTerm "$mode"
+    endsOnTerm Vigilo "$mode"
 done
 
 [ "$failed" -eq 0 ] || { cat "$work/said.txt" >&2; exit 1; }
