@@ -9,11 +9,15 @@
 #include "frames/FrameSetSlots.h"
 #include "objects/ObjectSlots.h"
 #include "pageview/PageSpellingSlots.h"
+#include "platform/EndSignals.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
 #include "reader/app/u3MainFormReader.h"
 #include "textbox/TextBoxSlots.h"
 #include "writer/shared/u3email.h"
+
+#include <QAction>
+#include <QCoreApplication>
 
 namespace {
 
@@ -41,6 +45,18 @@ void InstallReaderProgram(plat::Services &services)
     for (const plat::HookSlot &slot : editingSlots())
         plat::MarkNotInThisProgram(slot.Name);
     plat::MarkProgramStarted();
+}
+
+void EndReaderOnSignals(plat::EndSignals &ends, TMainFormReader &window)
+{
+    ends.Connect([&window] {
+        plat::EndThroughExit([&window] {
+            window.ExitAction->trigger();
+            // The program ends here whatever Exit left open: a window that outlives the main one (the tips, a tool
+            // window of its own) or a close refused. Exit's status; quit would ask the windows again.
+            QCoreApplication::exit(0);
+        });
+    });
 }
 
 plat::HookSlots ReaderProgramSlots()

@@ -3,6 +3,7 @@
 // start at the end (the private copy that deletes an installation folder).
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
+#include "platform/EndSignals.h"
 #include "platform/Services.h"
 #include "platform/ServicesEnd.h"
 #include "platform/Shell.h"
@@ -23,6 +24,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before any thread starts: the end signals are read by the event loop.
+    plat::EndSignals endSignals;
     QApplication app(argc, argv);
     plat::Services services;
     plat::ScopedServices scope(services);
@@ -57,6 +60,7 @@ int main(int argc, char *argv[])
             splash->repaint();
         }
         TMainFormReader form;
+        EndReaderOnSignals(endSignals, form);
         form.show();
         // Another program shows a page through the topic; a second reader runs without it.
         readerapp::TNeedHelpServer needHelp;
