@@ -2,6 +2,7 @@
 // colour dialogs get the active window, or the modal dialog in front of it, as their parent, so the window manager
 // keeps them on top of it and they are modal to it.
 #include "platform/QtPrompter.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -140,6 +141,47 @@ TEST(QtPrompter, EnterPressesTheButtonTheQuestionNamesAsDefault)
         request.defaultResult = c.defaultResult;
         EXPECT_EQ(prompter.message(request), c.answer);
     }
+}
+
+// Once the end was asked from outside (a SIGTERM) nobody is there to answer: a box shown would hold the end back
+// for good. Each is answered as its Escape would answer it, never by its default (Yes to replacing a file), and
+// shows nothing; the other prompts are cancelled.
+TEST(QtPrompter, AfterTheEndWasAskedFromOutsideBoxesAnswerAsEscapeUnshown)
+{
+    plat::Services services;
+    plat::ScopedServices scope(services);
+    plat::MarkEndAskedFromOutside();
+    plat::QtPrompter prompter;
+    int shown = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            ++shown;
+            QTest::keyClick(modal, Qt::Key_Return);
+        }
+    });
+    poll.start(5);
+    using B = plat::MsgButtons;
+    const struct {
+        B buttons;
+        int answer;
+    } cases[] = {{B::Ok, plat::IdOk},           {B::OkCancel, plat::IdCancel},   {B::YesNo, plat::IdNo},
+                 {B::YesNoCancel, plat::IdCancel}, {B::YesNoAll, plat::IdNo},    {B::RetryCancel, plat::IdCancel},
+                 {B::AbortRetryIgnore, plat::IdAbort}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.buttons));
+        plat::MessageRequest request{"Caption", "Replace the file?", plat::MsgIcon::Question, c.buttons};
+        request.defaultResult = c.buttons == B::Ok ? 0 : c.buttons == B::OkCancel ? plat::IdOk
+                                                    : c.buttons == B::RetryCancel ? plat::IdRetry
+                                                    : c.buttons == B::AbortRetryIgnore ? plat::IdIgnore
+                                                                                       : plat::IdYes;
+        EXPECT_EQ(prompter.message(request), c.answer);
+    }
+    EXPECT_FALSE(prompter.input({"Caption", "Name", "typed"}));
+    EXPECT_TRUE(prompter.files({plat::FileRequest::Kind::Save, "Save as"}).empty());
+    EXPECT_FALSE(prompter.folder({"Folder", "/tmp"}));
+    EXPECT_FALSE(prompter.color({"Colour", 0xFF}));
+    EXPECT_EQ(shown, 0) << "a prompt showed a window after the end was asked";
 }
 
 } // namespace
