@@ -781,13 +781,12 @@ bool TVekTextEditor::PasteRtf(std::string_view rtf, QString &lacking)
     return !read.Stream.empty() && a_.InsertFromStream(read.Stream, "Clipboard insertion", false);
 }
 
-bool TVekTextEditor::InsertPageCopy(std::string_view stream, const std::string &background, const char *caption,
-                                    QString &lacking)
+bool TVekTextEditor::InsertPageCopy(std::string_view stream, const std::string &background, const char *caption)
 {
     TVekboxModel &m = a_.Box;
     TVekset *document = m.Document();
     const std::uint64_t mark = document ? document->UndoList().UndoPushes() : 0;
-    if (!a_.InsertFromStream(stream, caption, true, &lacking))
+    if (!a_.InsertFromStream(stream, caption, true))
         return false;
     if (background.empty())
         return true;

@@ -157,6 +157,13 @@ QString WriteInCodePage(Stream &stream, TVekset *document)
     return lacking;
 }
 
+QString LettersLacking(std::string_view bytes, TVekset *document)
+{
+    Refusal why = Refusal::None;
+    std::optional<Stream> staged = Read(bytes, document, why);
+    return staged ? WriteInCodePage(*staged, document) : QString();
+}
+
 } // namespace transfer
 
 namespace {

@@ -75,6 +75,10 @@ std::optional<Stream> Read(std::string_view bytes, TVekset *document, Refusal &w
 // code page cannot hold (each once, in the order met), and then the stream is to be dropped whole; empty when it can
 // be inserted. A shared object Document has an equal of is left as it is: the insertion takes Document's own.
 QString WriteInCodePage(Stream &stream, TVekset *document);
+// The letters of a stream's texts Document's code page cannot hold, asked before anything is changed for it (a move
+// that would take the text from its place, a new page made for a copy); empty also for a stream that is refused for
+// another reason, which its insertion tells.
+QString LettersLacking(std::string_view bytes, TVekset *document);
 
 } // namespace transfer
 

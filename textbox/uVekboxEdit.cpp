@@ -25,7 +25,6 @@
 #include <QPointer>
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 
 void ReapplyStyles(TVekbox &box)
 {
@@ -386,16 +385,11 @@ void drop(TVekbox &source, TVekbox &target, const TVekTextPos &at)
     from.TextAttributes().SaveSelection(stream, 1);
     // Into a book of another code page the text goes as the same letters or not at all, which is known before a
     // move takes it from its place.
-    if (from.Document() != to.Document()) {
-        transfer::Refusal why = transfer::Refusal::None;
-        std::optional<transfer::Stream> staged = transfer::Read(stream.data(), to.Document(), why);
-        const int codePage = CodePageOf(to.Document());
-        const QString lacking = staged ? transfer::WriteInCodePage(*staged, to.Document()) : QString();
-        if (!lacking.isEmpty()) {
-            refuseLetters(lacking, codePage, "Nothing was dropped.");
+    if (from.Document() != to.Document())
+        if (const QString lacking = transfer::LettersLacking(stream.data(), to.Document()); !lacking.isEmpty()) {
+            refuseLetters(lacking, CodePageOf(to.Document()), "Nothing was dropped.");
             return;
         }
-    }
     if (!copy) {
         const TVekTextPos start = from.GetSelStartPos(), end = from.GetSelEndPos();
         TVekTextEditor(from).DeleteSelection();

@@ -84,10 +84,8 @@ public:
     bool PasteRtf(std::string_view rtf, QString &lacking);
     // Inserts a copied page at the caret: its transfer stream and, when Background holds one, the page's
     // background record (TVekboxModel::SaveBackground) for the box's page, as one undo step under Caption. False,
-    // and nothing changed, for a stream that is refused; Lacking then names the letters of a page of another code
-    // page that this book's cannot hold, when that is why.
-    bool InsertPageCopy(std::string_view stream, const std::string &background, const char *caption,
-                        QString &lacking);
+    // and nothing changed, for a stream that is refused.
+    bool InsertPageCopy(std::string_view stream, const std::string &background, const char *caption);
 
 private:
     // Paragraphs of linked text inserted between the halves of the caret paragraph; a level n > 1 indents by

@@ -1,9 +1,7 @@
 #include "writer/app/WriterDialogHost.h"
 
 #include "document/VekKinds.h"
-#include "document/uVekset.h"
 #include "edit/uVekTextEdit.h"
-#include "foundation/uMsgDir.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyVisual.h"
@@ -167,14 +165,8 @@ void TWriterDialogHost::InsertPageCopy(const std::string &text, const std::strin
     auto *box = host ? qobject_cast<TVekbox *>(host->CurrentBox()) : nullptr;
     if (!box)
         return;
-    QString lacking;
-    if (!TVekTextEditor(box->Model()).InsertPageCopy(text, background, "Copio pagina da preesistente", lacking)) {
-        // A page of a book of another code page goes in as the same letters, or not at all.
-        if (!lacking.isEmpty())
-            ShowWarningBox(Utf8Text{
-                LettersRefusal(CodePageOf(box->Model().Document()), "This page", lacking, "Nothing was copied.")});
+    if (!TVekTextEditor(box->Model()).InsertPageCopy(text, background, "Copio pagina da preesistente"))
         return;
-    }
     box->update();
     if (caretToStart)
         box->CaretToStartNoFocus();
