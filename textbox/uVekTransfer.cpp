@@ -432,6 +432,35 @@ TSelectionRtf TVekTextAttributes::SelectionToRtf()
 // ---------------------------------------------------------------------------------------------------------------
 // Reading
 
+namespace {
+
+// A stream read whole and written in the document's code page, ready to insert; nothing when it is refused, with
+// the refusals the author is told of shown, and the letters the document's code page lacks given in Lacking.
+std::optional<transfer::Stream> stagedStream(std::string_view stream, TVekset *document, QString *lacking)
+{
+    if (lacking)
+        lacking->clear();
+    transfer::Refusal why = transfer::Refusal::None;
+    std::optional<transfer::Stream> staged = transfer::Read(stream, document, why);
+    if (!staged) {
+        if (why == transfer::Refusal::ReferencedList)
+            ShowInfoBox("#12: Internal error!\r\nIt may be possible to use \"Save as...\" to save your work. You "
+                        "should save and exit from the program.");
+        else if (why == transfer::Refusal::SharedKind)
+            ShowErrorBox("Errore leggendo dati da stream!");
+        return std::nullopt;
+    }
+    // Text of another book's code page goes in as the same letters, or not at all.
+    const QString lacks = transfer::WriteInCodePage(*staged, document);
+    if (lacks.isEmpty())
+        return staged;
+    if (lacking)
+        *lacking = lacks;
+    return std::nullopt;
+}
+
+} // namespace
+
 bool TVekTextAttributes::InsertFromStream(std::string_view stream, const char *caption, bool keepStyle,
                                           QString *lacking)
 {
@@ -443,27 +472,9 @@ bool TVekTextAttributes::InsertFromStreamEx(std::string_view stream, const char 
 {
     TVekboxModel &m = Box;
     TVekset *document = m.Document();
-    if (lacking)
-        lacking->clear();
-    transfer::Refusal why = transfer::Refusal::None;
-    std::optional<transfer::Stream> staged = transfer::Read(stream, document, why);
-    if (!staged) {
-        if (why == transfer::Refusal::ReferencedList)
-            ShowInfoBox("#12: Internal error!\r\nIt may be possible to use \"Save as...\" to save your work. You "
-                        "should save and exit from the program.");
-        else if (why == transfer::Refusal::SharedKind)
-            ShowErrorBox("Errore leggendo dati da stream!");
+    std::optional<transfer::Stream> staged = stagedStream(stream, document, lacking);
+    if (!staged || paragraphCount(m) == 0)
         return false;
-    }
-    if (paragraphCount(m) == 0)
-        return false;
-    // Text of another book's code page goes in as the same letters, or not at all.
-    const QString lacks = transfer::WriteInCodePage(*staged, document);
-    if (!lacks.isEmpty()) {
-        if (lacking)
-            *lacking = lacks;
-        return false;
-    }
 
     TextEditHooks &hooks = EditHooks();
     if (m.SelectionExists)
