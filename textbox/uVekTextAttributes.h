@@ -94,10 +94,12 @@ public:
     std::string SelectionToText();
     // The selection as RTF, as the installed converter writes it (empty without one), and the pictures it left out.
     TSelectionRtf SelectionToRtf();
-    // Inserts a transfer stream at the caret under the undo caption (nil: no entry). False, and nothing changed,
-    // for a stream that is refused.
-    bool InsertFromStream(std::string_view stream, const char *caption, bool keepStyle);
-    bool InsertFromStreamEx(std::string_view stream, const char *caption, bool keepStyle, bool replaceParagraph);
+    // Inserts a transfer stream at the caret under the undo caption (nil: no entry), its texts written in the
+    // document's code page. False, and nothing changed, for a stream that is refused; Lacking (when given) then
+    // names the letters of its texts the document's code page cannot hold, when that is why.
+    bool InsertFromStream(std::string_view stream, const char *caption, bool keepStyle, QString *lacking = nullptr);
+    bool InsertFromStreamEx(std::string_view stream, const char *caption, bool keepStyle, bool replaceParagraph,
+                            QString *lacking = nullptr);
 
     // Splits the caret paragraph at the caret: the characters from the caret on go into a new paragraph after
     // it, with the caret paragraph's style and the font before the caret on top. Returns its index.

@@ -2,6 +2,7 @@
 #include "platform/HookSlots.h"
 
 #include "VekTableLayout.h"
+#include "document/BookTexts.h"
 #include "document/ObjectControls.h"
 #include "document/VekObjects.h"
 #include "document/VekPlainText.h"
@@ -60,6 +61,19 @@ std::unique_ptr<TVekoggetto> readObject(plat::MemoryStream &in, TVekset *documen
     return o;
 }
 
+// The code page said after the text: 0 when the stream says none (a stream of before, or the clipboard's rounding
+// bytes), -1 when it names one of none of ours or its number is cut short.
+int saidCodePage(std::string_view after)
+{
+    if (!after.starts_with(CodePageMark))
+        return 0;
+    after.remove_prefix(CodePageMark.size());
+    if (after.size() < 4)
+        return -1;
+    const auto codePage = static_cast<std::int32_t>(plat::getU32(reinterpret_cast<const unsigned char *>(after.data())));
+    return plat::codePageOfCharset(plat::codePageCharsetName(codePage)) == codePage ? codePage : -1;
+}
+
 } // namespace
 
 std::optional<Stream> Read(std::string_view bytes, TVekset *document, Refusal &why)
@@ -112,11 +126,42 @@ std::optional<Stream> Read(std::string_view bytes, TVekset *document, Refusal &w
         if (zero == std::string::npos)
             return std::nullopt;
         s.Text = rest.substr(0, zero + 1);
+        s.CodePage = saidCodePage(std::string_view(rest).substr(zero + 1));
+        if (s.CodePage < 0)
+            return std::nullopt;
     } catch (const plat::StreamError &) {
         return std::nullopt;
     }
     why = Refusal::None;
     return s;
+}
+
+QString WriteInCodePage(Stream &stream, TVekset *document)
+{
+    QString lacking;
+    const int toCodePage = CodePageOf(document);
+    if (stream.CodePage == 0 || stream.CodePage == toCodePage)
+        return lacking;
+    const plat::TextCodec from(stream.CodePage), to(toCodePage);
+    RecodeTaggedText(stream.Text, from, to, lacking);
+    const auto recode = [&](std::string &bytes) { RecodeBookText(bytes, from, to, lacking); };
+    for (const Referenced &r : stream.ReferencedObjects)
+        EachBookText(*r.Object, recode);
+    for (const auto &o : stream.SharedObjects)
+        if (!document || !document->Objects().FindEqualObject(*o))
+            EachBookText(*o, recode);
+    for (const Embedded &e : stream.EmbeddedObjects)
+        EachBookText(*e.Object, recode);
+    if (lacking.isEmpty())
+        stream.CodePage = toCodePage;
+    return lacking;
+}
+
+QString LettersLacking(std::string_view bytes, TVekset *document)
+{
+    Refusal why = Refusal::None;
+    std::optional<Stream> staged = Read(bytes, document, why);
+    return staged ? WriteInCodePage(*staged, document) : QString();
 }
 
 } // namespace transfer
@@ -322,6 +367,10 @@ std::shared_ptr<TVekpicture> TVekTextAttributes::SaveSelection(plat::Stream &out
         p.WriteTaggedRange(out, wmStore, to, from);
     }
     out.writeU8(0);
+    if (document) {
+        out.writeBytes(transfer::CodePageMark);
+        out.writeI32(CodePageOf(document));
+    }
     return firstPicture(embedded, document);
 }
 
@@ -383,16 +432,14 @@ TSelectionRtf TVekTextAttributes::SelectionToRtf()
 // ---------------------------------------------------------------------------------------------------------------
 // Reading
 
-bool TVekTextAttributes::InsertFromStream(std::string_view stream, const char *caption, bool keepStyle)
-{
-    return InsertFromStreamEx(stream, caption, keepStyle, false);
-}
+namespace {
 
-bool TVekTextAttributes::InsertFromStreamEx(std::string_view stream, const char *caption, bool keepStyle,
-                                            bool replaceParagraph)
+// A stream read whole and written in the document's code page, ready to insert; nothing when it is refused, with
+// the refusals the author is told of shown, and the letters the document's code page lacks given in Lacking.
+std::optional<transfer::Stream> stagedStream(std::string_view stream, TVekset *document, QString *lacking)
 {
-    TVekboxModel &m = Box;
-    TVekset *document = m.Document();
+    if (lacking)
+        lacking->clear();
     transfer::Refusal why = transfer::Refusal::None;
     std::optional<transfer::Stream> staged = transfer::Read(stream, document, why);
     if (!staged) {
@@ -401,9 +448,32 @@ bool TVekTextAttributes::InsertFromStreamEx(std::string_view stream, const char 
                         "should save and exit from the program.");
         else if (why == transfer::Refusal::SharedKind)
             ShowErrorBox("Errore leggendo dati da stream!");
-        return false;
+        return std::nullopt;
     }
-    if (paragraphCount(m) == 0)
+    // Text of another book's code page goes in as the same letters, or not at all.
+    const QString lacks = transfer::WriteInCodePage(*staged, document);
+    if (lacks.isEmpty())
+        return staged;
+    if (lacking)
+        *lacking = lacks;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool TVekTextAttributes::InsertFromStream(std::string_view stream, const char *caption, bool keepStyle,
+                                          QString *lacking)
+{
+    return InsertFromStreamEx(stream, caption, keepStyle, false, lacking);
+}
+
+bool TVekTextAttributes::InsertFromStreamEx(std::string_view stream, const char *caption, bool keepStyle,
+                                            bool replaceParagraph, QString *lacking)
+{
+    TVekboxModel &m = Box;
+    TVekset *document = m.Document();
+    std::optional<transfer::Stream> staged = stagedStream(stream, document, lacking);
+    if (!staged || paragraphCount(m) == 0)
         return false;
 
     TextEditHooks &hooks = EditHooks();

@@ -13,6 +13,7 @@
 #include "platform/CodePages.h"
 #include "platform/Messages.h"
 #include "uVekTextAttributes.h"
+#include "uVekTransfer.h"
 #include "write/UndoEditor.h"
 
 #include <QApplication>
@@ -129,8 +130,11 @@ void paste(TVekbox &box)
     }
     std::string bytes;
     if (!wrapper && (clipboard.GetStream(ObjectsClipFormat, bytes) || clipboard.GetStream(PictureClipFormat, bytes))) {
-        // A stream of another version pastes nothing, and nothing else is tried.
-        m.TextAttributes().InsertFromStream(bytes, "Clipboard insertion", false);
+        // A stream of another version pastes nothing, and nothing else is tried. One copied from a book of another
+        // code page goes in as the same letters, or not at all.
+        QString lacking;
+        if (!m.TextAttributes().InsertFromStream(bytes, "Clipboard insertion", false, &lacking) && !lacking.isEmpty())
+            refuseLetters(lacking, codePage, "Nothing was pasted.");
     } else if (!wrapper &&
                (clipboard.GetStream(RtfClipFormat, bytes) || clipboard.GetStream(RtfAltClipFormat, bytes)) &&
                pasteRtf(m, bytes, codePage)) {
@@ -379,6 +383,13 @@ void drop(TVekbox &source, TVekbox &target, const TVekTextPos &at)
     const std::uint64_t mark = document ? document->UndoList().UndoPushes() : 0;
     plat::MemoryStream stream;
     from.TextAttributes().SaveSelection(stream, 1);
+    // Into a book of another code page the text goes as the same letters or not at all, which is known before a
+    // move takes it from its place.
+    if (from.Document() != to.Document())
+        if (const QString lacking = transfer::LettersLacking(stream.data(), to.Document()); !lacking.isEmpty()) {
+            refuseLetters(lacking, CodePageOf(to.Document()), "Nothing was dropped.");
+            return;
+        }
     if (!copy) {
         const TVekTextPos start = from.GetSelStartPos(), end = from.GetSelEndPos();
         TVekTextEditor(from).DeleteSelection();

@@ -5,6 +5,7 @@
 #include "foundation/uScreenCursors.h"
 #include "platform/ByteStream.h"
 #include "testing/FakePageView.h"
+#include "testing/ScriptedPrompter.h"
 #include "testing/TestBox.h"
 #include "testing/WidgetEvents.h"
 #include "textbox/TextMeasurer.h"
@@ -208,6 +209,55 @@ TEST_F(BoxDrag, MovingIntoAnotherBoxTakesTheTextAcrossButNeverIntoATableParagrap
     drop(other, TextPos(0, 0));
     EXPECT_EQ(texts(box), std::vector<std::string>{"beta"});
     EXPECT_EQ(texts(other)[0], "bebefore") << "a copy leaves the source as it was";
+}
+
+// Text dragged into a box of a book of another code page goes in as the same letters, or not at all: a move that
+// would bring letters the book cannot hold is refused before it takes the text from its place.
+TEST_F(BoxDrag, TextDroppedIntoABookOfAnotherCodePageKeepsItsLettersOrStaysWhereItWas)
+{
+    doc.SetCharSet("windows-1251");
+    TVekset western;
+    western.New();
+    auto westernFs = std::make_unique<FakeFrameSet>(&western);
+    westernFs->resize(400, 300);
+    auto *westernPage = new FakePageView(westernFs.get(), westernFs.get());
+    westernPage->resize(400, 300);
+    auto *target = new TVekbox(&western, m, westernPage, false, westernPage);
+    target->SetBounds(0, 0, 400, 300);
+    westernFs->UndoIndex();
+    westernPage->UndoIndex();
+
+    struct Case {
+        int from, to; // the letters of "сад €" moved
+        std::vector<std::string> source, dropped;
+        const char *lacking; // the refusal's letters; empty: moved
+    };
+    const Case cases[] = {
+        {4, 5, {"\xF1\xE0\xE4 "}, {"x\x80yz"}, ""},
+        {0, 5, {"\xF1\xE0\xE4 \x88"}, {"xyz"}, "\xD1\x81 \xD0\xB0 \xD0\xB4"}, // с а д
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lacking);
+        load(box, "<Z S0 >\xF1\xE0\xE4 \x88");
+        load(target, "<Z S0 >xyz");
+        select(0, c.from, 0, c.to);
+        const std::size_t steps = western.UndoList().UndoStack().size();
+        testing_support::ScriptedPrompter prompts;
+        if (*c.lacking)
+            prompts.expect({.kind = testing_support::ScriptedPrompter::Kind::Message});
+        drop(target, TextPos(0, 1));
+        EXPECT_TRUE(prompts.finished());
+        EXPECT_EQ(texts(box), c.source);
+        EXPECT_EQ(texts(target), c.dropped);
+        if (*c.lacking) {
+            const std::string said = prompts.seen().back().text;
+            EXPECT_TRUE(said.starts_with(std::string("This page cannot hold these letters: ") + c.lacking + "."))
+                << said;
+            EXPECT_NE(said.find("Nothing was dropped."), std::string::npos) << said;
+            EXPECT_EQ(western.UndoList().UndoStack().size(), steps);
+        }
+    }
+    westernFs.reset();
 }
 
 TEST_F(BoxDrag, ARightButtonDragDoesWhatTheDropMenuChose)

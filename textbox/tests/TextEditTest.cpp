@@ -10,6 +10,7 @@
 #include "testing/TestBox.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekTextAttributes.h"
+#include "textbox/uVekTransfer.h"
 #include "textbox/uVekbox.h"
 #include "textbox/uVekundoBox.h"
 #include "edit/uVekTextEdit.h"
@@ -18,6 +19,7 @@
 #include <QObject>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -459,7 +461,10 @@ TEST_F(TextEdit, StreamsOfOtherVersionsAndDamagedStreamsInsertNothing)
     std::string cutShort = good.substr(0, good.size() / 2);
     std::string hugeCount = good;
     hugeCount[4] = '\x7f'; // a referenced count the bytes cannot hold
-    std::string noZero = good.substr(0, good.size() - 1);
+    // The text's zero byte stands before the code page the stream says.
+    const std::size_t said = good.rfind(std::string(transfer::CodePageMark));
+    ASSERT_NE(said, std::string::npos);
+    std::string noZero = good.substr(0, said - 1);
     std::string badSharedKind = good;
     // The first shared entry's kind becomes a page.
     const std::size_t sharedKindAt = 4 + 4 + 4;
@@ -488,4 +493,104 @@ TEST_F(TextEdit, StreamsOfOtherVersionsAndDamagedStreamsInsertNothing)
         EXPECT_EQ(text(), before);
         EXPECT_EQ(undoEntries(), entries);
     }
+}
+
+// A stream says the code page of the book it was copied from, after its text. Pasted into a book of another code page
+// its text and the names it carries go in as the same letters, or not at all: refused whole with the letters named,
+// nothing changed. A stream that says no code page (a writer of before; the clipboard's rounding bytes after it) is
+// read in the book's own, byte for byte as it always was; one that names a code page of none of ours, or whose number
+// is cut short, inserts nothing.
+TEST_F(TextEdit, AStreamIsInsertedInTheLettersOfTheBookItWasCopiedFrom)
+{
+    InstallTextEditor();
+    doc.SetCharSet("windows-1251");
+    // Two styles named in Cyrillic: one of a look of its own, one that looks as a new book's first style does.
+    const auto style = [&](const std::string &name, int size) {
+        auto made = doc.Objects().NewObject(stileParagrafo);
+        made->InitNew();
+        made->SetName(name);
+        if (size)
+            vek::StyleEdit(*made).SetSize(static_cast<std::int16_t>(size));
+        return std::to_string(doc.Objects().Register(std::move(made))->Number);
+    };
+    const std::string heading = style("\xC7\xE0\xE3", 30), body = style("\xD2\xE5\xEA", 0); // Заг, Тек
+    // "сад €" in the default style, then "€ 5" in each of the Cyrillic-named ones.
+    load("<Z S0 >\xF1\xE0\xE4 \x88<Z S" + heading + " >\x88 5<Z S" + body + " >\x88 6");
+    const auto copied = [&](int p0, int c0, int p1, int c1) {
+        select(p0, c0, p1, c1);
+        return saved(a, 0);
+    };
+    const std::string euro = copied(0, 4, 0, 5), garden = copied(0, 0, 0, 5), styled = copied(1, 0, 1, 3),
+                      plainStyled = copied(2, 0, 2, 3);
+    const std::size_t said = euro.rfind(std::string(transfer::CodePageMark));
+    ASSERT_NE(said, std::string::npos);
+    ASSERT_EQ(euro.substr(said + 4), std::string("\xE3\x04\0\0", 4)); // 1251
+    const std::string before = euro.substr(0, said);
+    const auto saying = [&](std::int32_t codePage) {
+        return before + std::string(transfer::CodePageMark) + std::string(reinterpret_cast<const char *>(&codePage), 4);
+    };
+
+    struct Case {
+        const char *what;
+        const char *charset; // the book pasted into
+        std::string stream;
+        std::string inserted; // the bytes the pasted paragraph gains; empty: nothing is inserted
+        QString lacking;      // the letters named when refused for them
+    };
+    const Case cases[] = {
+        {"the euro from windows-1251 into windows-1252", "windows-1252", euro, "\x80", {}},
+        {"the same with the clipboard's rounding bytes after it", "windows-1252", euro + std::string(7, '\0'),
+         "\x80", {}},
+        {"the euro into windows-1251: byte for byte", "windows-1251", euro, "\x88", {}},
+        {"a stream of before, saying no code page: the book's own", "windows-1252", before, "\x88", {}},
+        {"the same with rounding bytes", "windows-1252", before + std::string(3, '\0'), "\x88", {}},
+        {"Cyrillic text into windows-1252", "windows-1252", garden, "", QString::fromUtf8("сад")},
+        {"Cyrillic into windows-1250", "windows-1250", garden, "", QString::fromUtf8("сад")},
+        {"a style named in Cyrillic into windows-1252", "windows-1252", styled, "", QString::fromUtf8("Заг")},
+        {"one the book has an equal of (its name is not taken)", "windows-1252", plainStyled, "\x80 6", {}},
+        {"a code page of none of ours", "windows-1252", saying(1234), "", {}},
+        {"the code page said as 0", "windows-1252", saying(0), "", {}},
+        {"the code page's number cut short", "windows-1252", before + std::string(transfer::CodePageMark) + "\xE3",
+         "", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        OtherDocument other;
+        other.doc.SetCharSet(c.charset);
+        plat::MemoryStream empty(std::string("<Z S0 >ab") + '\0');
+        other.box->LoadText(0, &empty, nullptr, nullptr);
+        other.box->LayoutAll(600);
+        other.box->SetSelectionEnds(testing_support::TextPos(0, 1), testing_support::TextPos(0, 1));
+        const int styles = other.doc.Objects().SlotCount(stileParagrafo);
+        TVekTextAttributes &b = other.box->TextAttributes();
+        QString lacking = "stale";
+        const bool done = b.InsertFromStream(c.stream, "Clipboard insertion", false, &lacking);
+        std::string text;
+        for (const auto &p : other.box->Paragraphs)
+            text += p->Text;
+        if (!c.inserted.empty()) {
+            EXPECT_TRUE(done);
+            EXPECT_EQ(text, "a" + c.inserted + "b");
+            EXPECT_EQ(other.doc.UndoList().UndoStack().size(), 1u);
+            continue;
+        }
+        EXPECT_FALSE(done);
+        EXPECT_EQ(lacking.toStdString(), c.lacking.toStdString());
+        EXPECT_EQ(text, "ab");
+        EXPECT_TRUE(other.doc.UndoList().UndoStack().empty());
+        EXPECT_EQ(other.doc.Objects().SlotCount(stileParagrafo), styles);
+    }
+
+    // Into a book that holds them, the names go in as the same letters: windows-1251 to windows-1251 byte for byte.
+    OtherDocument same;
+    same.doc.SetCharSet("windows-1251");
+    plat::MemoryStream empty(std::string("<Z S0 >") + '\0');
+    same.box->LoadText(0, &empty, nullptr, nullptr);
+    same.box->LayoutAll(600);
+    ASSERT_TRUE(same.box->TextAttributes().InsertFromStream(styled, "Clipboard insertion", false));
+    std::vector<std::string> names;
+    for (int i = 0; i < same.doc.Objects().SlotCount(stileParagrafo); ++i)
+        if (const TVekoggetto *style = same.doc.Objects().GetObject(stileParagrafo, i); style && !style->IsFree())
+            names.push_back(vek::Style(*style).Name());
+    EXPECT_NE(std::find(names.begin(), names.end(), "\xC7\xE0\xE3"), names.end());
 }

@@ -1,8 +1,7 @@
 // A hypertext's character set changed so that every letter stays the same: its texts, written in one code page, are
-// written again in the other. The texts are the page texts (a protected page's too when its password is known), the
-// text elements of the pages, and the names and titles the objects keep (page and picture titles, keywords, frame
-// set, component, style and form-field names, button labels, placed pictures' names). Link addresses, file and
-// program names and font names keep their own form; the header's texts are written by the options dialog itself.
+// written again in the other. The texts are the page texts (a protected page's too when its password is known) and
+// the texts its objects keep in the book's code page (document/BookTexts.h); the header's texts are written by the
+// options dialog itself.
 #pragma once
 
 #include <QString>

@@ -5,6 +5,7 @@
 #include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "foundation/OxClipbrd.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/OfficeConvert.h"
 #include "testing/ScriptedPrompter.h"
@@ -162,12 +163,16 @@ protected:
 
     std::string folder() const { return fs::path(book).parent_path().string(); }
 
-    // The book of one page of Words with the character set Charset, open in edit mode, the caret after the words.
-    void openBook(const std::string &charset, const std::string &words = "Words ")
+    // The book of one page of Words with the character set Charset, open in edit mode, the caret after the words;
+    // given a style name, the words stand in a paragraph style of that name.
+    void openBook(const std::string &charset, const std::string &words = "Words ", const std::string &styleName = {})
     {
         fs::create_directories(folder());
         testing_support::DocumentBuilder b;
-        b.page("Garden", words);
+        TVekoggetto *garden = b.page("Garden", words);
+        if (!styleName.empty())
+            testing_support::DocumentBuilder::setData(
+                garden, "<Z S" + std::to_string(b.paragraphStyle(styleName)->Number) + " >" + words + '\0');
         b.doc.SetCharSet(charset);
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
         form = StartEditingWriter(book);
@@ -324,6 +329,64 @@ TEST_F(CodePageWindow, AWindows1251PageTakesCyrillicPastedAndCopiesItBack)
     QTest::keyClick(form.get(), Qt::Key_F2, Qt::ControlModifier); // Edit > Select all
     QTest::keyClick(&box(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text().trimmed(), QString::fromUtf8("Words Мой садсад"));
+}
+
+// Text copied in one book and pasted into another goes in as the same letters: the copy says its book's code page,
+// and the paste writes the text and the names it carries (here a paragraph style's) in the code page of the book
+// pasted into. What that book cannot hold is refused whole, with the message a plain paste gives, and the page, its
+// undo steps and the book's styles stay as they were. Between books of one code page the bytes go as they are.
+TEST_F(CodePageWindow, TextCopiedFromABookOfAnotherCodePageIsPastedAsTheSameLettersOrRefused)
+{
+    const std::string garden = kGardenIn1251 + " \x88"; // Мой сад €
+    struct Case {
+        const char *from;
+        std::string words;
+        int selected; // letters selected back from the end; 0: all (Edit > Select all)
+        const char *styleName;
+        const char *to;
+        std::string pasted;  // the bytes the page pasted into gains; empty: refused
+        std::string lacking; // the letters the refusal names
+    };
+    const Case cases[] = {
+        {"windows-1251", garden, 1, "", "windows-1252", "\x80", ""},
+        {"windows-1251", garden, 0, "", "windows-1252", "", "\xD0\x9C \xD0\xBE \xD0\xB9 \xD1\x81 \xD0\xB0 \xD0\xB4"},
+        {"windows-1251", garden, 0, "", "windows-1251", garden, ""},
+        {"windows-1252", "Caf\xE9", 0, "", "windows-1250", "Caf\xE9", ""},
+        {"windows-1251", "\x88 5", 0, "\xC7\xE0\xE3", "windows-1252", "", "\xD0\x97 \xD0\xB0 \xD0\xB3"}, // Заг
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to + ": " + c.words);
+        openBook(c.from, c.words, c.styleName);
+        if (c.selected == 0) {
+            QTest::keyClick(form.get(), Qt::Key_F2, Qt::ControlModifier); // Edit > Select all
+        } else {
+            for (int i = 0; i < c.selected; ++i)
+                QTest::keyClick(&box(), Qt::Key_Left, Qt::ShiftModifier);
+        }
+        QTest::keyClick(&box(), Qt::Key_C, Qt::ControlModifier);
+        ASSERT_NE(QGuiApplication::clipboard()->mimeData()->data(ObjectsClipFormat).size(), 0);
+        form->SetModified(false);
+        form.reset();
+
+        openBook(c.to);
+        const std::vector<std::string> before = page();
+        const auto steps = captions();
+        const int styles = form->Document().Objects().SlotCount(stileParagrafo);
+        if (!c.lacking.empty())
+            expectRefusal(c.lacking, "windows-1252", "Nothing was pasted.", "windows-1251");
+        QTest::keyClick(&box(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(prompts->finished());
+        if (c.lacking.empty()) {
+            EXPECT_EQ(words(), "Words " + c.pasted);
+            EXPECT_EQ(captions().size(), steps.size() + 1);
+        } else {
+            EXPECT_EQ(page(), before);
+            EXPECT_EQ(captions(), steps);
+            EXPECT_EQ(form->Document().Objects().SlotCount(stileParagrafo), styles) << "no style of it is kept";
+        }
+        form->SetModified(false);
+        form.reset();
+    }
 }
 
 // Rich text other programs put on the clipboard goes into the page the way plain text does: the letters the book's

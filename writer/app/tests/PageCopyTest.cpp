@@ -363,6 +363,45 @@ TEST_F(PageCopy, EachCopyTabCopiesThePageItsPictureAndBackgroundAndOneUndoTakesI
     }
 }
 
+// A page of a book of another code page goes in as the same letters: the euro of a windows-1251 book becomes this
+// windows-1252 book's. A page with letters this book cannot hold is refused with the letters named before any page
+// is made, and the dialog stays open for another choice.
+TEST_F(PageCopy, APageOfABookOfAnotherCodePageIsCopiedAsTheSameLettersOrRefused)
+{
+    DocumentBuilder other;
+    other.page("Euro", "Price \x88 5");
+    other.page("Garden", "\xCC\xEE\xE9 \xF1\xE0\xE4"); // Мой сад
+    other.doc.SetCharSet("windows-1251");
+    ASSERT_TRUE(TVeksetEditor(other.doc).SaveToFile(folder + "/cyrillic.vek"));
+    open();
+    const int pages = livePages();
+    prompts->expect({.kind = testing_support::ScriptedPrompter::Kind::Message});
+    bool refusedStaysOpen = false, accepted = false;
+    ASSERT_TRUE(chooseInMenu("&Insert", "&New page...", [&](TFCollega &d) {
+        ClickTab(d, Tab::AltroIpertestoC);
+        ASSERT_TRUE(ClickRow(d.FileListAI, "cyrillic.vek"));
+        ASSERT_TRUE(ClickRow(d.VekListViewAI, "Garden"));
+        QTest::mouseClick(d.BOk, Qt::LeftButton);
+        refusedStaysOpen = d.isVisible() && d.result() != QDialog::Accepted;
+        EXPECT_EQ(livePages(), pages) << "no page is made for a refused copy";
+        ASSERT_TRUE(ClickRow(d.VekListViewAI, "Euro"));
+        QTest::mouseClick(d.BOk, Qt::LeftButton);
+        accepted = d.result() == QDialog::Accepted;
+    }));
+    EXPECT_TRUE(prompts->finished());
+    ASSERT_FALSE(prompts->seen().empty());
+    const std::string said = prompts->seen().front().text;
+    EXPECT_TRUE(said.starts_with("This page cannot hold these letters: \xD0\x9C \xD0\xBE \xD0\xB9 \xD1\x81 "
+                                 "\xD0\xB0 \xD0\xB4.\n"))
+        << said;
+    EXPECT_NE(said.find(" Nothing was copied."), std::string::npos) << said;
+    EXPECT_TRUE(refusedStaysOpen);
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(livePages(), pages + 1);
+    const std::string text = boxText(*box());
+    EXPECT_NE(text.find("Price \x80 5"), std::string::npos) << text;
+}
+
 // Previewing pages in the link dialog leaves the author's steps alone: after Insert > "&Link..." on a typed word,
 // a page previewed and the dialog cancelled, Ctrl+Z still takes back what was typed.
 TEST_F(PageCopy, PagesPreviewedInTheLinkDialogKeepTheUndoSteps)

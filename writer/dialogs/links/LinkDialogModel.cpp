@@ -199,6 +199,8 @@ bool TFCollegaModel::Ok(bool jump)
         }
         if (CopiedText.empty())
             return false; // no page previewed: the dialog stays open
+        if (CopyFits && !CopyFits(CopiedText))
+            return false;
         const bool pasting = Mode == 10;
         if (!pasting)
             ResultObject = newPage();

@@ -60,6 +60,9 @@ public:
     std::function<void(TVekoggetto *object)> OnLink;
     std::function<void(TVekoggetto *page)> ShowPage;
     std::function<void(const std::string &text, const std::string &background, bool caretToStart)> InsertCopy;
+    // Asked before a copy changes anything (a new page made for it): False when the copied text cannot go into this
+    // book (it said why), and the dialog stays open. Unset: every copy goes.
+    std::function<bool(const std::string &text)> CopyFits;
 
     // Outputs.
     TVekoggetto *ResultObject = nullptr;

@@ -25,6 +25,7 @@
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekTextAttributes.h"
+#include "textbox/uVekTransfer.h"
 #include "textbox/uVekbox.h"
 #include "textbox/uVekboxView.h"
 #include "write/VeksetEditor.h"
@@ -1326,6 +1327,14 @@ TLinkChoice RunLinkDialog(TVekset &document, const TLinkRequest &request, QWidge
     dialog.Model.OnLink = request.OnLink;
     dialog.Model.ShowPage = request.ShowPage;
     dialog.Model.InsertCopy = request.InsertCopy;
+    // A page of a book of another code page goes in as the same letters, or not at all.
+    dialog.Model.CopyFits = [&document](const std::string &text) {
+        const QString lacking = transfer::LettersLacking(text, &document);
+        if (!lacking.isEmpty())
+            ShowWarningBox(
+                Utf8Text{LettersRefusal(CodePageOf(&document), "This page", lacking, "Nothing was copied.")});
+        return lacking.isEmpty();
+    };
     dialog.StartObject = request.StartObject;
     dialog.PasteSourceFile = request.PasteSourceFile;
     dialog.PasteSourcePage = request.PasteSourcePage;

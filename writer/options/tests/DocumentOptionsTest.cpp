@@ -534,8 +534,9 @@ TEST_F(DocumentOptionsTest, APageOfThePasswordTabIsShownInTheLinkDialog)
 }
 
 // A "Charset:" change in a book holding letters beyond A to Z asks: Yes writes every text again in the new code
-// page (page text, title, keyword), so every letter stays the same; No keeps the bytes (they read as the new code
-// page's letters); Cancel, and a Yes the new code page cannot hold (the letters named), change nothing.
+// page (page text, title, keyword, a special link's window name), so every letter stays the same; No keeps the
+// bytes (they read as the new code page's letters); Cancel, and a Yes the new code page cannot hold (the letters
+// named), change nothing.
 TEST_F(DocumentOptionsTest, ACharsetChangeAsksWhetherToConvertTheLetters)
 {
     const QString lodz = QString::fromUtf8("Łódź");
@@ -554,12 +555,14 @@ TEST_F(DocumentOptionsTest, ACharsetChangeAsksWhetherToConvertTheLetters)
         {"windows-1251", plat::IdYes, false, "The character set windows-1251 cannot hold these letters: Ł ó ź.", lodz},
     };
     TVekoggetto *key = build.named(keyword, lodzIn1250);
+    TVekoggetto *popup = build.make(speclink, static_cast<int>(vek::SpecialAction::Jump));
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.to) + " answered " + std::to_string(c.answer));
         doc.SetCharSet("windows-1250");
         DocumentBuilder::setText(pages[0], "The town " + lodzIn1250);
         vek::PageEdit(*pages[0]).SetTitle(lodzIn1250);
         key->SetName(lodzIn1250);
+        vek::SpecialLinkEdit(*popup).SetWindowName(lodzIn1250);
         ScriptedPrompter prompts;
         prompts.expect(
             {.text = "This hypertext holds letters beyond A to Z, written in windows-1250.\n\nConvert its text "
@@ -585,6 +588,7 @@ TEST_F(DocumentOptionsTest, ACharsetChangeAsksWhetherToConvertTheLetters)
         EXPECT_TRUE(CodecOf(&doc).Decode(pageText(0)).contains("The town " + c.shownAfter)) << pageText(0);
         EXPECT_EQ(CodecOf(&doc).Decode(vek::Page(*pages[0]).Title()), c.shownAfter);
         EXPECT_EQ(DisplayText(*key), c.shownAfter);
+        EXPECT_EQ(CodecOf(&doc).Decode(vek::SpecialLink(*popup).WindowName()), c.shownAfter) << "a window's name";
         EXPECT_TRUE(prompts.finished());
     }
 }
