@@ -1085,6 +1085,12 @@ void TRtfPage::annotation(Cursor &c)
 
 void TRtfPage::picture(Cursor &c)
 {
+    if (!imp_.Document) {
+        // A picture has nowhere to go: its data is not decoded (a text read for its letters alone reads so).
+        SkipGroup(c, 1);
+        states_.Pop();
+        return;
+    }
     const std::size_t start = c.pos;
     TRtfPicture read;
     try {
@@ -1095,7 +1101,7 @@ void TRtfPage::picture(Cursor &c)
         read = {};
     }
     states_.Pop();
-    if (!imp_.Document || read.Bytes.empty())
+    if (read.Bytes.empty())
         return;
     TVekset &doc = *imp_.Document;
     std::unique_ptr<TVekoggetto> image =
