@@ -83,6 +83,8 @@ public:
     // cannot hold Text's letters and another one can, the book takes that one (a Cyrillic page gives
     // windows-1251). True when the book's character set changed.
     bool AdoptCodePageFor(const QString &text);
+    // Whether the import may still choose the book's code page (what AdoptCodePageFor would weigh text for).
+    bool MayChooseCodePage() const { return mayChooseCodePage_; }
     // The import's report on letters left out, in the words every holder of text uses; empty when none was.
     std::string LackingReport() const;
 

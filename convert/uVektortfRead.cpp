@@ -8,6 +8,7 @@
 #include "foundation/ProgramSwitches.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uConvert.h"
+#include "platform/CodePages.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "write/ObjectEditor.h"
@@ -15,13 +16,13 @@
 #include "write/VeksetEditor.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 using namespace rtf;
 
@@ -165,6 +166,34 @@ std::string TRtfHeader::FontName(int number) const
     return at == fontOfNumber_.end() ? "Arial" : FontNames[at->second].first;
 }
 
+namespace {
+
+// A code page by its number when it is one of ours, else 0.
+int heldCodePage(int codePage)
+{
+    return codePage > 0 && plat::codePageOfCharset("cp" + std::to_string(codePage)) == codePage ? codePage : 0;
+}
+
+// The font character sets that stand for no code page: the default set (the document's code page) and symbols.
+constexpr int kDefaultCharset = 1;
+constexpr int kSymbolCharset = 2;
+
+} // namespace
+
+int TRtfHeader::BytesCodePage(int font) const
+{
+    const auto at = charsetOfFont_.find(font >= 0 ? font : DefaultFont);
+    if (at == charsetOfFont_.end() || at->second == kDefaultCharset)
+        return codePage_;
+    const int charset = at->second;
+    if (charset == 0)
+        return plat::kWesternCodePage;
+    if (charset == kSymbolCharset)
+        return 0;
+    const int codePage = plat::codePageOfFontCharset(charset);
+    return plat::fontCharsetOfCodePage(codePage) == charset ? codePage : 0;
+}
+
 std::uint32_t TRtfHeader::ColorAt(int index) const
 {
     return index >= 0 && index < static_cast<int>(Colors.size()) ? Colors[static_cast<std::size_t>(index)] : 0;
@@ -193,9 +222,10 @@ void TRtfHeader::ApplyFormatWords(TRtfState &s, const WordList &list, bool entry
     for (const auto &w : list) {
         const int p = w.param;
         const std::string &n = w.name;
-        if (n == "f" && p >= 0)
+        if (n == "f" && p >= 0) {
             s.FontName = FontName(p).substr(0, 32);
-        else if (n == "fs" && p >= 0)
+            s.Font = p;
+        } else if (n == "fs" && p >= 0)
             s.FontSize = p / 2;
         else if (n == "cf" && p >= 0)
             s.Color = ColorAt(p);
@@ -300,6 +330,12 @@ bool TRtfHeader::Read(Cursor &c)
             ReadControlWords(c, list, 1);
             if (const int standIns = ParamOf("uc", list); standIns != Absent)
                 StandIns = standIns == NoNumber ? 1 : std::clamp(standIns, 0, 8);
+            if (const int font = ParamOf("deff", list); font >= 0)
+                DefaultFont = font;
+            if (Has("mac", list) || Has("pc", list) || Has("pca", list))
+                codePage_ = 0;
+            if (const int codePage = ParamOf("ansicpg", list); codePage != Absent)
+                codePage_ = heldCodePage(codePage);
         } else {
             break;
         }
@@ -327,6 +363,8 @@ void TRtfHeader::readFontTable(Cursor &c)
         list.clear();
         ReadControlWords(c, list);
         const int number = list.empty() || list.front().param == NoNumber ? 0 : list.front().param;
+        if (const int charset = ParamOf("fcharset", list); charset >= 0)
+            charsetOfFont_.try_emplace(number, charset);
         for (SkipLineBreaks(c); c.peek() == '{'; SkipLineBreaks(c))
             SkipOneGroup(c);
         int counter = 0;
@@ -455,7 +493,7 @@ constexpr int kMaxRows = 255;
 
 } // namespace
 
-std::string ReadGroupText(Cursor &c, int depth)
+std::string ReadGroupText(Cursor &c, int depth, const UnicodeLetter &letter, int bytesCodePage)
 {
     std::string out;
     int counter = 1;
@@ -480,7 +518,7 @@ std::string ReadGroupText(Cursor &c, int depth)
         } else {
             list.clear();
             ReadControlWords(c, list);
-            out += ReadText(c, counter);
+            out += ReadText(c, counter, letter, 1, bytesCodePage);
         }
         if (c.pos == before)
             c.advance(c.peek() == '\\' ? 2 : 1);
@@ -891,6 +929,7 @@ void TRtfPage::applyControlWords(const WordList &list)
         } else if (n == "plain") {
             s.StyleBits = 0;
             s.FontSize = 10;
+            s.Font = -1; // the default font's character set
         } else if (n == "v") {
             const bool was = s.Hidden;
             s.Hidden = p == NoNumber || p > 0;
@@ -988,13 +1027,18 @@ void TRtfPage::subPage(Cursor &c, int mode)
     sub.StorePage(); // headers and footers become pages of their own
 }
 
+std::string TRtfPage::groupText(Cursor &c) const
+{
+    return ReadGroupText(c, 1, imp_.Letter, header_.BytesCodePage(states_.Current.Font));
+}
+
 void TRtfPage::footnote(Cursor &c)
 {
     if (!imp_.Options.WinHelp) {
         subPage(c, 2);
         return;
     }
-    std::string text = ReadGroupText(c, 1);
+    std::string text = groupText(c);
     states_.Pop();
     text.erase(0, text.find_first_not_of(' '));
     if (text.empty())
@@ -1021,7 +1065,7 @@ void TRtfPage::footnote(Cursor &c)
 
 void TRtfPage::annotation(Cursor &c)
 {
-    const std::string text = trimmed(ReadGroupText(c, 1));
+    const std::string text = trimmed(groupText(c));
     states_.Pop();
     if (!imp_.Document)
         return;
@@ -1041,6 +1085,12 @@ void TRtfPage::annotation(Cursor &c)
 
 void TRtfPage::picture(Cursor &c)
 {
+    if (!imp_.Document) {
+        // A picture has nowhere to go: its data is not decoded (a text read for its letters alone reads so).
+        SkipGroup(c, 1);
+        states_.Pop();
+        return;
+    }
     const std::size_t start = c.pos;
     TRtfPicture read;
     try {
@@ -1051,7 +1101,7 @@ void TRtfPage::picture(Cursor &c)
         read = {};
     }
     states_.Pop();
-    if (!imp_.Document || read.Bytes.empty())
+    if (read.Bytes.empty())
         return;
     TVekset &doc = *imp_.Document;
     std::unique_ptr<TVekoggetto> image =
@@ -1153,7 +1203,7 @@ bool TRtfPage::readDestination(Cursor &c)
     }
     if (word == "atnauthor") {
         pastWord();
-        annotationAuthor_ = trimmed(ReadGroupText(c, 1));
+        annotationAuthor_ = trimmed(groupText(c));
         states_.Pop();
         return true;
     }
@@ -1317,7 +1367,8 @@ bool TRtfPage::ReadPage(Cursor &c, int footnoteStart)
             more = true;
             break;
         }
-        const std::string text = ReadText(c, FootnoteCounter, imp_.Letter, states_.Current.StandIns);
+        const std::string text = ReadText(c, FootnoteCounter, imp_.Letter, states_.Current.StandIns,
+                                          header_.BytesCodePage(states_.Current.Font));
         if (!text.empty() && listTextDepth_ > 0 && ParagraphPending) {
             listText_ += text;
         } else if (!text.empty()) {
@@ -1452,20 +1503,19 @@ std::string RtfToTransferStream(std::string_view rtfText, TVekset *document, TVe
     return out.takeData() + text + '\0';
 }
 
-QString UnicodeLettersOf(std::string_view rtf)
+QString RtfLettersOf(std::string_view rtf)
 {
     QString letters;
-    for (std::size_t at = rtf.find("\\u"); at != std::string_view::npos; at = rtf.find("\\u", at + 2)) {
-        if (at > 0 && rtf[at - 1] == '\\')
-            continue; // an escaped backslash followed by text
-        const char *from = rtf.data() + at + 2;
-        int number = 0;
-        const auto [end, error] = std::from_chars(from, rtf.data() + rtf.size(), number);
-        if (error != std::errc() || end == from || number < -32768 || number > 65535)
-            continue;
-        const auto ch = static_cast<char32_t>(number < 0 ? number + 65536 : number);
-        letters += QString::fromUcs4(&ch, 1);
-    }
+    std::unordered_set<char32_t> met;
+    // Without a document the reader registers no style, picture or table: only the letters are gathered.
+    TRtfImp reader(nullptr, nullptr, true);
+    reader.Letter = [&](char32_t ch) {
+        if (ch >= 0x80 && met.insert(ch).second)
+            letters += QString::fromUcs4(&ch, 1);
+        return '?';
+    };
+    std::string text;
+    RtfToTaggedText(rtf, text, nullptr, nullptr, nullptr, &reader);
     return letters;
 }
 
@@ -1507,7 +1557,8 @@ int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, b
         std::ostringstream bytes;
         bytes << in.rdbuf();
         const std::string rtfText = bytes.str();
-        converter.AdoptCodePageFor(UnicodeLettersOf(rtfText));
+        if (converter.MayChooseCodePage())
+            converter.AdoptCodePageFor(RtfLettersOf(rtfText));
 
         TRtfHeader header;
         registerStylesIn(header, converter.LinkedVekset);

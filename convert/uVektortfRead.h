@@ -24,6 +24,7 @@
 // The formatting in force inside one RTF group, in the terms of a paragraph style and of the tagged-text attributes.
 struct TRtfState {
     std::string FontName = "Arial";
+    int Font = -1; // the RTF font number ("\f"), -1 the document's default font ("\deff")
     int FontSize = 10;
     std::uint32_t Color = 0;
     int StyleBits = 0; // bold 1, italic 2, underline 4, strikeout 8
@@ -89,11 +90,16 @@ public:
     std::vector<TRtfStyle> Styles;
     std::vector<std::pair<int, int>> StyleMap; // RTF style number, style number
     int StandIns = 1; // "\uc" among the document's words: what a "\u" is followed by for readers without it
+    int DefaultFont = 0; // "\deff"
 
     // Reads the header from the position; False when the bytes are not RTF or a header was read already. The
     // position ends at the first body word or text.
     bool Read(rtf::Cursor &c);
     std::string FontName(int number) const;
+    // The code page of the bytes of text written in a font (-1 the default font): the font's character set
+    // ("\fcharset"), else the document's code page ("\ansicpg"), else Windows-1252, the code page of "\ansi".
+    // 0 where the bytes stay as they are: a symbol font, a character set or code page none of ours is.
+    int BytesCodePage(int font) const;
     std::uint32_t ColorAt(int index) const;
     int StyleSlot(int rtfNumber) const;
     // The name of a mapped style number (empty when unknown).
@@ -110,6 +116,10 @@ private:
     void addStyle(TRtfStyle style);
     bool read_ = false;
     TRtfState default_;
+    // The document's code page: "\ansicpg", Windows-1252 without one, 0 for one none of ours is (or a "\mac" or
+    // "\pc" document that names none).
+    int codePage_ = 1252;
+    std::unordered_map<int, int> charsetOfFont_; // "\fcharset" by font number
     // The first entry of each font number, RTF style number and style number in the tables above: a style sheet
     // or font table of many entries, each entry and paragraph looking one up, reads in time that grows with it.
     std::unordered_map<int, std::size_t> fontOfNumber_, styleOfRtfNumber_, styleOfSlot_;
@@ -225,6 +235,8 @@ private:
     void subPage(rtf::Cursor &c, int mode);
     void footnote(rtf::Cursor &c);
     void annotation(rtf::Cursor &c);
+    // The text of the group at the position (a footnote's, an annotation's) in the book's letters.
+    std::string groupText(rtf::Cursor &c) const;
     void picture(rtf::Cursor &c);
     void hotspotAfterTag();
     std::string placePicture(TVekoggetto &picture, int width, int height, int shownWidth, int shownHeight);
@@ -254,8 +266,9 @@ private:
 };
 
 // Group text: the plain (tagged-text escaped) text of the group at the position, across nested groups, without
-// the destinations that hold no running text; the position ends after the group.
-std::string ReadGroupText(rtf::Cursor &c, int depth = 0);
+// the destinations that hold no running text; the position ends after the group. Letter and BytesCodePage as
+// rtf::ReadText takes them.
+std::string ReadGroupText(rtf::Cursor &c, int depth = 0, const rtf::UnicodeLetter &letter = {}, int bytesCodePage = 0);
 
 // A picture group's data as a picture of the document, read from after "\pict": PNG and JPEG blips and DIBs
 // decoded, metafiles drawn where they hold bitmaps; bitmaps stored as GIF ("p.gif", else JPEG "p.jpg"), a
@@ -286,9 +299,10 @@ bool RtfToTaggedText(std::string_view rtfText, std::string &text, int *paragraph
 std::string RtfToTransferStream(std::string_view rtfText, TVekset *document = nullptr, TVekconv *converter = nullptr);
 std::string EmptyTransferStream();
 
-// The characters an RTF text gives by their Unicode numbers ("\u"), in the order written: what tells the code page
-// a new book needs before its text is read.
-QString UnicodeLettersOf(std::string_view rtf);
+// The characters beyond ASCII of an RTF text's body, each once, in the order met: those given by their Unicode
+// numbers ("\u") and the bytes of the code page their font or the document names. What tells the code page a new
+// book needs before its text is read.
+QString RtfLettersOf(std::string_view rtf);
 // The letters of an RTF text that the converter's document cannot hold, each once in the order met (empty for bytes
 // that are no RTF), counted in the converter's report. The text is read apart from the document: nothing is
 // registered in it.

@@ -164,9 +164,24 @@ void ReadControlWords(Cursor &c, WordList &list, std::size_t limit)
     }
 }
 
-std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter, int standIns)
+std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter, int standIns, int bytesCodePage)
 {
     std::string out;
+    const auto character = [&](char32_t ch) {
+        if (letter) {
+            appendEscaped(out, letter(ch));
+        } else {
+            const int byte = plat::unicodeToCodePage(ch, plat::kWesternCodePage);
+            appendEscaped(out, byte < 0 ? '?' : static_cast<char>(byte));
+        }
+    };
+    const auto byte = [&](char b) {
+        const auto u = static_cast<unsigned char>(b);
+        if (u < 0x80 || bytesCodePage == 0)
+            appendEscaped(out, b);
+        else
+            character(plat::codePageToUnicode(u, bytesCodePage));
+    };
     while (!c.atEnd()) {
         const char ch = c.peek();
         if (ch == '\r' || ch == '\n') {
@@ -176,13 +191,13 @@ std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter, int s
         if (ch == '{' || ch == '}')
             break;
         if (ch != '\\') {
-            appendEscaped(out, ch);
+            byte(ch);
             c.advance();
             continue;
         }
         const char next = c.peek(1);
         if (next == '\'') {
-            appendEscaped(out, static_cast<char>(HexByte(c.peek(2), c.peek(3))));
+            byte(static_cast<char>(HexByte(c.peek(2), c.peek(3))));
             c.advance(4);
         } else if (next == '-') {
             c.advance(2); // an optional hyphen: the word stays whole
@@ -201,13 +216,7 @@ std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter, int s
             if (c.peek() == ' ')
                 c.advance();
             // Characters above 32767 are written as negative numbers.
-            const auto ch = static_cast<char32_t>(number < 0 ? number + 65536 : number);
-            if (letter) {
-                appendEscaped(out, letter(ch));
-            } else {
-                const int byte = plat::unicodeToCodePage(ch, plat::kWesternCodePage);
-                appendEscaped(out, byte < 0 ? '?' : static_cast<char>(byte));
-            }
+            character(static_cast<char32_t>(number < 0 ? number + 65536 : number));
             for (int i = 0; i < standIns; ++i)
                 skipStandIn(c);
         } else if (isLetter(next)) {

@@ -50,9 +50,12 @@ void ReadControlWords(Cursor &c, WordList &list, std::size_t limit = static_cast
 // Counter numbers footnote marks ("chftn"). A character given by its Unicode number ("\u") is written by Letter
 // (an import writes it in the book's code page and names the letters it lacks in its report); without one (the
 // names of fonts and styles) as its Windows-1252 byte, "?" where it has none. The StandIns characters after it that
-// stand in for it in readers without "\u" ("\uc") are skipped.
+// stand in for it in readers without "\u" ("\uc") are skipped. A byte beyond ASCII ("\'" and two digits, or the
+// byte itself) is a character of BytesCodePage, written as a "\u" character is; with BytesCodePage 0 (a symbol
+// font, a code page none of ours is) the byte is kept as it stands.
 using UnicodeLetter = std::function<char(char32_t)>;
-std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter = {}, int standIns = 1);
+std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter = {}, int standIns = 1,
+                     int bytesCodePage = 0);
 // The parameter of the first word Name in List, Absent when none.
 int ParamOf(std::string_view name, const WordList &list);
 inline bool Has(std::string_view name, const WordList &list)

@@ -63,6 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(text.find('\0') == std::string::npos);
     check(RtfToTaggedText("{\\rtf1" + bytes + "\\pard\\s1 x\\par}", text));
 
+    // The bytes as a body in fonts of several character sets (a code page of ours, a symbol font, a double-byte set
+    // none of ours is), read into a book of another code page; and the letters a new book would be chosen for.
+    {
+        TVekset cyrillic;
+        cyrillic.SetCharSet("windows-1251");
+        const std::string fonts = "{\\rtf1\\ansi\\ansicpg1250\\deff1{\\fonttbl{\\f0\\fcharset204 Arial;}"
+                                  "{\\f1 Arial;}{\\f2\\fcharset2 Symbol;}{\\f3\\fcharset128 Mincho;}}";
+        check(RtfToTaggedText(fonts + bytes, text, nullptr, nullptr, &cyrillic));
+        check(text.find('\0') == std::string::npos);
+        (void)RtfLettersOf(bytes);
+    }
+
     // The scanner alone from every starting offset of a short input: each routine stays inside and ends.
     if (size <= 64) {
         for (std::size_t at = 0; at <= size; ++at) {
@@ -72,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             check(c.pos <= size);
             int counter = 0;
             (void)rtf::ReadText(c, counter);
+            check(c.pos <= size);
+            c.pos = at;
+            (void)rtf::ReadText(c, counter, {}, 1, 1251);
             check(c.pos <= size);
             rtf::SkipGroup(c, 0);
             check(c.pos <= size);

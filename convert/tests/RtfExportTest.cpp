@@ -394,6 +394,35 @@ TEST_F(RtfExport, WordProcessorsReadThePagesBack)
     EXPECT_EQ(found, 1) << images.out;
 }
 
+// A book's own export reads back into it byte for byte, whatever its code page: every byte of its page text and of
+// an annotation, written as "\'" escapes with the code page named (or, in a Western book, named by none).
+TEST_F(RtfExport, EveryByteComesBackIntoTheBookItWasWrittenFrom)
+{
+    std::string bytes;
+    for (int c = 0x20; c <= 0xFF; ++c)
+        if (c != '<' && c != '>' && c != '&')
+            bytes += static_cast<char>(c);
+    TVekoggetto *body = style("Body");
+    TVekoggetto *note = b.make(shortObj, stored(vek::ElementType::TextElement));
+    const std::string noted = "Ann\r\n" + bytes.substr(bytes.find('\x80'));
+    DocumentBuilder::setData(note, noted);
+    TVekoggetto *page = b.page("Bytes", "");
+    DocumentBuilder::setData(page, z(body) + bytes + "<$" + hex(note->Id()) + ">" + '\0');
+    for (const char *charset : {"", "windows-1250", "windows-1251", "windows-1253", "windows-1256"}) {
+        SCOPED_TRACE(charset);
+        doc.SetCharSet(charset);
+        exportPages({page}, "bytes.rtf");
+        const int notes = doc.Objects().SlotCount(shortObj);
+        const int first = conv.ImportFiles({exported.back()}, 0);
+        ASSERT_GE(first, 0);
+        EXPECT_TRUE(conv.LackingLetters.isEmpty()) << conv.LackingLetters.toStdString();
+        const std::string text = doc.Objects().GetObject(testoHtml, first)->PrimaryBytes();
+        EXPECT_NE(std::regex_replace(text, std::regex("<[^>]*>"), "").find(bytes), std::string::npos) << text;
+        ASSERT_EQ(doc.Objects().SlotCount(shortObj), notes + 1);
+        EXPECT_EQ(doc.Objects().GetObject(shortObj, notes)->PrimaryBytes(), noted);
+    }
+}
+
 // Importing goes through the reader: a file exported here comes back as a page with its words and its bold run,
 // a missing file is named in the warning, and clipboard RTF becomes a transfer stream (the empty one for bytes
 // that are no RTF).

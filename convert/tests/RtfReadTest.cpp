@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <regex>
 #include <set>
 
 using namespace rtf;
@@ -334,6 +335,56 @@ TEST(RtfBody, UnicodeWordsAreTheirCharactersInTheDocumentsCodePage)
         EXPECT_TRUE(RtfToTaggedText(head + k.body, text, nullptr, nullptr, k.document)) << k.what;
         EXPECT_EQ(text.substr(text.find('>') + 1), k.text) << k.what;
     }
+}
+
+// Bytes beyond ASCII ("\'" and two digits) are letters of the code page their font's character set names, else the
+// document's ("\ansicpg"), else Windows-1252: each goes into the book as its letter, "?" where the book lacks it
+// (an import names those), as a simple word processor's Cyrillic or Polish shows in any book. A symbol font's bytes
+// and a character set none of our code pages is stay the bytes they are.
+TEST(RtfBody, BytesAreLettersOfTheirFontsCodePage)
+{
+    struct Case {
+        const char *what, *rtf;
+        const char *in1251, *in1250, *in1252; // the words read back in a book of that code page
+    };
+    const Case cases[] = {
+        {"a word processor's Cyrillic: the font's character set and the document's code page",
+         "{\\rtf1\\ansi\\ansicpg1251\\deff0\\nouicompat\\deflang1049{\\fonttbl{\\f0\\fnil\\fcharset204 Calibri;}}\r\n"
+         "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+         "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang1049 \\'cc\\'ee\\'e9 \\'f1\\'e0\\'e4\\par\r\n}\r\n",
+         "Мой сад", "??? ???", "??? ???"},
+        {"the document's code page alone",
+         "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard \\'a3\\'f3d\\'9f noc\\'b9\\par}",
+         "??d? noc?", "Łódź nocą", "?ód? noc?"},
+        {"two fonts of two character sets in one paragraph",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset238 Arial CE;}{\\f1\\fswiss\\fcharset0 Arial;}}"
+         "\\pard\\f0 \\'a3\\'f3d\\'9f \\f1 voil\\'e0\\par}",
+         "??d? voil?", "Łódź voil?", "?ód? voilà"},
+        {"the default font, and plain back to it",
+         "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}"
+         "\\pard\\'e4\\f0\\'e4\\plain\\'e4\\par}",
+         "д?д", "?ä?", "?ä?"},
+        {"a Unicode letter's stand-in is no letter of its own",
+         "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}\\uc1\\pard\\f0 "
+         "\\u1052\\'cc\\'ee\\u1081\\'e9\\par}",
+         "Мой", "???", "???"},
+        {"no code page named: Windows-1252, bytes written as they are too", "{\\rtf1 caf\\'e9 \\'80 5 \xE9}",
+         "caf? € 5 ?", "café € 5 é", "café € 5 é"},
+        {"a symbol font's bytes stay as they are",
+         "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}"
+         "\\pard\\f0 \\'e0 {\\f1 \\'e0}\\par}",
+         "а а", "? ŕ", "? à"},
+    };
+    for (const Case &k : cases)
+        for (const auto &[charset, expected] :
+             {std::pair{"windows-1251", k.in1251}, {"windows-1250", k.in1250}, {"windows-1252", k.in1252}}) {
+            TVekset book;
+            book.SetCharSet(charset);
+            std::string text;
+            ASSERT_TRUE(RtfToTaggedText(k.rtf, text, nullptr, nullptr, &book)) << k.what;
+            const QString shown = CodecOf(&book).Decode(std::regex_replace(text, std::regex("<[^>]*>"), ""));
+            EXPECT_EQ(shown.toStdString(), expected) << k.what << " into " << charset;
+        }
 }
 
 TEST(RtfBody, PagesAndSectionsEndPieces)

@@ -157,6 +157,23 @@ PeerClipboards peerClipboards(const std::string &folder, const std::string &name
     return made;
 }
 
+// What a simple word processor puts on the clipboard for Words: no "\u", every letter a byte of a code page that
+// holds them, named by the document ("\ansicpg") and its font ("\fcharset"); empty for words no such code page holds.
+std::string wordProcessorRtf(const QString &words)
+{
+    if (words == QString::fromUtf8("Мой сад"))
+        return "{\\rtf1\\ansi\\ansicpg1251\\deff0\\nouicompat\\deflang1049{\\fonttbl{\\f0\\fnil\\fcharset204 "
+               "Calibri;}}\r\n"
+               "\\viewkind4\\uc1 \r\n\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang1049 \\'cc\\'ee\\'e9 "
+               "\\'f1\\'e0\\'e4\\par\r\n}\r\n";
+    if (words == QString::fromUtf8("Łódź nocą"))
+        return "{\\rtf1\\ansi\\ansicpg1250\\deff0\\nouicompat\\deflang1045{\\fonttbl{\\f0\\fnil\\fcharset238 "
+               "Calibri;}}\r\n"
+               "\\viewkind4\\uc1 \r\n\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang1045 \\'a3\\'f3d\\'9f "
+               "noc\\'b9\\par\r\n}\r\n";
+    return {};
+}
+
 class CodePageWindow : public StartedWriterTest {
 protected:
     CodePageWindow() : StartedWriterTest("garden/book.vek") {}
@@ -417,6 +434,11 @@ TEST_F(CodePageWindow, RichTextFromOtherProgramsIsPastedWholeOrRefusedWithTheLet
     const Form clipboards[] = {
         {"pandoc's RTF", [&](const PeerClipboards &p) { return rtfAlone(p.pandocRtf); }},
         {"LibreOffice's RTF", [&](const PeerClipboards &p) { return rtfAlone(p.officeRtf); }},
+        {"a word processor's RTF in bytes",
+         [&](const PeerClipboards &p) {
+             const std::string rtf = wordProcessorRtf(p.plain);
+             return rtf.empty() ? nullptr : rtfAlone(rtf);
+         }},
         {"pandoc's HTML with its plain text",
          [](const PeerClipboards &p) {
              auto *m = new QMimeData;
@@ -453,6 +475,9 @@ TEST_F(CodePageWindow, RichTextFromOtherProgramsIsPastedWholeOrRefusedWithTheLet
         }
         for (const Form &f : clipboards) {
             SCOPED_TRACE(std::string(c.charset) + ": " + c.words.toStdString() + " as " + f.peer);
+            QMimeData *mime = f.mime(made.at(c.words));
+            if (!mime)
+                continue; // no such form of these words
             caretToEnd(); // a paste leaves what it put in selected
             const std::vector<std::string> before = page();
             const auto steps = captions();
@@ -460,7 +485,7 @@ TEST_F(CodePageWindow, RichTextFromOtherProgramsIsPastedWholeOrRefusedWithTheLet
             const std::string lacking = c.lacking;
             if (!lacking.empty())
                 prompts->expect({.kind = ScriptedPrompter::Kind::Message});
-            QGuiApplication::clipboard()->setMimeData(f.mime(made.at(c.words)));
+            QGuiApplication::clipboard()->setMimeData(mime);
             QTest::keyClick(&box(), Qt::Key_V, Qt::ControlModifier);
             ASSERT_TRUE(prompts->finished());
             if (lacking.empty()) {

@@ -22,7 +22,7 @@ using testing_support::ScriptedPrompter;
 
 namespace {
 
-// The same Russian words in the three formats. The RTF is what pandoc 3 writes for the markdown
+// The same Russian words in the three formats (RTF in two forms). The RTF is what pandoc 3 writes for the markdown
 // "# Мой сад" / "Лук, ёж и «роза»." (pandoc -s -t rtf): every letter beyond ASCII as "\u" and a "?" stand-in.
 const char *const kHtml = "<html><head><meta charset=\"utf-8\"><title>Мой сад</title></head>"
                           "<body><h1>Мой сад</h1><p>Лук, ёж и «роза».</p></body></html>";
@@ -32,6 +32,13 @@ const char *const kRtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica
                          "\\u1089?\\u1072?\\u1076?\\par}\n"
                          "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 \\u1051?\\u1091?\\u1082?, \\u1105?\\u1078? \\u1080? "
                          "\\u171?\\u1088?\\u1086?\\u1079?\\u1072?\\u187?.\\par}\n}\n";
+// What a simple word processor writes for them: no "\u", every letter a byte of windows-1251, which the document and
+// its font name ("\ansicpg1251", "\fcharset204").
+const char *const kBytesRtf =
+    "{\\rtf1\\ansi\\ansicpg1251\\deff0\\nouicompat\\deflang1049{\\fonttbl{\\f0\\fnil\\fcharset204 Calibri;}}\r\n"
+    "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+    "\\pard\\sa200\\sl276\\slmult1\\b\\f0\\fs36\\lang1049 \\'cc\\'ee\\'e9 \\'f1\\'e0\\'e4\\b0\\fs22\\par\r\n"
+    "\\'cb\\'f3\\'ea, \\'b8\\'e6 \\'e8 \\'ab\\'f0\\'ee\\'e7\\'e0\\'bb.\\par\r\n}\r\n";
 const char *const kText = "Мой сад\r\nЛук, ёж и «роза».\r\n";
 
 enum class Book { Russian, New, Western };
@@ -99,6 +106,7 @@ TEST_F(ImportLetters, EveryFormatKeepsRussianInABookThatHoldsItAndNamesItInOneTh
     } sources[] = {
         {"page.htm", kHtml, 22}, // the title twice (head and heading) and the paragraph
         {"book.rtf", kRtf, 16},
+        {"bytes.rtf", kBytesRtf, 16},
         {"notes.txt", kText, 16},
     };
     for (const auto &s : sources)
