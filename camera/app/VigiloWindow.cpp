@@ -737,7 +737,9 @@ void TVigiloWindow::showEvent(QShowEvent *event)
         return;
     }
     plat::AfterFirstPaint(*this, start);
-    QTimer::singleShot(kUnpaintedStartMs, this, start);
+    unpaintedStart_.setSingleShot(true);
+    unpaintedStart_.callOnTimeout(this, start);
+    unpaintedStart_.start(kUnpaintedStartMs);
 }
 
 void TVigiloWindow::StartupCheck()
@@ -745,6 +747,8 @@ void TVigiloWindow::StartupCheck()
     if (startTag_ != 0)
         return;
     startTag_ = 1;
+    // Started by the first paint: the stand-in for a window never painted need not wake the program.
+    unpaintedStart_.stop();
     TUserProfile &p = CurrentProfile();
     if (!p.ReadFailure.empty()) {
         // Settings that were there and are gone are told before the wizard asks for them again.

@@ -271,6 +271,8 @@ private:
     QSystemTrayIcon *tray_ = nullptr;
     QAction *trayShow_ = nullptr;
     QTimer previewTimer_;
+    // Starts the startup work of a window the window system does not paint; stopped once that work has started.
+    QTimer unpaintedStart_;
     // The stage shows the logo that says no camera is connected, not a picture of one.
     bool stageShowsLogo_ = false;
     // Last, so it goes first: its views and hooks point into the window.

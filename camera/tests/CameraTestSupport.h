@@ -1,5 +1,5 @@
 // Small helpers the camera tests share: a file's bytes, a look into the events list, a profile that uploads to a
-// loopback server and a wait on the event loop.
+// loopback server, a wait on the event loop and a count of what wakes the program while it should rest.
 #pragma once
 
 #include "camera/capture/CaptureCommands.h"
@@ -12,10 +12,13 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QObject>
 #include <QString>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +110,42 @@ inline std::string RefusingGrabFolder(const QString &folder)
     p.CaptureAlert = false;
     return p.GrabFolder;
 }
+
+// What wakes the program's GUI thread while it lives: every timer event and every paint delivered to any of its
+// objects, the timers counted by the class of the object they fire at (what to look at when one fires).
+class WakeCount : public QObject {
+public:
+    WakeCount() { QCoreApplication::instance()->installEventFilter(this); }
+    ~WakeCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    WakeCount(const WakeCount &) = delete;
+    WakeCount &operator=(const WakeCount &) = delete;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++Timers[watched->metaObject()->className()];
+        else if (event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+    int TimerEvents() const
+    {
+        int n = 0;
+        for (const auto &[name, count] : Timers)
+            n += count;
+        return n;
+    }
+    std::string Said() const
+    {
+        std::string said = std::to_string(Paints) + " paints; timers:";
+        for (const auto &[name, count] : Timers)
+            said += " " + name + " " + std::to_string(count);
+        return said;
+    }
+
+    std::map<std::string, int> Timers;
+    int Paints = 0;
+};
 
 // Installs a fresh synthetic camera as the services' device and names it the live profile's default camera.
 inline cam::TSyntheticDevice *InstallSyntheticCamera()

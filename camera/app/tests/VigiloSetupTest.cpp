@@ -113,6 +113,36 @@ TEST_F(VigiloSetup, TheFirstRunWizardCarriesTheMarkAndYesClearsIt)
     EXPECT_TRUE(CurrentProfile().FTPServer().empty());
 }
 
+// While the first-run wizard waits for its user the program rests: the camera is held back until the wizard is
+// closed, and neither the wizard nor the window behind it arms a timer or paints again. Real time passes while it
+// is watched, only as a bound: a busy machine makes fewer wakes, never more.
+TEST_F(VigiloSetup, TheProgramRestsWhileTheFirstRunWizardWaits)
+{
+    // A fresh home's first profile: its camera connected at the start and shown live.
+    CurrentProfile().SetFTPServer("");
+    CurrentProfile().ConnectAtStart = true;
+    CurrentProfile().Preview = true;
+    TVigiloWindow window({});
+    const auto setup = Join(window);
+    bool watched = false;
+    WhenModal<TVastoWizardFrm>([&](TVastoWizardFrm &wizard) {
+        QTest::qWait(300); // the wizard's first paint
+        {
+            const camera_test::WakeCount woken;
+            QTest::qWait(1500);
+            EXPECT_EQ(woken.TimerEvents(), 0) << woken.Said();
+            EXPECT_EQ(woken.Paints, 0) << woken.Said();
+        }
+        EXPECT_FALSE(IsCameraConnected());
+        prompter.expect({.text = kWizardExitQuestion, .result = plat::IdYes});
+        QTest::mouseClick(wizard.btnCancel, Qt::LeftButton);
+        watched = true;
+    });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watched; }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return IsCameraConnected(); }, 10000)) << "the camera once the wizard is closed";
+}
+
 TEST_F(VigiloSetup, ARefusedLoginOpensTheWizardOnItsLoginPage)
 {
     TVigiloWindow window({});

@@ -127,6 +127,43 @@ TEST_F(VigiloWindowTest, TheStageShowsTheCameraWhetherThePreviewIsLiveOrNot)
     }
 }
 
+// A window with nothing moving to show rests: no timer fires and nothing is painted again, so an idle program
+// costs no processor time. The live preview is what wakes it, at its rate (the first case, which also shows that
+// the count sees a timer firing). Real time passes while the program is watched, but only as a bound: a busy machine
+// makes fewer wakes, never more.
+TEST_F(VigiloWindowTest, AnIdleWindowWakesOnlyForTheLivePreview)
+{
+    const struct {
+        const char *what;
+        const char *menu, *item; // what the user chose before the window was left alone
+        bool live;
+    } cases[] = {
+        {"the live preview on", nullptr, nullptr, true},
+        {"the live preview switched off", "&View", "Live &Preview", false},
+        {"the camera disconnected", "&File", "&Disconnect Camera", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = Open();
+        ASSERT_TRUE(testing_support::ShowActive(*window));
+        if (c.menu) {
+            ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), c.menu, c.item));
+        }
+        QTest::qWait(300); // the menu's closing and the stage's last paint
+        const int grabbed = synthetic->FramesGrabbed;
+        const camera_test::WakeCount woken;
+        QTest::qWait(1500);
+        if (c.live) {
+            EXPECT_GT(synthetic->FramesGrabbed, grabbed);
+            EXPECT_GT(woken.TimerEvents(), 0) << woken.Said();
+        } else {
+            EXPECT_EQ(synthetic->FramesGrabbed, grabbed);
+            EXPECT_EQ(woken.TimerEvents(), 0) << woken.Said();
+            EXPECT_EQ(woken.Paints, 0) << woken.Said();
+        }
+    }
+}
+
 TEST_F(VigiloWindowTest, TheSetupWizardRunsOnceAfterTheFirstShowingWhenNoServerIsSet)
 {
     CurrentProfile().SetFTPServer("");
