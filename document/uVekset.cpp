@@ -368,6 +368,29 @@ std::string LettersRefusal(int codePage, std::string_view holder, const QString 
     return text;
 }
 
+std::string ExportPrefixFromFileName(const std::string &path, std::size_t length, PrefixEnd end)
+{
+    const QString name = QString::fromStdString(std::filesystem::path(path).filename().string());
+    std::string held;
+    bool left = false;
+    for (const char32_t ch : name.toUcs4()) {
+        const int byte = plat::unicodeToCodePage(ch, plat::kWesternCodePage);
+        if (byte < 0)
+            left = true;
+        else
+            held += static_cast<char>(byte);
+    }
+    std::string prefix = ReplaceUnsafeChars(held).substr(0, length);
+    const std::size_t dot = end == PrefixEnd::FirstDot ? prefix.find('.') : prefix.rfind('.');
+    if (dot != std::string::npos)
+        prefix.erase(dot);
+    prefix = plat::lowerCase(prefix);
+    const bool named = std::any_of(prefix.begin(), prefix.end(), [](char c) {
+        return plat::isLetterOrNumber(static_cast<unsigned char>(c), plat::kWesternCodePage);
+    });
+    return left && !named ? std::string() : prefix;
+}
+
 std::string DocumentPageFileName(const std::string &documentFile, int page, const std::string &extension)
 {
     if (page < 0)

@@ -196,7 +196,12 @@ TEST(SaveNames, RoutesNamesAndPrefixes)
                                                           {"/d/abcdefghijklmnopqrst.vek", "abcdefghijklmnop"},
                                                           {"/d/short.vek", "short"},
                                                           {"/d/a.b.vek", "a.b"},
-                                                          {"/d/ABCDEFGHIJKLM.vek", "abcdefghijklm"}}) {
+                                                          {"/d/ABCDEFGHIJKLM.vek", "abcdefghijklm"},
+                                                          // Мой сад: no letter Windows-1252 holds, no prefix
+                                                          {"/d/\xD0\x9C\xD0\xBE\xD0\xB9 \xD1\x81\xD0\xB0\xD0\xB4.vek", ""},
+                                                          // Łódź nocą: the letters it holds
+                                                          {"/d/\xC5\x81\xC3\xB3\x64\xC5\xBA noc\xC4\x85.vek", "\xF3"
+                                                                                                       "d_noc"}}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(ExportPrefixFor(file), prefix);
     }
