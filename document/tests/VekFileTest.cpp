@@ -645,9 +645,9 @@ TEST_F(VekFileTest, APrefixFromANameBeyondWindows1252KeepsTheLettersThatCodePage
         std::string onLoad, onSave; // Windows-1252 bytes
     } cases[] = {
         {"\xD0\x9C\xD0\xBE\xD0\xB9 \xD1\x81\xD0\xB0\xD0\xB4.vek", "", ""}, // Мой сад
-        {"\xC5\x81\xC3\xB3\x64\xC5\xBA noc\xC4\x85.vek", "\xF3" "d_noc", "\xF3" "d_noc"}, // Łódź nocą
-        {"\xE6\x9D\xB1\xE4\xBA\xAC 2024.vek", "_2024", "_2024"},                               // 東京 2024
-        {"Caf\xC3\xA9 cr\xC3\xA8me.vek", "caf\xE9_cr\xE8", "caf\xE9_cr\xE8me"},              // Café crème
+        {"\xC5\x81\xC3\xB3\x64\xC5\xBA noc\xC4\x85.vek", "\xF3\x64_noc", "\xF3\x64_noc"},                                                              // Łódź nocą
+        {"\xE6\x9D\xB1\xE4\xBA\xAC 2024.vek", "_2024", "_2024"},                // 東京 2024
+        {"Caf\xC3\xA9 cr\xC3\xA8me.vek", "caf\xE9_cr\xE8", "caf\xE9_cr\xE8me"}, // Café crème
         {"!!!.vek", "!!!", "!!!"},
     };
     for (const auto &c : cases) {

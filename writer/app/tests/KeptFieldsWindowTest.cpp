@@ -80,7 +80,7 @@ const std::string kIdentifierQuestion =
 const std::string kCoverNameWarning =
     "Please use instead \"Hypertext >Current hypertext properties\", second tab, \"Cover file name (Html)\" to "
     "change the file name for the Cover page / Home page, and keep this box blank!!";
-// The words the book's Russian file name keeps as the export prefix: none (Windows-1252 has no Cyrillic).
+// A Russian name for the book's file: none of its letters is one of Windows-1252's.
 const std::string kRussianBook = "\xD0\x9C\xD0\xBE\xD0\xB9 \xD1\x81\xD0\xB0\xD0\xB4.vek"; // Мой сад.vek
 
 class KeptFieldsWindow : public StartedWriterTest {
@@ -127,8 +127,8 @@ protected:
         fs::create_directories(utils());
         fs::copy_file(PM_SPOOLIX, utils() + sfxpack::kStubFile, fs::copy_options::overwrite_existing);
         std::ofstream(utils() + sfxpack::kReaderFile, std::ios::binary) << "#!/bin/sh\n"; // never started here
-        std::ofstream(utils() + sfxpack::kLicenseFile, std::ios::binary)
-            << "a=Glassleaf.exe /INIT old.vek\r\n" << kBefore.toStdString();
+        std::ofstream(utils() + sfxpack::kLicenseFile, std::ios::binary) << "a=Glassleaf.exe /INIT old.vek\r\n"
+                                                                         << kBefore.toStdString();
         fs::remove(package());
         fs::create_directories(folder());
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
@@ -181,6 +181,23 @@ protected:
         std::function<QString(const QString &)> typed = [](const QString &text) { return text; };
         std::string warns;
     };
+    // A field of Hypertext > Current hypertext properties, by its object name.
+    Field propertiesField(const char *name, const char *objectName, const char *holder)
+    {
+        return {name,
+                [this] {
+                    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Hypertext",
+                                                                   "Current hypertext &properties..."));
+                },
+                [objectName](QDialog &d) { return d.findChild<QLineEdit *>(objectName); },
+                [](QDialog &d) {
+                    for (QPushButton *b : d.findChildren<QPushButton *>())
+                        if (b->text() == "&Ok" && b->isVisible())
+                            return b;
+                    return static_cast<QPushButton *>(nullptr);
+                },
+                holder};
+    }
     std::vector<Field> fields()
     {
         const auto pageProperties = [this] {
@@ -188,12 +205,6 @@ protected:
             QTest::keyClick(form.get(), Qt::Key_F11, Qt::ControlModifier);
         };
         const auto pageOk = [](QDialog &d) { return static_cast<TFpropTesto &>(d).BOk; };
-        const auto button = [](QDialog &d, const char *caption) -> QPushButton * {
-            for (QPushButton *b : d.findChildren<QPushButton *>())
-                if (b->text() == caption && b->isVisible())
-                    return b;
-            return nullptr;
-        };
         return {
             {"page title", pageProperties, [](QDialog &d) { return static_cast<TFpropTesto &>(d).ETitolo; }, pageOk,
              "The page's title"},
@@ -205,13 +216,7 @@ protected:
              .holder = "The page's export name",
              .typed = [](const QString &text) { return text + ".htm"; },
              .warns = kCoverNameWarning},
-            {"hypertext title",
-             [this] {
-                 ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Hypertext",
-                                                                "Current hypertext &properties..."));
-             },
-             [](QDialog &d) { return d.findChild<QLineEdit *>("title"); },
-             [button](QDialog &d) { return button(d, "&Ok"); }, "The hypertext's title"},
+            propertiesField("hypertext title", "title", "The hypertext's title"),
             {"picture's alternative text",
              [this] {
                  QWidget *picture = only<TMyyImage>();
@@ -407,9 +412,9 @@ protected:
         // The title as pandoc reads it from the head: a template of the title alone.
         const std::string titleOnly = folder() + "/title.plain";
         std::ofstream(titleOnly) << "$title$\n";
-        const std::string pandocTitle = exportdriving::runTool(
-            "pandoc", {"-f", "html", "-t", "plain", "--template", QString::fromStdString(titleOnly),
-                       QString::fromStdString(utf8)});
+        const std::string pandocTitle =
+            exportdriving::runTool("pandoc", {"-f", "html", "-t", "plain", "--template",
+                                              QString::fromStdString(titleOnly), QString::fromStdString(utf8)});
         // (pandoc joins the head's title and the page's "title" meta line, which the export writes as well.)
         expectIn(pandocTitle.substr(0, pandocTitle.find('\n')), letters, "pandoc's title");
         expectIn(pandoc, words, "pandoc");
@@ -503,8 +508,10 @@ TEST_F(KeptFieldsWindow, EachFieldKeepsWhatItsBookCanHoldAndRefusesTheRestAloud)
                     expectRefused("The licence statement", bytes, charset, prompted);
                 // The package's stub shows the person who runs it the statement as typed.
                 EXPECT_EQ(fs::exists(package()), bytes.ok());
-                if (bytes.ok())
-                    EXPECT_NE(shownByPackage().find(text.toStdString()), std::string::npos) << shownByPackage();
+                if (bytes.ok()) {
+                    const std::string shown = shownByPackage();
+                    EXPECT_NE(shown.find(text.toStdString()), std::string::npos) << shown;
+                }
             }
             if (bytes.ok()) {
                 EXPECT_EQ(
@@ -608,7 +615,8 @@ TEST_F(KeptFieldsWindow, EachFieldKeepsWhatItsBookCanHoldAndRefusesTheRestAloud)
                 checkExports(text, charset, html, rtf);
                 // The cover's export name is a file of the site, named as typed (a blank as "_"), leading to the
                 // cover's own file.
-                const fs::path named = fs::path(folder()) / "site" / QString(text + ".htm").replace(' ', '_').toStdString();
+                const fs::path named =
+                    fs::path(folder()) / "site" / QString(text + ".htm").replace(' ', '_').toStdString();
                 EXPECT_TRUE(fs::is_regular_file(named)) << named;
                 EXPECT_NE(exportdriving::readAll(named.string()).find("URL=" + fs::path(html).filename().string()),
                           std::string::npos)
@@ -630,19 +638,7 @@ TEST_F(KeptFieldsWindow, TheExportPrefixKeepsWhatWindows1252HoldsWhateverTheBook
 {
     const QString texts[] = {QString::fromUtf8("Мой сад"), QString::fromUtf8("Łódź nocą"), QString::fromUtf8("東京"),
                              QString::fromUtf8("Café")};
-    const Field prefix{"export prefix",
-                       [this] {
-                           ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Hypertext",
-                                                                          "Current hypertext &properties..."));
-                       },
-                       [](QDialog &d) { return d.findChild<QLineEdit *>("prefix"); },
-                       [](QDialog &d) {
-                           for (QPushButton *b : d.findChildren<QPushButton *>())
-                               if (b->text() == "&Ok" && b->isVisible())
-                                   return b;
-                           return static_cast<QPushButton *>(nullptr);
-                       },
-                       "The export prefix"};
+    const Field prefix = propertiesField("export prefix", "prefix", "The export prefix");
     const plat::TextCodec western(plat::kWesternCodePage);
     for (const char *charset : {"windows-1251", "windows-1250", "windows-1252"}) {
         SCOPED_TRACE(charset);
