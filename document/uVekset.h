@@ -281,8 +281,8 @@ std::string LettersRefusal(int codePage, std::string_view holder, const QString 
 // The export prefix a document takes from its file name (Path's last part): at most Length characters of it, unsafe
 // ones replaced, in lower case, ended before its first dot (a document saved without one) or its last (the name
 // chosen in Save as). The prefix is Windows-1252 text, as the document's other options: a letter that code page
-// lacks is left out ("Łódź nocą.vek" gives "ód_noc"), and a name none of whose letters or digits it holds gives
-// no prefix, as an unnamed document has ("Мой сад.vek"), rather than a run of "_".
+// lacks is left out ("Łódź nocą.vek" gives "ód_noc"), and a name of which nothing but blanks and unsafe signs
+// is left gives no prefix, as an unnamed document has ("Мой сад.vek"), rather than a run of "_".
 enum class PrefixEnd { FirstDot, LastDot };
 std::string ExportPrefixFromFileName(const std::string &path, std::size_t length, PrefixEnd end);
 
