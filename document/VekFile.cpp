@@ -30,7 +30,6 @@
 
 namespace fs = std::filesystem;
 using vekfile::letMessagesRun;
-using vekfile::prefixFromFileName;
 using vekfile::withExtension;
 
 namespace {
@@ -205,7 +204,7 @@ bool TVekset::readHeader(std::int64_t fileSize, std::int64_t &recordStart, std::
         for (std::size_t ofs : {VekHeader::OfsCompany, VekHeader::OfsCopyright, VekHeader::OfsAuthors})
             header_.setStr(ofs, VekHeader::TextLen, "");
         header_.setStr(VekHeader::OfsEditPassword, VekHeader::EditPasswordLen, "");
-        header_.setExpPrefix(prefixFromFileName(fileName_, 8));
+        header_.setExpPrefix(ExportPrefixFromFileName(fileName_, 8, PrefixEnd::FirstDot));
         header_.setI32(VekHeader::OfsDefaultHeader, -1);
         header_.setI32(VekHeader::OfsDefaultFooter, -1);
         header_.setI32(VekHeader::OfsPageOrder, 0);
@@ -270,7 +269,7 @@ bool TVekset::loadObjects(const std::string &path)
         // An empty file opens as a new document that will be saved under its name.
         fileStream_.reset();
         New();
-        header_.setExpPrefix(prefixFromFileName(path, 8));
+        header_.setExpPrefix(ExportPrefixFromFileName(path, 8, PrefixEnd::FirstDot));
         fileName_ = path;
         folder_.SetPasswordStoreName(withExtension(plat::resolveLink(path), ".vpx"));
         return true;

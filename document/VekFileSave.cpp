@@ -27,7 +27,6 @@
 
 namespace fs = std::filesystem;
 using vekfile::letMessagesRun;
-using vekfile::prefixFromFileName;
 using vekfile::withExtension;
 
 namespace {
@@ -458,7 +457,7 @@ bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, 
     s_.header_.setI32(VekHeader::OfsSaveCounter, s_.header_.saveCounterPlus(1));
     s_.header_.setI16(VekHeader::OfsPixelsPerInch, static_cast<std::int16_t>(PixelsPerInch()));
     if (s_.header_.expPrefix().empty())
-        s_.header_.setExpPrefix(prefixFromFileName(target, 16));
+        s_.header_.setExpPrefix(ExportPrefixFromFileName(target, 16, PrefixEnd::FirstDot));
     if (s_.header_.title() == "Untitled")
         s_.header_.setTitle(plat::utf8ToCp1252(fs::path(target).stem().string(), '?') + ".");
     s_.header_.setStr(VekHeader::OfsCheckCode, VekHeader::CheckCodeLen, HeaderCheckCode(s_.header_));

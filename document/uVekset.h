@@ -278,6 +278,14 @@ inline QString DisplayText(TVekoggetto &object)
 // user's text in a document says this.
 std::string LettersRefusal(int codePage, std::string_view holder, const QString &lacking, std::string_view outcome);
 
+// The export prefix a document takes from its file name (Path's last part): at most Length characters of it, unsafe
+// ones replaced, in lower case, ended before its first dot (a document saved without one) or its last (the name
+// chosen in Save as). The prefix is Windows-1252 text, as the document's other options: a letter that code page
+// lacks is left out ("Łódź nocą.vek" gives "ód_noc"), and a name of which nothing but blanks and unsafe signs
+// is left gives no prefix, as an unnamed document has ("Мой сад.vek"), rather than a run of "_".
+enum class PrefixEnd { FirstDot, LastDot };
+std::string ExportPrefixFromFileName(const std::string &path, std::size_t length, PrefixEnd end);
+
 // The export file name of a page of another document, from that document's header; empty on any failure.
 std::string DocumentPageFileName(const std::string &documentFile, int page, const std::string &extension);
 

@@ -50,6 +50,17 @@ void Watch(QPlainTextEdit *field, CodePageSource codePage, std::string holder)
     watch(field, std::move(codePage), std::move(holder));
 }
 
+void WatchWestern(QLineEdit *field, std::string holder)
+{
+    plat::TypedText::Watch(
+        field, [] { return plat::kWesternCodePage; },
+        [holder = std::move(holder)](const QString &lacking) {
+            ShowWarningBox(Utf8Text{plat::lackingLettersText(holder, lacking, plat::kWesternCodePage) +
+                                    " Nothing was changed.\n\n" + holder +
+                                    " is kept in windows-1252 whatever the hypertext's character set."});
+        });
+}
+
 void Show(QWidget *field, std::string_view bytes)
 {
     if (plat::TypedText *kept = plat::TypedText::Of(field))

@@ -40,6 +40,9 @@ std::optional<std::string> Take(const plat::TextCodec &codec, const QString &tex
 // at once and refused ("... Nothing was changed."). Owned by the field.
 void Watch(QLineEdit *field, CodePageSource codePage, std::string holder);
 void Watch(QPlainTextEdit *field, CodePageSource codePage, std::string holder);
+// Watches a field the document keeps in Windows-1252 whatever its character set (the export prefix, which names
+// files): its refusal says so, rather than name a character set that would hold the letters.
+void WatchWestern(QLineEdit *field, std::string holder);
 
 // Stored bytes shown in a watched field, read in its code page. While the field still shows them, AllHeld and Kept
 // leave them as they are: a dialog that changes the code page changes no word the user did not edit.

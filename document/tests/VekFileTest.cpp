@@ -1,6 +1,5 @@
 #include "VekFixture.h"
 #include "document/EngineServices.h"
-#include "document/VekFileCommon.h"
 #include "document/VekPageTexts.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekset.h"
@@ -633,7 +632,34 @@ TEST_F(VekFileTest, TheExportPrefixIsTheFileNameBeforeItsFirstDot)
         TVekset saved;
         ASSERT_TRUE(TVeksetEditor(saved).SaveToFile(path("saved " + c.file)));
         EXPECT_EQ(saved.ExpPrefix(), "saved_" + c.onSave.substr(0, 10));
-        EXPECT_EQ(vekfile::prefixFromFileName(path(c.file), 16), c.onSave);
+        EXPECT_EQ(ExportPrefixFromFileName(path(c.file), 16, PrefixEnd::FirstDot), c.onSave);
+    }
+}
+
+// The prefix is Windows-1252 text: a file name's letters that code page lacks are left out, and a name of none it
+// holds gives no prefix (an unnamed document's), never a run of "_".
+TEST_F(VekFileTest, APrefixFromANameBeyondWindows1252KeepsTheLettersThatCodePageHolds)
+{
+    const struct {
+        std::string file;
+        std::string onLoad, onSave; // Windows-1252 bytes
+    } cases[] = {
+        {"\xD0\x9C\xD0\xBE\xD0\xB9 \xD1\x81\xD0\xB0\xD0\xB4.vek", "", ""}, // Мой сад
+        {"\xC5\x81\xC3\xB3\x64\xC5\xBA noc\xC4\x85.vek", "\xF3\x64_noc", "\xF3\x64_noc"},                                                              // Łódź nocą
+        {"\xE6\x9D\xB1\xE4\xBA\xAC 2024.vek", "_2024", "_2024"},                // 東京 2024
+        {"Caf\xC3\xA9 cr\xC3\xA8me.vek", "caf\xE9_cr\xE8", "caf\xE9_cr\xE8me"}, // Café crème
+        {"!!!.vek", "!!!", "!!!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile(path(c.file), "");
+        TVekset loaded;
+        ASSERT_TRUE(loaded.LoadFromFile(path(c.file)));
+        EXPECT_EQ(loaded.ExpPrefix(), c.onLoad);
+        fs::remove(path(c.file));
+        TVekset saved;
+        ASSERT_TRUE(TVeksetEditor(saved).SaveToFile(path(c.file)));
+        EXPECT_EQ(saved.ExpPrefix(), c.onSave);
     }
 }
 

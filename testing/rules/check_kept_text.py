@@ -38,14 +38,12 @@ KINDS = {
 # (path, kind, count, reason): the uses that are right where they are.
 ALLOWED = [
     ('convert/uVekimp.cpp', 'replacing', 1, "an HTML page's UTF-8 read by the import, which reports on its own"),
-    ('document/VekFileCommon.h', 'replacing', 1, "a file's name in a message: a log line, not kept"),
     ('document/VekFileSave.cpp', 'replacing', 4,
      "a new book's title from its file name (a Western default, the author renames it) and file names in messages"),
     ('document/uVekrefs.cpp', 'replacing', 1, 'a file name as a link keeps it (engine text of file names)'),
     ('document/uVeksetFonts.cpp', 'replacing', 1, "a font's family: font names are ASCII in every font list"),
     ('textbox/uVekattr.cpp', 'replacing', 1, "a font's family: font names are ASCII in every font list"),
     ('writer/app/StatusBar.cpp', 'replacing', 2, "the status bar's own words read back by tests and scripts"),
-    ('writer/app/WriterWindowModel.cpp', 'replacing', 1, 'a file name in the recent list'),
     ('writer/dialogs/choosers/PagePickerView.cpp', 'replacing', 1, 'a search key'),
     ('writer/dialogs/pages/FrameSetEditorView.cpp', 'replacing', 3, 'a layout file name and a page search key'),
     ('writer/dialogs/pages/PagePropertiesView.cpp', 'replacing', 1, 'a page search key'),
@@ -57,8 +55,8 @@ ALLOWED = [
     ('writer/dialogs/styles/StyleDialogsView.cpp', 'replacing', 1, "a style file's name searched for in a folder"),
     ('writer/launch/uXdgAssociation.cpp', 'replacing', 1, 'a desktop entry name'),
     ('writer/options/uDocumentOptionsView.cpp', 'replacing', 1,
-     "es(): the export prefix and the character set's name (ASCII), and the edit password (compared as these bytes; "
-     "a letter Windows-1252 lacks is refused before es() sees it)"),
+     "es(): the character set's name (ASCII) and the edit password (compared as these bytes; a letter "
+     "Windows-1252 lacks is refused before es() sees it)"),
     ('writer/options/uProgramOptionsView.cpp', 'replacing', 1, "the program's options, in the program's own set"),
     ('writer/options/uWindowsToolbarsView.cpp', 'replacing', 2, "window and toolbar captions, the program's own"),
     ('writer/shared/u3email.cpp', 'replacing', 2, 'a mail address and server: ASCII'),

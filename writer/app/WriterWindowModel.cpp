@@ -1,6 +1,7 @@
 #include "WriterWindowModel.h"
 
 #include "convert/uVekexp.h"
+#include "document/uVekset.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
@@ -188,12 +189,7 @@ std::string SafeTargetName(const std::string &path)
 
 std::string ExportPrefixFor(const std::string &path)
 {
-    const std::string name = plat::utf8ToCp1252(fs::path(path).filename().string(), '?');
-    std::string prefix = plat::lowerCase(ReplaceUnsafeChars(name).substr(0, 16));
-    const auto dot = prefix.rfind('.');
-    if (dot != std::string::npos)
-        prefix.erase(dot);
-    return prefix;
+    return ExportPrefixFromFileName(path, 16, PrefixEnd::LastDot);
 }
 
 std::string SaveQuestion(const std::string &documentName)

@@ -213,6 +213,8 @@ void TFopzHyp::watchKeptFields()
             keptText::Watch(line, codePage, kept.holder);
         else
             keptText::Watch(static_cast<QPlainTextEdit *>(kept.field), codePage, kept.holder);
+    // The export prefix names the exported files: option text, Windows-1252 whatever the character set.
+    keptText::WatchWestern(prefix_, "The export prefix");
 }
 
 int TFopzHyp::namedCodePage() const
@@ -249,7 +251,7 @@ void TFopzHyp::showModel()
     keptText::Show(company_, model_.company);
     keptText::Show(copyright_, model_.copyright);
     keptText::Show(info_, model_.info);
-    prefix_->setText(qs(model_.prefix));
+    keptText::Show(prefix_, model_.prefix);
     for (const TSpellerLanguageEntry &l : model_.languages) {
         lang_->addItem(qs(l.name), l.lcid);
         if (l.lcid == model_.language)
@@ -368,7 +370,7 @@ void TFopzHyp::BOkClick()
     model_.company = keptText::Kept(company_, model_.company);
     model_.copyright = keptText::Kept(copyright_, model_.copyright);
     model_.info = keptText::Kept(info_, model_.info);
-    model_.prefix = es(prefix_->text());
+    model_.prefix = keptText::Kept(prefix_, model_.prefix);
     model_.charset = es(charset_->text());
     if (lang_->currentIndex() >= 0)
         model_.language = lang_->currentData().toInt();

@@ -1,11 +1,14 @@
 // The words an author types into the dialogs of the real Penmoor window, kept in the code page of the book's
-// character set: a page's title, the hypertext's title, a picture's alternative text, a floating frame's
-// name, a comment's note, a pop-up link's window name and a keyword renamed in the keywords window, each given a
-// Russian, a Polish and a Japanese text in a windows-1251, a windows-1250 and a windows-1252 book. Pasted into the
-// field and confirmed, a text the code page holds is kept, and shows the same in the dialog, the lists and the
-// status bar once the book was saved and opened again; one it cannot hold is refused with a message naming its
-// letters, and the field, and the book, keep what they held. A book that kept the text is exported to HTML and RTF,
-// and the programs a reader has (w3m, pandoc, LibreOffice) show the same letters.
+// character set: a page's title and export name, the hypertext's title, a picture's alternative text, a floating
+// frame's name, a comment's note, a pop-up link's window name, a keyword renamed in the keywords window and the
+// licence statement of the book's ebook package, each given a Russian, a Polish and a Japanese text in a
+// windows-1251, a windows-1250 and a windows-1252 book. Pasted into the field and confirmed, a text the code page
+// holds is kept, and shows the same in the dialog, the lists and the status bar once the book was saved and opened
+// again; one it cannot hold is refused with a message naming its letters, and the field, and the book, keep what
+// they held. A book that kept the text is exported to HTML and RTF, and the programs a reader has (w3m, pandoc,
+// LibreOffice) show the same letters; the site has a file named as the export name, and the package's stub shows
+// the statement as typed. The export prefix, kept in Windows-1252 whatever the book's character set, has a table
+// of its own.
 #include "document/VekObjects.h"
 #include "document/uVekListView.h"
 #include "document/uVekogge.h"
@@ -14,6 +17,7 @@
 #include "objects/uMyyImage.h"
 #include "objects/uMyyMultimedia.h"
 #include "platform/CodePages.h"
+#include "platform/ProgramFolder.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/OfficeConvert.h"
 #include "testing/ScriptedPrompter.h"
@@ -32,17 +36,23 @@
 #include "writer/dialogs/pictures/ImagePropertiesView.h"
 #include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/options/uDocumentOptionsView.h"
+#include "writer/sfx/u3err.h"
+#include "writer/sfx/uSfxPackage.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -66,6 +76,12 @@ const QString kBefore = QStringLiteral("Garden");
 // What the special-links dialog asks before it keeps a window name that is no identifier.
 const std::string kIdentifierQuestion =
     "You defined an identifier using spaces and special chars. This might cause problems. Are you sure?";
+// What the page properties say when an export name is typed for the cover page.
+const std::string kCoverNameWarning =
+    "Please use instead \"Hypertext >Current hypertext properties\", second tab, \"Cover file name (Html)\" to "
+    "change the file name for the Cover page / Home page, and keep this box blank!!";
+// A Russian name for the book's file: none of its letters is one of Windows-1252's.
+const std::string kRussianBook = "\xD0\x9C\xD0\xBE\xD0\xB9 \xD1\x81\xD0\xB0\xD0\xB4.vek"; // Мой сад.vek
 
 class KeptFieldsWindow : public StartedWriterTest {
 protected:
@@ -73,6 +89,8 @@ protected:
     QTemporaryDir files;
 
     std::string folder() const { return fs::path(book).parent_path().string(); }
+    static std::string utils() { return plat::programFolder("penmoor") + sfxpack::kUtilsFolder + "/"; }
+    std::string package() const { return folder() + "/book.exe"; }
 
     // The cover opens with a pop-up link and holds a picture, a floating frame and a comment, and carries a keyword;
     // every field the test types into holds kBefore.
@@ -102,8 +120,16 @@ protected:
         using testing_support::tag;
         DocumentBuilder::setText(cover, "<$" + testing_support::hex(popup->Id()) + ">Go<%> Words " + tag(placed->Id()) +
                                             " " + tag(floating->Id()) + " " + tag(comment->Id()) + " end.");
+        vek::PageEdit(*cover).SetExportName(kBefore.toStdString() + ".htm");
         b.doc.Header().setTitle("Garden");
         b.doc.SetCharSet(charset);
+        // The ebook package's parts beside the program, the statement as the author left it last time.
+        fs::create_directories(utils());
+        fs::copy_file(PM_SPOOLIX, utils() + sfxpack::kStubFile, fs::copy_options::overwrite_existing);
+        std::ofstream(utils() + sfxpack::kReaderFile, std::ios::binary) << "#!/bin/sh\n"; // never started here
+        std::ofstream(utils() + sfxpack::kLicenseFile, std::ios::binary) << "a=Glassleaf.exe /INIT old.vek\r\n"
+                                                                         << kBefore.toStdString();
+        fs::remove(package());
         fs::create_directories(folder());
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
     }
@@ -151,7 +177,27 @@ protected:
         std::function<QString(const QString &)> kept = [](const QString &typed) { return typed; };
         bool asks = false;
         std::function<QStringList(QDialog &)> listed;
+        // What is pasted for a text (kBefore included), and a warning a kept one brings as it is typed.
+        std::function<QString(const QString &)> typed = [](const QString &text) { return text; };
+        std::string warns;
     };
+    // A field of Hypertext > Current hypertext properties, by its object name.
+    Field propertiesField(const char *name, const char *objectName, const char *holder)
+    {
+        return {name,
+                [this] {
+                    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Hypertext",
+                                                                   "Current hypertext &properties..."));
+                },
+                [objectName](QDialog &d) { return d.findChild<QLineEdit *>(objectName); },
+                [](QDialog &d) {
+                    for (QPushButton *b : d.findChildren<QPushButton *>())
+                        if (b->text() == "&Ok" && b->isVisible())
+                            return b;
+                    return static_cast<QPushButton *>(nullptr);
+                },
+                holder};
+    }
     std::vector<Field> fields()
     {
         const auto pageProperties = [this] {
@@ -159,22 +205,18 @@ protected:
             QTest::keyClick(form.get(), Qt::Key_F11, Qt::ControlModifier);
         };
         const auto pageOk = [](QDialog &d) { return static_cast<TFpropTesto &>(d).BOk; };
-        const auto button = [](QDialog &d, const char *caption) -> QPushButton * {
-            for (QPushButton *b : d.findChildren<QPushButton *>())
-                if (b->text() == caption && b->isVisible())
-                    return b;
-            return nullptr;
-        };
         return {
             {"page title", pageProperties, [](QDialog &d) { return static_cast<TFpropTesto &>(d).ETitolo; }, pageOk,
              "The page's title"},
-            {"hypertext title",
-             [this] {
-                 ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Hypertext",
-                                                                "Current hypertext &properties..."));
-             },
-             [](QDialog &d) { return d.findChild<QLineEdit *>("title"); },
-             [button](QDialog &d) { return button(d, "&Ok"); }, "The hypertext's title"},
+            // The cover's export name: a file of that name leads to the cover (an HTML name, or Ok warns).
+            {.name = "page's export name",
+             .open = pageProperties,
+             .field = [](QDialog &d) { return static_cast<TFpropTesto &>(d).EAlias; },
+             .ok = pageOk,
+             .holder = "The page's export name",
+             .typed = [](const QString &text) { return text + ".htm"; },
+             .warns = kCoverNameWarning},
+            propertiesField("hypertext title", "title", "The hypertext's title"),
             {"picture's alternative text",
              [this] {
                  QWidget *picture = only<TMyyImage>();
@@ -236,6 +278,40 @@ protected:
         f.open();
         ASSERT_TRUE(QTest::qWaitFor([&] { return ran() && !QApplication::activeModalWidget(); }, 30000));
         ASSERT_TRUE(shown);
+    }
+
+    // File > "Save SFX .exe ebook" as the author works it (the package's name chosen in the file dialog, the
+    // prompter's here), Act run on the licence dialog inside its own loop.
+    void inLicenseDialog(const std::function<void(TFErr &)> &act)
+    {
+        bool shown = false;
+        const auto ran = testing_support::WhenModalShown<TFErr>(form.get(), [&](TFErr &dialog) {
+            shown = true;
+            act(dialog);
+        });
+        ASSERT_TRUE(testing_support::ShowActive(*form));
+        ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&File", "Save SFX .exe ebook"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ran() && !QApplication::activeModalWidget(); }, 60000));
+        ASSERT_TRUE(shown);
+    }
+    // What the package's stub tells the person who runs it (no display: on the terminal, as its own tests read
+    // it), the statement declined so that nothing is installed.
+    std::string shownByPackage() const
+    {
+        const std::string tmp = folder() + "/run-tmp";
+        fs::create_directories(tmp);
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("TMPDIR", QString::fromStdString(tmp));
+        run.setProcessEnvironment(env);
+        run.setStandardInputFile(QProcess::nullDevice());
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QString::fromStdString(package()), {});
+        EXPECT_TRUE(run.waitForFinished(60000)) << "the package did not end";
+        EXPECT_NE(run.exitCode(), 0) << "declined, the package installs nothing";
+        return run.readAll().toStdString();
     }
 
     // The author selects what Field holds and pastes Text over it.
@@ -336,9 +412,9 @@ protected:
         // The title as pandoc reads it from the head: a template of the title alone.
         const std::string titleOnly = folder() + "/title.plain";
         std::ofstream(titleOnly) << "$title$\n";
-        const std::string pandocTitle = exportdriving::runTool(
-            "pandoc", {"-f", "html", "-t", "plain", "--template", QString::fromStdString(titleOnly),
-                       QString::fromStdString(utf8)});
+        const std::string pandocTitle =
+            exportdriving::runTool("pandoc", {"-f", "html", "-t", "plain", "--template",
+                                              QString::fromStdString(titleOnly), QString::fromStdString(utf8)});
         // (pandoc joins the head's title and the page's "title" meta line, which the export writes as well.)
         expectIn(pandocTitle.substr(0, pandocTitle.find('\n')), letters, "pandoc's title");
         expectIn(pandoc, words, "pandoc");
@@ -380,13 +456,15 @@ TEST_F(KeptFieldsWindow, EachFieldKeepsWhatItsBookCanHoldAndRefusesTheRestAloud)
                 const std::size_t prompted = prompts->seen().size();
                 if (!bytes.ok())
                     prompts->expect({.kind = ScriptedPrompter::Kind::Message});
-                else if (f.asks)
+                else if (!f.warns.empty())
+                    prompts->expectMessage(f.warns);
+                if (bytes.ok() && f.asks)
                     prompts->expect(
                         {.kind = ScriptedPrompter::Kind::Message, .text = kIdentifierQuestion, .result = plat::IdYes});
                 inDialog(f, [&](QDialog &dialog, QWidget *field) {
-                    EXPECT_EQ(textOf(field), kBefore);
-                    pasteOver(field, text);
-                    EXPECT_EQ(textOf(field), bytes.ok() ? text : kBefore);
+                    EXPECT_EQ(textOf(field), f.typed(kBefore));
+                    pasteOver(field, f.typed(text));
+                    EXPECT_EQ(textOf(field), f.typed(bytes.ok() ? text : kBefore));
                     QTest::mouseClick(f.ok(dialog), Qt::LeftButton);
                 });
                 EXPECT_TRUE(prompts->finished());
@@ -405,6 +483,35 @@ TEST_F(KeptFieldsWindow, EachFieldKeepsWhatItsBookCanHoldAndRefusesTheRestAloud)
                 TFKeywords &window = *form->findChild<TFKeywords *>();
                 EXPECT_EQ(captions(*window.VekListViewKW), QStringList{bytes.ok() ? text : kBefore});
                 EXPECT_EQ(captions(*window.KeyList), QStringList{bytes.ok() ? text : kBefore});
+            }
+            {
+                // File > Save SFX .exe ebook: the statement pasted in the licence dialog and Ok (the package is
+                // made), or refused at once (the dialog is then left with Escape: no package).
+                SCOPED_TRACE("licence statement");
+                prompts->expectFiles({package()});
+                const std::size_t prompted = prompts->seen().size() + 1;
+                if (!bytes.ok())
+                    prompts->expect({.kind = ScriptedPrompter::Kind::Message});
+                else
+                    prompts->expectMessage(sfxpack::PackageWrittenText(package()));
+                inLicenseDialog([&](TFErr &dialog) {
+                    EXPECT_EQ(dialog.Memo2->toPlainText(), kBefore);
+                    pasteOver(dialog.Memo2, text);
+                    EXPECT_EQ(dialog.Memo2->toPlainText(), bytes.ok() ? text : kBefore);
+                    if (bytes.ok())
+                        QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+                    else
+                        QTest::keyClick(&dialog, Qt::Key_Escape);
+                });
+                EXPECT_TRUE(prompts->finished());
+                if (!bytes.ok())
+                    expectRefused("The licence statement", bytes, charset, prompted);
+                // The package's stub shows the person who runs it the statement as typed.
+                EXPECT_EQ(fs::exists(package()), bytes.ok());
+                if (bytes.ok()) {
+                    const std::string shown = shownByPackage();
+                    EXPECT_NE(shown.find(text.toStdString()), std::string::npos) << shown;
+                }
             }
             if (bytes.ok()) {
                 EXPECT_EQ(
@@ -431,13 +538,24 @@ TEST_F(KeptFieldsWindow, EachFieldKeepsWhatItsBookCanHoldAndRefusesTheRestAloud)
             ASSERT_TRUE(testing_support::ShowActive(*form));
             for (const Field &f : fields()) {
                 SCOPED_TRACE(std::string(f.name) + " after reopening");
-                const QString kept = bytes.ok() ? f.kept(text) : kBefore;
+                const QString kept = f.kept(f.typed(bytes.ok() ? text : kBefore));
                 inDialog(f, [&](QDialog &dialog, QWidget *field) {
                     EXPECT_EQ(textOf(field), kept);
                     if (f.listed) {
                         EXPECT_EQ(f.listed(dialog), QStringList{kept});
                     }
                 });
+            }
+            {
+                // The licence dialog opens on the statement kept (it lives beside the program, in the book's code
+                // page); Escape leaves it.
+                SCOPED_TRACE("licence statement after reopening");
+                prompts->expectFiles({package()});
+                inLicenseDialog([&](TFErr &dialog) {
+                    EXPECT_EQ(dialog.Memo2->toPlainText(), shown);
+                    QTest::keyClick(&dialog, Qt::Key_Escape);
+                });
+                EXPECT_TRUE(prompts->finished());
             }
             {
                 SCOPED_TRACE("keyword after reopening");
@@ -495,11 +613,109 @@ TEST_F(KeptFieldsWindow, EachFieldKeepsWhatItsBookCanHoldAndRefusesTheRestAloud)
                 const std::string rtf = exportdriving::exportInto(
                     *form, "RTF (Word, Word Perfect, Publisher, ...): one file only", folder() + "/rtf", "\\rtf1");
                 checkExports(text, charset, html, rtf);
+                // The cover's export name is a file of the site, named as typed (a blank as "_"), leading to the
+                // cover's own file.
+                const fs::path named =
+                    fs::path(folder()) / "site" / QString(text + ".htm").replace(' ', '_').toStdString();
+                EXPECT_TRUE(fs::is_regular_file(named)) << named;
+                EXPECT_NE(exportdriving::readAll(named.string()).find("URL=" + fs::path(html).filename().string()),
+                          std::string::npos)
+                    << exportdriving::readAll(named.string());
             }
             // The picture's hint on the page reads its alternative text as the dialog does.
             EXPECT_EQ(only<TMyyImage>()->toolTip(), bytes.ok() ? text : kBefore);
             form->SetModified(false);
             form.reset();
         }
+    }
+}
+
+// The export prefix names the exported files and is kept in Windows-1252 whatever the book's character set (so a
+// Cyrillic prefix is refused even in a windows-1251 book, and "Café" is kept in one whose code page lacks "é").
+// The book saved as "Мой сад.vek" first: its name has no letter the prefix can hold, so it gives none, as an unnamed
+// book has, not a run of "_". A prefix kept shows again after saving and opening, and names the site's files.
+TEST_F(KeptFieldsWindow, TheExportPrefixKeepsWhatWindows1252HoldsWhateverTheBooksCodePage)
+{
+    const QString texts[] = {QString::fromUtf8("Мой сад"), QString::fromUtf8("Łódź nocą"), QString::fromUtf8("東京"),
+                             QString::fromUtf8("Café")};
+    const Field prefix = propertiesField("export prefix", "prefix", "The export prefix");
+    const plat::TextCodec western(plat::kWesternCodePage);
+    for (const char *charset : {"windows-1251", "windows-1250", "windows-1252"}) {
+        SCOPED_TRACE(charset);
+        makeBook(charset);
+        form = StartEditingWriter(book);
+        ASSERT_TRUE(testing_support::ShowActive(*form));
+
+        // File > Save as..., the name pasted into the file dialog.
+        const std::string renamed = folder() + "/" + kRussianBook;
+        fs::remove(renamed);
+        testing_support::WhenModalShown<QFileDialog>(form.get(), [&](QFileDialog &dialog) {
+            auto *name = dialog.findChild<QLineEdit *>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            // It opens in the book's folder; the name is typed once the dialog has read the folder (in the
+            // background) and picked the book's own name in its list.
+            ASSERT_EQ(fs::path(dialog.directory().absolutePath().toStdString()), fs::path(folder()));
+            auto *files = dialog.findChild<QListView *>("listView");
+            ASSERT_NE(files, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) > 0; }, 60000));
+            ASSERT_TRUE(testing_support::ShowActive(dialog));
+            QTest::mouseClick(name, Qt::LeftButton);
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            testing_support::TypeWords(name, QString::fromStdString(kRussianBook));
+            // The name's completion list goes first, as a click beside it would close it.
+            if (QWidget *completion = QApplication::activePopupWidget())
+                QTest::keyClick(completion, Qt::Key_Escape);
+            auto *buttons = dialog.findChild<QDialogButtonBox *>("buttonBox");
+            ASSERT_NE(buttons, nullptr);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+        });
+        ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&File", "Save &as..."));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 30000));
+        ASSERT_EQ(form->DocumentName(), renamed);
+        EXPECT_EQ(form->Document().ExpPrefix(), "");
+        inDialog(prefix, [](QDialog &, QWidget *field) { EXPECT_EQ(textOf(field), ""); });
+
+        QString kept;
+        for (const QString &text : texts) {
+            SCOPED_TRACE(text.toStdString());
+            const plat::CodePageText bytes = western.Encode(text);
+            const std::size_t prompted = prompts->seen().size();
+            if (!bytes.ok())
+                prompts->expect({.kind = ScriptedPrompter::Kind::Message});
+            inDialog(prefix, [&](QDialog &dialog, QWidget *field) {
+                EXPECT_EQ(textOf(field), kept);
+                pasteOver(field, text);
+                EXPECT_EQ(textOf(field), bytes.ok() ? text : kept);
+                QTest::mouseClick(prefix.ok(dialog), Qt::LeftButton);
+            });
+            EXPECT_TRUE(prompts->finished());
+            if (!bytes.ok()) {
+                expectRefused(prefix.holder, bytes, "windows-1252", prompted);
+                // Whatever the book's character set: no other one is offered for the letters.
+                EXPECT_EQ(prompts->seen().back().text.find("set the hypertext's character set"), std::string::npos)
+                    << prompts->seen().back().text;
+            } else {
+                kept = text;
+            }
+            EXPECT_EQ(form->Document().ExpPrefix(), western.Encode(kept).bytes);
+        }
+        ASSERT_EQ(kept, QString::fromUtf8("Café"));
+
+        ASSERT_TRUE(testing_support::ShowActive(*form));
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+        ASSERT_FALSE(form->Document().Modified);
+        form.reset();
+        form = StartEditingWriter(renamed);
+        ASSERT_TRUE(testing_support::ShowActive(*form));
+        inDialog(prefix, [&](QDialog &, QWidget *field) { EXPECT_EQ(textOf(field), kept); });
+
+        // The site's files carry the prefix in lower case, as typed otherwise: the style sheet and the inside
+        // page's file.
+        const std::string site = folder() + "/site";
+        exportdriving::exportInto(*form, "HTML", site, "Inside text.");
+        for (const char *file : {"café_style.css", "café_000001.htm"})
+            EXPECT_TRUE(fs::is_regular_file(fs::path(site) / file)) << file;
+        form->SetModified(false);
+        form.reset();
     }
 }

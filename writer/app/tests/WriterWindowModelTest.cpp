@@ -192,12 +192,16 @@ TEST(SaveNames, RoutesNamesAndPrefixes)
         << "non-Latin letters stay";
     EXPECT_EQ(SafeTargetName("/d/tab\there.vek"), "/d/tab_here.vek");
     EXPECT_EQ(SafeTargetName("/d/plain.vek"), "/d/plain.vek");
-    for (auto [file, prefix] :
-         std::vector<std::pair<std::string, std::string>>{{"/d/My Book.vek", "my_book"},
-                                                          {"/d/abcdefghijklmnopqrst.vek", "abcdefghijklmnop"},
-                                                          {"/d/short.vek", "short"},
-                                                          {"/d/a.b.vek", "a.b"},
-                                                          {"/d/ABCDEFGHIJKLM.vek", "abcdefghijklm"}}) {
+    for (auto [file, prefix] : std::vector<std::pair<std::string, std::string>>{
+             {"/d/My Book.vek", "my_book"},
+             {"/d/abcdefghijklmnopqrst.vek", "abcdefghijklmnop"},
+             {"/d/short.vek", "short"},
+             {"/d/a.b.vek", "a.b"},
+             {"/d/ABCDEFGHIJKLM.vek", "abcdefghijklm"},
+             // Мой сад: no letter Windows-1252 holds, no prefix
+             {"/d/\xD0\x9C\xD0\xBE\xD0\xB9 \xD1\x81\xD0\xB0\xD0\xB4.vek", ""},
+             // Łódź nocą: the letters it holds
+             {"/d/\xC5\x81\xC3\xB3\x64\xC5\xBA noc\xC4\x85.vek", "\xF3\x64_noc"}}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(ExportPrefixFor(file), prefix);
     }
