@@ -44,7 +44,7 @@ bool TProtectedOutput::asked(TVekoggetto &page, int slot)
     ask.prompt = ProtectedPagePrompt(page.DisplayName(), use_);
     // The stored password is Windows-1252 bytes: an answer with a letter that code page lacks is wrong, its letters
     // named.
-    const std::optional<plat::CodePageText> typed = plat::askPassword(ask);
+    const std::optional<plat::PasswordAnswer> typed = plat::askPassword(ask);
     if (!typed)
         return false;
     if (!typed->ok() || PageKey(typed->bytes) != PageKey(stored)) {

@@ -158,7 +158,7 @@ std::string GetPagePassword(int Slot, const std::string &Document)
     ask.prompt = "Please insert password #" + std::to_string(slot);
     // The answer goes through the code page the passwords are kept in: one with a letter it lacks is wrong, said so
     // with the letters named, and nothing is remembered.
-    const std::optional<plat::CodePageText> typed = plat::askPassword(ask);
+    const std::optional<plat::PasswordAnswer> typed = plat::askPassword(ask);
     if (typed && !typed->ok()) {
         ShowErrorBox(Utf8Text{"Wrong password: the page stays closed. " + plat::passwordLacksText(typed->lacking) +
                               "\nOpen the page again to type the password again."});

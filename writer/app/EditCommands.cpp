@@ -171,7 +171,7 @@ void TEditingUi::EditButtonClick()
         const bool wantEdit = EditButton->isChecked();
         // The edit password is kept as Windows-1252 bytes: an answer with a letter that code page lacks is wrong,
         // and the letters are named.
-        QString lacking;
+        std::string lacking;
         if (wantEdit && !EditModeAllowed(TVeksetEditor(document()).EditPassword(), [&lacking] {
                 const auto typed = plat::askPassword({"Editor mode", "Please insert edit password"});
                 if (typed && !typed->ok())
@@ -180,7 +180,7 @@ void TEditingUi::EditButtonClick()
             })) {
             plat::prompter().message(
                 {Identity().title,
-                 lacking.isEmpty() ? std::string("Password KO!") : "Password KO! " + plat::passwordLacksText(lacking),
+                 lacking.empty() ? std::string("Password KO!") : "Password KO! " + plat::passwordLacksText(lacking),
                  plat::MsgIcon::Error, plat::MsgButtons::Ok, true});
             EditButton->setChecked(false);
             return;
