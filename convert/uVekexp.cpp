@@ -241,6 +241,63 @@ std::string SiteFile(std::string_view link)
     return plat::percentDecoded(link);
 }
 
+namespace {
+
+std::string numbered(const std::string &name, int n)
+{
+    const std::size_t dot = name.rfind('.');
+    const std::size_t at = dot == std::string::npos || dot == 0 ? name.size() : dot;
+    return name.substr(0, at) + "_" + std::to_string(n) + name.substr(at);
+}
+
+// A file name as a server that does not tell case apart sees it (UTF-8 in, UTF-8 out).
+std::string folded(const std::string &name)
+{
+    return QString::fromStdString(name).toCaseFolded().toStdString();
+}
+
+} // namespace
+
+void KeptFileNames::Clear()
+{
+    names_.clear();
+    taken_.clear();
+}
+
+void KeptFileNames::Assign(const std::vector<Claim> &claims)
+{
+    Clear();
+    // Every wanted name is reserved first, so a number never gives a name some claimant has as its own.
+    std::map<std::string, const Claim *> keeper;
+    for (const Claim &claim : claims) {
+        const Claim *&first = keeper[folded(claim.wanted)];
+        if (!first || (claim.exact && !first->exact))
+            first = &claim;
+    }
+    for (const auto &[lower, claim] : keeper) {
+        taken_.insert(lower);
+        names_[claim->key] = claim->wanted;
+    }
+    for (const Claim &claim : claims)
+        if (!names_.contains(claim.key))
+            Add(claim.key, claim.wanted);
+}
+
+const std::string *KeptFileNames::Find(const void *key) const
+{
+    const auto at = names_.find(key);
+    return at == names_.end() ? nullptr : &at->second;
+}
+
+const std::string &KeptFileNames::Add(const void *key, const std::string &wanted)
+{
+    std::string candidate = wanted;
+    for (int n = 2; taken_.contains(folded(candidate)); ++n)
+        candidate = numbered(wanted, n);
+    taken_.insert(folded(candidate));
+    return names_[key] = std::move(candidate);
+}
+
 } // namespace htmlout
 
 bool TObjectList::Add(TVekoggetto *object)
@@ -284,6 +341,7 @@ void TVektoHtml::StartSite()
 {
     siteSweep_.clear();
     siteNames_.clear();
+    keptNames_.Clear();
 }
 
 void TVektoHtml::beginExport()
@@ -354,10 +412,6 @@ std::string TVektoHtml::siteFileName(TVekoggetto *object, int pass)
     const std::string folder =
         ExpSepImage ? htmlout::SiteFileName(ImagesFolder, plat::kWesternCodePage) + "/" : std::string();
     const char letter = pass == 0 ? '_' : pass == 1 ? '-' : '=';
-    // An embedded file's name is the one its file had: the file system's spelling.
-    const auto storedName = [this](const std::string &stored) {
-        return htmlout::SiteFileName(stored, CodePageOf(LinkedVekset), htmlout::NameSpelling::FileSystem);
-    };
     switch (object->Kind) {
     case testoHtml: {
         if (object->Number == LinkedVekset->CoverPage()) {
@@ -371,20 +425,13 @@ std::string TVektoHtml::siteFileName(TVekoggetto *object, int pass)
         }
         return prefix + letter + IntToLowHex(static_cast<std::uint32_t>(object->Number), 6) + PageExtension();
     }
-    case genLink: {
-        const std::string stored = object->FileName();
-        const std::string ext = htmlout::LowerExtension(stored);
-        if (!ExpOrigName && ext.find(".cla") == std::string::npos && ext.find(".mov") == std::string::npos)
-            return folder + prefix + "_g" + IntToLowHex(static_cast<std::uint32_t>(object->Number), 6) +
-                   htmlout::LowerExtension(htmlout::SafeFileName(stored));
-        return folder + storedName(stored);
-    }
+    case genLink:
     case immagine: {
-        const std::string stored = object->FileName();
-        if (ExpOrigName)
-            return folder + storedName(stored);
-        return folder + prefix + "_i" + IntToLowHex(static_cast<std::uint32_t>(object->Number), 6) +
-               htmlout::LowerExtension(htmlout::SafeFileName(stored));
+        if (keptUnderOwnName(*object))
+            return folder + keptName(*object);
+        return folder + prefix + (object->Kind == genLink ? "_g" : "_i") +
+               IntToLowHex(static_cast<std::uint32_t>(object->Number), 6) +
+               htmlout::LowerExtension(htmlout::SafeFileName(object->FileName()));
     }
     case immagineNew: {
         TVekoggetto *picture = object->ImageObject();
@@ -392,6 +439,51 @@ std::string TVektoHtml::siteFileName(TVekoggetto *object, int pass)
     }
     default: return {};
     }
+}
+
+bool TVektoHtml::keptUnderOwnName(const TVekoggetto &object) const
+{
+    if (object.Kind == immagine)
+        return ExpOrigName;
+    if (object.Kind != genLink)
+        return false;
+    // Java classes and movies are looked for under their own names whatever the option says.
+    const std::string ext = htmlout::LowerExtension(object.FileName());
+    return ExpOrigName || ext.find(".cla") != std::string::npos || ext.find(".mov") != std::string::npos;
+}
+
+std::string TVektoHtml::ownSiteName(const std::string &stored) const
+{
+    // An embedded file's name is the one its file had: the file system's spelling.
+    return htmlout::SiteFileName(stored, CodePageOf(LinkedVekset), htmlout::NameSpelling::FileSystem);
+}
+
+std::string TVektoHtml::keptName(TVekoggetto &object)
+{
+    const KeptBasis basis{LinkedVekset, ExpOrigName, CodePageOf(LinkedVekset)};
+    if (basis != keptBasis_ || keptNames_.Empty()) {
+        // Every picture and file of the book claims its name, those of pages not exported too: a name never
+        // depends on which pages an export takes.
+        std::vector<htmlout::KeptFileNames::Claim> claims;
+        for (const int kind : {immagine, genLink}) {
+            const int count = LinkedVekset->Objects().SlotCount(kind);
+            for (int n = 0; n < count; ++n) {
+                TVekoggetto *o = LinkedVekset->Objects().GetObject(kind, n);
+                if (!isLive(o) || !keptUnderOwnName(*o))
+                    continue;
+                const std::string stored = o->FileName();
+                const std::size_t sep = stored.find_last_of("/\\");
+                std::string name = ownSiteName(stored);
+                const bool exact = name == (sep == std::string::npos ? stored : stored.substr(sep + 1));
+                claims.push_back({o, std::move(name), exact});
+            }
+        }
+        keptNames_.Assign(claims);
+        keptBasis_ = basis;
+    }
+    if (const std::string *name = keptNames_.Find(&object))
+        return *name;
+    return keptNames_.Add(&object, ownSiteName(object.FileName()));
 }
 
 std::string TVektoHtml::AlternativeFileName(TVekoggetto *page) const

@@ -142,6 +142,32 @@ std::string SiteFileName(std::string_view stored, int codePage, NameSpelling spe
 std::string SiteLink(std::string_view fileName);
 // The file name a site link names (SiteLink undone).
 std::string SiteFile(std::string_view link);
+// The files of one export folder kept under names made of the book's own (pictures and files kept under their own
+// names, help topics' bitmaps). Two such names may meet once the characters a file name cannot keep are replaced
+// ("a b.gif" and "a_b.gif" both give "a_b.gif"), or differ only in case, which not every server tells apart: of
+// the claimants of one name, the one whose name needed no change keeps it (else the first), and each other gets
+// the stem, "_" and the first number from 2 that no claimant's name has, before the extension. Claims are made in
+// the book's order, not the order the pages are written in, so every export of the book names a file the same.
+class KeptFileNames {
+public:
+    struct Claim {
+        const void *key;
+        std::string wanted; // as on disk (UTF-8)
+        bool exact;         // the stored name as it stands: nothing was replaced
+    };
+    // Names every claim of the list; what was named before is forgotten.
+    void Assign(const std::vector<Claim> &claims);
+    // The name given to Key; nil when it made no claim.
+    const std::string *Find(const void *key) const;
+    // Names one claim made after Assign: its name when no one has it, else one with a number.
+    const std::string &Add(const void *key, const std::string &wanted);
+    void Clear();
+    bool Empty() const { return names_.empty(); }
+
+private:
+    std::map<const void *, std::string> names_;
+    std::unordered_set<std::string> taken_; // every name given, in lower case
+};
 // A length in pixels in a unit (0 cm, 1 mm, 2 in, 3 pt, 4 pc, 5 px; others count as px), rounded, with its name.
 std::string CssMeasure(int pixels, int unit);
 // Writes a file of the site (a local path; "\\" counts as "/"), replacing it whole. An export passes its sweep, so
@@ -234,5 +260,20 @@ private:
     std::string siteFileName(TVekoggetto *object, int pass);
     // Name, or a name made of it and Page's number when this run has named a file so already; claimed either way.
     std::string unclaimedName(const std::string &name, std::int32_t page);
+    // Pictures and files kept under their own names, named once per run for the whole book, and what they were
+    // named by (a change of book or option names them again).
+    struct KeptBasis {
+        const TVekset *book = nullptr;
+        bool origName = false;
+        int codePage = 0;
+        bool operator==(const KeptBasis &) const = default;
+    };
+    htmlout::KeptFileNames keptNames_;
+    KeptBasis keptBasis_;
+    bool keptUnderOwnName(const TVekoggetto &object) const;
+    // The stored name of an object's file as the site's file system spells it (before it is made unique).
+    std::string ownSiteName(const std::string &stored) const;
+    // The unique name of an object kept under its own name.
+    std::string keptName(TVekoggetto &object);
     std::string localPath(const std::string &relative) const;
 };

@@ -36,8 +36,7 @@ void TVektortf::ObjectToStream(plat::MemoryStream &source, plat::Stream &dest)
 
 void TVektortf::forgetBitmaps()
 {
-    bitmapNames_.clear();
-    bitmapNamesTaken_.clear();
+    bitmapNames_.Clear();
 }
 
 // The header or footer group of a page, resolved through the document's default (-1); Current is the page

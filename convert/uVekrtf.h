@@ -7,6 +7,7 @@
 #error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
 #endif
 
+#include "uVekexp.h"
 #include "uVekrtfText.h"
 
 #include <cstdint>
@@ -62,9 +63,10 @@ public:
 
 private:
     std::string bitmapReference(TVekoggetto &object, std::set<const TVekoggetto *> &pictureList);
-    // The bitmap file each picture of a help export was given, and the names taken (in lower case).
-    std::map<const TVekoggetto *, std::string> bitmapNames_;
-    std::set<std::string> bitmapNamesTaken_;
+    // The bitmap file each picture of a help export was given (every picture of the book claims its name at
+    // the first reference of an export).
+    htmlout::KeptFileNames bitmapNames_;
+    void nameBitmaps();
     std::string headerOrFooter(TVekoggetto *page, bool footer, int &current);
     void forgetBitmaps();
     void writeExport(const std::string &body);

@@ -6,6 +6,8 @@
 #include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekpicture.h"
+#include "document/uVekset.h"
+#include "platform/CodePages.h"
 #include "platform/Win1252.h"
 #include "write/ObjectEditor.h"
 
@@ -98,6 +100,55 @@ std::string withExtension(const std::string &name, const std::string &extension)
 {
     const std::size_t dot = name.find_last_of('.');
     return (dot == std::string::npos ? name : name.substr(0, dot)) + extension;
+}
+
+// The bitmap file a picture's stored name gives (the file system's spelling, UTF-8), and whether the stored base
+// name needed no change but its extension.
+std::pair<std::string, bool> bitmapName(const std::string &stored, int codePage)
+{
+    const std::string name = htmlout::SiteFileName(stored, codePage, htmlout::NameSpelling::FileSystem);
+    const std::size_t sep = stored.find_last_of("/\\");
+    return {withExtension(name, ".bmp"), name == (sep == std::string::npos ? stored : stored.substr(sep + 1))};
+}
+
+// A character by its Unicode number and the byte readers that take no "\u" read instead ("_" when the code page
+// has none), as an escape: some readers skip a plain character more after the number.
+void appendRtfUnicode(std::string &out, char32_t unit, int byte)
+{
+    static const char digits[] = "0123456789abcdef";
+    const int shown = byte < 0 ? '_' : byte;
+    // RTF numbers are signed 16-bit: characters above 32767 are written negative.
+    out += "\\u" + std::to_string(static_cast<std::int16_t>(unit)) + "\\'";
+    out += digits[shown >> 4];
+    out += digits[shown & 15];
+}
+
+// A file name (UTF-8) as the text of an RTF file in CodePage, so a reader finds the file under its name: a letter
+// beyond ASCII as page text writes it, its Unicode number first outside Windows-1252; a letter the code page lacks
+// by its number, "_" standing in for readers that take no "\u".
+std::string rtfFileName(std::string_view name, int codePage)
+{
+    std::string out;
+    for (std::size_t at = 0; at < name.size();) {
+        char32_t ch = 0;
+        const std::size_t n = plat::decodeUtf8(name, at, ch);
+        if (n == 0 || ch < 0x80) {
+            out += RtfEscape(name.substr(at, 1));
+            at += 1;
+            continue;
+        }
+        at += n;
+        const int byte = plat::unicodeToCodePage(ch, codePage);
+        if (byte >= 0 && codePage == plat::kWesternCodePage) {
+            out += RtfEscape(std::string(1, static_cast<char>(byte)));
+        } else if (ch > 0xFFFF) {
+            appendRtfUnicode(out, 0xD800 + ((ch - 0x10000) >> 10), -1);
+            appendRtfUnicode(out, 0xDC00 + ((ch - 0x10000) & 0x3FF), -1);
+        } else {
+            appendRtfUnicode(out, ch, byte);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -213,27 +264,35 @@ std::string TVektortf::bitmapReference(TVekoggetto &object, std::set<const TVeko
 {
     TVekoggetto *shows = object.Kind == immagineNew ? object.ImageObject() : &object;
     const TVekoggetto *key = shows ? shows : &object;
-    std::string stored = object.FileName();
-    if (stored.empty() && shows)
-        stored = shows->FileName();
-    if (stored.empty())
-        stored = ObjectPicture(object)->ImageNameL();
-    // The name comes from the document: only a safe base name may land in the export folder, and two pictures
-    // that reduce to one name get names of their own.
-    const std::string wanted = withExtension(htmlout::SafeFileName(stored), ".bmp");
-    std::string &name = bitmapNames_[key];
-    if (name.empty()) {
-        const std::string stem = withExtension(wanted, "");
-        for (int k = 1; name.empty(); ++k) {
-            const std::string candidate = k == 1 ? wanted : stem + "_" + num(k) + ".bmp";
-            if (bitmapNamesTaken_.insert(plat::lowerCase(candidate)).second)
-                name = candidate;
-        }
-    }
+    if (bitmapNames_.Empty())
+        nameBitmaps();
+    const int codePage = CodePageOf(LinkedVekset);
+    const std::string *named = bitmapNames_.Find(key);
+    // A picture of no name of its own (one shown from a file outside the book) claims one at its first reference.
+    const std::string &name =
+        named ? *named : bitmapNames_.Add(key, bitmapName(ObjectPicture(object)->ImageNameL(), codePage).first);
     if (pictureList.insert(key).second) {
         std::string folder = ExportPath;
         std::replace(folder.begin(), folder.end(), '\\', '/');
         TVekoggettoEditor(object).SaveAsBitmap(folder + "/" + name);
     }
-    return "\\{bmc " + RtfEscape(name) + "\\}";
+    return "\\{bmc " + rtfFileName(name, codePage) + "\\}";
+}
+
+void TVektortf::nameBitmaps()
+{
+    // Every picture of the book claims its name, those of pages not exported too: a name never depends on which
+    // pages an export takes.
+    std::vector<htmlout::KeptFileNames::Claim> claims;
+    if (LinkedVekset) {
+        const int count = LinkedVekset->Objects().SlotCount(immagine);
+        for (int n = 0; n < count; ++n) {
+            TVekoggetto *picture = LinkedVekset->Objects().GetObject(immagine, n);
+            if (!picture || picture->IsFree() || picture->FileName().empty())
+                continue;
+            const auto [name, exact] = bitmapName(picture->FileName(), CodePageOf(LinkedVekset));
+            claims.push_back({picture, name, exact});
+        }
+    }
+    bitmapNames_.Assign(claims);
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
+#include "platform/Win1252.h"
 #include "platform/WinPaths.h"
 
 #include <algorithm>
@@ -119,7 +120,18 @@ bool TVekPrivateFolder::OwnsTempFile(const std::string &path)
 std::string TVekPrivateFolder::TempFileName(const std::string &name)
 {
     const std::string folder = TempFolder();
-    std::string candidate = folder + SafeFileName(name);
+    std::string base = SafeFileName(name);
+    // The copy is opened by a path read as UTF-8: a name an older book stored in its code page's bytes keeps its
+    // ASCII and its extension, each byte of a broken sequence made "_".
+    for (std::size_t at = 0; at < base.size();) {
+        char32_t ch = 0;
+        const std::size_t n = plat::decodeUtf8(base, at, ch);
+        if (n == 0)
+            base[at++] = '_';
+        else
+            at += n;
+    }
+    std::string candidate = folder + base;
     std::error_code ec;
     while (fs::exists(candidate, ec))
         candidate = folder + "re" + RandomLowHex(4096, 3) + RandomLowHex(4096, 3) +

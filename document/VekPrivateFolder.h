@@ -19,7 +19,8 @@ public:
     // True when `path` lies inside the temporary folder, while that is private: only such files named by objects
     // are read or deleted.
     bool OwnsTempFile(const std::string &path);
-    // A path in the temporary folder for a file of that name that no file there has yet.
+    // A path in the temporary folder for a file of that name (each byte of a broken UTF-8 sequence made "_") that
+    // no file there has yet.
     std::string TempFileName(const std::string &name);
     // The page-password store; an untitled document's lies in the temporary folder and moves with it.
     const std::string &PasswordStoreName();

@@ -262,7 +262,8 @@ TEST_F(RtfPicture, HelpTopicsReferToBitmapsWithSafeDistinctNames)
     std::vector<std::string> names;
     for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), ref); it != std::sregex_iterator(); ++it)
         names.push_back((*it)[1]);
-    EXPECT_EQ(names, (std::vector<std::string>{"My_Pic.bmp", "My_Pic_2.bmp", "My_Pic.bmp", "evil.bmp"}));
+    // The picture whose name needed no replacement keeps it.
+    EXPECT_EQ(names, (std::vector<std::string>{"My_Pic_2.bmp", "My_Pic.bmp", "My_Pic_2.bmp", "evil.bmp"}));
     for (const char *name : {"My_Pic.bmp", "My_Pic_2.bmp", "evil.bmp"}) {
         QImage saved(dir.filePath(name));
         ASSERT_FALSE(saved.isNull()) << name;

@@ -6,6 +6,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/OxClipbrd.h"
+#include "foundation/uOptionStore.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/OfficeConvert.h"
 #include "testing/ScriptedPrompter.h"
@@ -21,9 +22,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPaintDevice>
@@ -713,5 +716,108 @@ TEST_F(CodePageWindow, SiteFilesKeepTheLettersOfTheirNamesAndEveryLinkFindsItsFi
                 EXPECT_TRUE(fs::is_regular_file(linkedFile(site, link))) << entry.path() << " links to " << link;
             }
         }
+    }
+}
+
+// Pictures inserted from files whose names meet once the characters a file name cannot keep are replaced ("a b" and
+// "a_b"), one named in Cyrillic and one in accented Latin, in a windows-1251 book whose site keeps pictures under
+// their own names ("expOrigName" in the "htmlexp" settings): the site gives each picture a file of its own, the
+// name that needed no change keeping it, and the page's pictures find them; the help topics (File > export,
+// "RTF (WinHelp Compiler): one file") name their bitmaps the same way in the letters of the pictures, and pandoc and
+// LibreOffice read from the topics the names of bitmaps that lie beside them and show the right picture.
+TEST_F(CodePageWindow, PicturesKeptUnderTheirOwnNamesEachHaveAFileTheirReferencesFind)
+{
+    WriteWriterKey("htmlexp", "expOrigName", "1");
+    struct Shown {
+        const char *file; // inserted from
+        QRgb colour;
+        const char *onSite, *bitmap;
+    };
+    const Shown shown[] = {
+        {"Роза.bmp", qRgb(200, 30, 40), "Роза.gif", "Роза.bmp"},
+        {"a b.bmp", qRgb(30, 160, 40), "a_b_2.gif", "a_b_2.bmp"},
+        {"a_b.bmp", qRgb(30, 40, 200), "a_b.gif", "a_b.bmp"},
+        {"Café.bmp", qRgb(220, 200, 20), "Café.gif", "Café.bmp"},
+    };
+    const fs::path inserted = fs::path(folder()) / "inserted";
+    fs::create_directories(inserted);
+    {
+        testing_support::DocumentBuilder b;
+        b.doc.SetCharSet("windows-1251");
+        std::string text = "Roses ";
+        for (const Shown &s : shown) {
+            QImage image(8, 6, QImage::Format_RGB32);
+            image.fill(s.colour);
+            const fs::path file = inserted / fs::u8path(s.file);
+            ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "BMP"));
+            TVekoggetto *picture = TVeksetEditor(b.doc).AddImageFile(file.string());
+            ASSERT_NE(picture, nullptr);
+            text += "<$" + testing_support::hex(b.placed(static_cast<std::int32_t>(picture->Number))->Id()) + ">";
+        }
+        b.page("Garden", text);
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+    }
+    form = StartEditingWriter(book);
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+
+    // The site: each picture of the page resolves, by its path, to a file of the picture inserted there (the book
+    // keeps an inserted bitmap as a GIF).
+    const fs::path site = fs::path(folder()) / "site";
+    const std::string page = exportdriving::exportInto(*form, "HTML", site.string(), "Roses");
+    const std::string html = exportdriving::readAll(page);
+    const std::regex src(R"re(<IMG[^>]* SRC="([^"]*)")re", std::regex::icase);
+    std::vector<std::string> onSite;
+    for (auto m = std::sregex_iterator(html.begin(), html.end(), src); m != std::sregex_iterator(); ++m) {
+        const fs::path file = linkedFile(site, (*m)[1]);
+        const std::size_t at = onSite.size();
+        onSite.push_back(file.filename().string());
+        ASSERT_LT(at, std::size(shown)) << html;
+        const QImage picture(QString::fromStdString(file.string()));
+        ASSERT_FALSE(picture.isNull()) << (*m)[1] << " names no picture of the site";
+        EXPECT_EQ(picture.pixel(0, 0), shown[at].colour) << (*m)[1] << " is not the picture of " << shown[at].file;
+    }
+    std::vector<std::string> expected;
+    for (const Shown &s : shown)
+        expected.push_back(s.onSite);
+    EXPECT_EQ(onSite, expected) << html;
+
+    // The help topics, the help compiler not started.
+    const fs::path help = fs::path(folder()) / "help";
+    exportdriving::exportPages(*form, [&](TFexp &dialog) {
+        exportdriving::clickFormat(dialog, "RTF (WinHelp Compiler): one file");
+        exportdriving::typeFolder(dialog, help.string());
+        exportdriving::clickTab(*dialog.Tabs, "Options");
+        if (dialog.CRunHcp->isChecked())
+            QTest::mouseClick(dialog.CRunHcp, Qt::LeftButton, {}, QPoint(4, dialog.CRunHcp->height() / 2));
+        ASSERT_FALSE(dialog.CRunHcp->isChecked());
+        ASSERT_FALSE(dialog.CImg->isChecked()) << "the topics refer to their pictures";
+        QTest::mouseClick(dialog.BExport, Qt::LeftButton);
+    });
+    form.reset();
+    std::string topics;
+    for (const auto &entry : fs::directory_iterator(help))
+        if (entry.path().extension() == ".rtf")
+            topics = entry.path().string();
+    ASSERT_FALSE(topics.empty());
+    const std::string pandoc = exportdriving::runTool("pandoc", {"-f", "rtf", "-t", "plain", "--wrap=none",
+                                                                 QString::fromStdString(topics)});
+    const std::string office = exportdriving::readAll(
+        testing_support::OfficeConvert(topics, "txt:Text (encoded):UTF8", (fs::path(folder()) / "office").string()));
+    const std::regex bmc(R"re(\{bmc ([^}]*)\})re");
+    for (const auto &[reader, read] : {std::pair{"pandoc", pandoc}, std::pair{"LibreOffice", office}}) {
+        SCOPED_TRACE(reader);
+        std::vector<std::string> bitmaps;
+        for (auto m = std::sregex_iterator(read.begin(), read.end(), bmc); m != std::sregex_iterator(); ++m) {
+            const std::size_t at = bitmaps.size();
+            bitmaps.push_back((*m)[1]);
+            ASSERT_LT(at, std::size(shown)) << read;
+            const QImage bitmap(QString::fromStdString((help / fs::u8path(bitmaps.back())).string()));
+            ASSERT_FALSE(bitmap.isNull()) << bitmaps.back() << " is not beside the topics";
+            EXPECT_EQ(bitmap.pixel(0, 0), shown[at].colour) << bitmaps.back();
+        }
+        expected.clear();
+        for (const Shown &s : shown)
+            expected.push_back(s.bitmap);
+        EXPECT_EQ(bitmaps, expected) << read;
     }
 }
