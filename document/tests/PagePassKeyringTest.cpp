@@ -102,7 +102,7 @@ TEST_F(ReaderKeyring, AnswersAreKeptInTheKeyringNotInTheStore)
 {
     prompter.expectInput("Secret five");
     EXPECT_EQ(GetPagePassword(133, doc), "Secret five");
-    prompter.expectInput("Seven \xE8");
+    prompter.expectInput("Seven \u00E8"); // typed as the user types it; kept as its Windows-1252 byte
     EXPECT_EQ(GetPagePassword(7, doc), "Seven \xE8");
     EXPECT_EQ(GetPagePassword(5, doc), "Secret five");
     EXPECT_EQ(GetPagePassword(135, doc), "Seven \xE8");
