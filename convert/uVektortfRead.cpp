@@ -168,9 +168,11 @@ std::string TRtfHeader::FontName(int number) const
 
 namespace {
 
-// A code page by its number when it is one of ours, else 0.
+// A code page by its number when it is one of ours or a double-byte one we read, else 0.
 int heldCodePage(int codePage)
 {
+    if (IsDoubleByteCodePage(codePage))
+        return codePage;
     return codePage > 0 && plat::codePageOfCharset("cp" + std::to_string(codePage)) == codePage ? codePage : 0;
 }
 
@@ -190,6 +192,8 @@ int TRtfHeader::BytesCodePage(int font) const
         return plat::kWesternCodePage;
     if (charset == kSymbolCharset)
         return 0;
+    if (const int wide = DoubleByteCodePageOfCharset(charset))
+        return wide;
     const int codePage = plat::codePageOfFontCharset(charset);
     return plat::fontCharsetOfCodePage(codePage) == charset ? codePage : 0;
 }

@@ -97,8 +97,8 @@ public:
     bool Read(rtf::Cursor &c);
     std::string FontName(int number) const;
     // The code page of the bytes of text written in a font (-1 the default font): the font's character set
-    // ("\fcharset"), else the document's code page ("\ansicpg"), else Windows-1252, the code page of "\ansi".
-    // 0 where the bytes stay as they are: a symbol font, a character set or code page none of ours is.
+    // ("\fcharset"), else the document's code page ("\ansicpg"), else Windows-1252, the code page of "\ansi";
+    // one of the double-byte code pages (932, 936, 949, 950) where those name it. 0 where the bytes stay as they are: a symbol font, a character set or code page none of ours is.
     int BytesCodePage(int font) const;
     std::uint32_t ColorAt(int index) const;
     int StyleSlot(int rtfNumber) const;

@@ -3,7 +3,9 @@
 #include "platform/CodePages.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <iconv.h>
 
 namespace rtf {
 
@@ -79,6 +81,64 @@ void skipBinary(Cursor &c, int count)
         c.advance(static_cast<std::size_t>(count));
 }
 
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool isLeadByte(unsigned char b, int codePage)
+{
+    if (codePage == 932)
+        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    return b >= 0x81 && b <= 0xFE;
+}
+// Bytes below 0x40 (controls, digits, most signs) never end a pair in any of the four code pages.
+bool mayBeTrailByte(unsigned char b)
+{
+    return b >= 0x40 && b != 0x7F && b != 0xFF;
+}
+
+// The characters of a double-byte code page, one or two bytes at a time, by the C library's converter (opened once
+// per run of text that needs it). Bytes it has no character for, or a converter it lacks, give the replacement
+// character, which no book holds, so an import names it.
+class WideDecoder {
+public:
+    WideDecoder() = default;
+    WideDecoder(const WideDecoder &) = delete;
+    WideDecoder &operator=(const WideDecoder &) = delete;
+    ~WideDecoder()
+    {
+        if (opened_)
+            iconv_close(cd_);
+    }
+    char32_t Decode(const unsigned char *bytes, std::size_t n, int codePage)
+    {
+        if (codePage != codePage_) {
+            if (opened_)
+                iconv_close(cd_);
+            codePage_ = codePage;
+            cd_ = iconv_open("UTF-32LE", ("CP" + std::to_string(codePage)).c_str());
+            opened_ = cd_ != reinterpret_cast<iconv_t>(-1);
+        }
+        if (!opened_ || n == 0 || n > 2)
+            return kReplacement;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        std::array<char, 2> in{};
+        std::copy_n(bytes, n, in.begin());
+        std::array<unsigned char, 8> out{};
+        char *inAt = in.data();
+        char *outAt = reinterpret_cast<char *>(out.data());
+        std::size_t inLeft = n;
+        std::size_t outLeft = out.size();
+        if (iconv(cd_, &inAt, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0 ||
+            out.size() - outLeft != 4)
+            return kReplacement;
+        return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24);
+    }
+
+private:
+    iconv_t cd_{};
+    bool opened_ = false;
+    int codePage_ = 0;
+};
+
 void appendEscaped(std::string &out, char ch)
 {
     switch (ch) {
@@ -139,6 +199,22 @@ bool atUnicodeWord(const Cursor &c)
 
 } // namespace
 
+bool IsDoubleByteCodePage(int codePage)
+{
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+}
+
+int DoubleByteCodePageOfCharset(int charset)
+{
+    switch (charset) {
+    case 128: return 932;
+    case 134: return 936;
+    case 129: return 949;
+    case 136: return 950;
+    default: return 0;
+    }
+}
+
 void ReadControlWords(Cursor &c, WordList &list, std::size_t limit)
 {
     for (std::size_t read = 0; read < limit; ++read) {
@@ -175,12 +251,33 @@ std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter, int s
             appendEscaped(out, byte < 0 ? '?' : static_cast<char>(byte));
         }
     };
+    // A double-byte code page's lead byte waits for the byte after it; a pair broken by the end of the text, by a
+    // word or by a byte no pair ends with is one replacement character.
+    WideDecoder wide;
+    const bool doubleByte = IsDoubleByteCodePage(bytesCodePage);
+    int lead = -1;
+    const auto breakPair = [&] {
+        if (lead >= 0)
+            character(kReplacement);
+        lead = -1;
+    };
     const auto byte = [&](char b) {
         const auto u = static_cast<unsigned char>(b);
+        if (lead >= 0 && mayBeTrailByte(u)) {
+            const unsigned char pair[2] = {static_cast<unsigned char>(lead), u};
+            lead = -1;
+            character(wide.Decode(pair, 2, bytesCodePage));
+            return;
+        }
+        breakPair();
         if (u < 0x80 || bytesCodePage == 0)
             appendEscaped(out, b);
-        else
+        else if (!doubleByte)
             character(plat::codePageToUnicode(u, bytesCodePage));
+        else if (isLeadByte(u, bytesCodePage))
+            lead = u;
+        else
+            character(wide.Decode(&u, 1, bytesCodePage));
     };
     while (!c.atEnd()) {
         const char ch = c.peek();
@@ -199,7 +296,15 @@ std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter, int s
         if (next == '\'') {
             byte(static_cast<char>(HexByte(c.peek(2), c.peek(3))));
             c.advance(4);
-        } else if (next == '-') {
+            continue;
+        }
+        if (lead >= 0 && (next == '\\' || next == '{' || next == '}')) {
+            byte(next); // a pair's second byte written as a symbol
+            c.advance(2);
+            continue;
+        }
+        breakPair();
+        if (next == '-') {
             c.advance(2); // an optional hyphen: the word stays whole
         } else if (next == '_') {
             out += '-';
@@ -236,6 +341,7 @@ std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter, int s
             break;
         }
     }
+    breakPair();
     return out;
 }
 

@@ -52,10 +52,17 @@ void ReadControlWords(Cursor &c, WordList &list, std::size_t limit = static_cast
 // names of fonts and styles) as its Windows-1252 byte, "?" where it has none. The StandIns characters after it that
 // stand in for it in readers without "\u" ("\uc") are skipped. A byte beyond ASCII ("\'" and two digits, or the
 // byte itself) is a character of BytesCodePage, written as a "\u" character is; with BytesCodePage 0 (a symbol
-// font, a code page none of ours is) the byte is kept as it stands.
+// font, a code page none of ours is) the byte is kept as it stands. In a double-byte code page a lead byte and the
+// byte after it are one character; a pair the text breaks off, or bytes the code page has no character for, are
+// the replacement character U+FFFD, which no book holds.
 using UnicodeLetter = std::function<char(char32_t)>;
 std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter = {}, int standIns = 1,
                      int bytesCodePage = 0);
+// The East Asian double-byte code pages whose text a document may be written in: 932 (Japanese), 936 (Simplified
+// Chinese), 949 (Korean), 950 (Traditional Chinese); read only, never written. The code page a font character set
+// names among them (128, 134, 129, 136), 0 for any other set.
+bool IsDoubleByteCodePage(int codePage);
+int DoubleByteCodePageOfCharset(int charset);
 // The parameter of the first word Name in List, Absent when none.
 int ParamOf(std::string_view name, const WordList &list);
 inline bool Has(std::string_view name, const WordList &list)

@@ -337,6 +337,14 @@ TEST(RtfBody, UnicodeWordsAreTheirCharactersInTheDocumentsCodePage)
     }
 }
 
+// Documents of the double-byte code pages, their font's character set or the document's code page naming them.
+const char *const kTokyo = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 Mincho;}}"
+                           "\\pard\\f0 \\'93\\'8c\\'8b\\'9e Tokyo\\par}";
+const char *const kChinese = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\pard\\f0 \\'d6\\'d0\\'ce\\'c4\\par}";
+// "ア" with its second byte written as itself ("A"), then three lead bytes whose pairs break off.
+const char *const kBrokenPairs = "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 Gothic;}{\\f1\\fcharset0 Arial;}}"
+                                 "\\pard\\f0 \\'83A{\\'93}\\'93 1 \\'93\\f1 caf\\'e9\\par}";
+
 // Bytes beyond ASCII ("\'" and two digits) are letters of the code page their font's character set names, else the
 // document's ("\ansicpg"), else Windows-1252: each goes into the book as its letter, "?" where the book lacks it
 // (an import names those), as a simple word processor's Cyrillic or Polish shows in any book. A symbol font's bytes
@@ -374,6 +382,12 @@ TEST(RtfBody, BytesAreLettersOfTheirFontsCodePage)
          "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}"
          "\\pard\\f0 \\'e0 {\\f1 \\'e0}\\par}",
          "а а", "? ŕ", "? à"},
+        // A double-byte code page's pairs are one letter each, which none of these books holds: "?" (named by an
+        // import), never the pair's bytes as two Western letters.
+        {"Japanese in Shift-JIS (\"東京\")", kTokyo, "?? Tokyo", "?? Tokyo", "?? Tokyo"},
+        {"Chinese in GB2312 (\"中文\")", kChinese, "??", "??", "??"},
+        {"broken pairs: a lead byte at the group's end, before a digit, before a word", kBrokenPairs,
+         "??? 1 ?caf?", "??? 1 ?café", "??? 1 ?café"},
     };
     for (const Case &k : cases)
         for (const auto &[charset, expected] :
@@ -385,6 +399,28 @@ TEST(RtfBody, BytesAreLettersOfTheirFontsCodePage)
             const QString shown = CodecOf(&book).Decode(std::regex_replace(text, std::regex("<[^>]*>"), ""));
             EXPECT_EQ(shown.toStdString(), expected) << k.what << " into " << charset;
         }
+}
+
+// The letters of a document as an import weighs them (which a new book's code page is chosen for, a paste is
+// refused by): each pair of a double-byte code page one letter; a broken pair or bytes the code page has no letter
+// for the replacement character, which no book holds; a half-width letter of one byte its own letter.
+TEST(RtfBody, DoubleBytePairsAreOneLetterEach)
+{
+    const struct {
+        const char *what, *rtf;
+        std::u32string letters;
+    } cases[] = {
+        {"Shift-JIS by the font's character set", kTokyo, U"東京"},
+        {"GB2312 by the font's character set", kChinese, U"中文"},
+        {"Korean by the document's code page", "{\\rtf1\\ansi\\ansicpg949\\pard \\'c7\\'d1\\'b1\\'b9\\par}", U"한국"},
+        {"Big5, a second byte written as a symbol", "{\\rtf1{\\fonttbl{\\f0\\fcharset136 MingLiU;}}\\f0 \\'a4\\'a4\\'a5\\\\}",
+         U"中功"},
+        {"broken pairs", kBrokenPairs, U"ア\uFFFDé"},
+        {"a half-width letter is one byte", "{\\rtf1\\ansi\\ansicpg932 \\'b1\\'93\\'8c}", U"ｱ東"},
+        {"a pair the code page has no letter for", "{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'a1\\'40}", U"中\uFFFD"},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(RtfLettersOf(k.rtf).toStdU32String(), k.letters) << k.what;
 }
 
 TEST(RtfBody, PagesAndSectionsEndPieces)

@@ -4,6 +4,7 @@
 #include "convert/uVekexp.h"
 #include "convert/uVekrtf.h"
 #include "convert/uVektoTxt.h"
+#include "convert/uVektortfRead.h"
 #include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -137,6 +138,34 @@ TEST_F(ImportLetters, EveryFormatKeepsRussianInABookThatHoldsItAndNamesItInOneTh
             EXPECT_TRUE(report.contains(QStringLiteral("windows-1251"))) << "the character set that would hold them";
             EXPECT_TRUE(shown().contains(QStringLiteral("«"))) << "what the book holds is kept";
         }
+}
+
+// Japanese in Shift-JIS bytes ("東京"), as a word processor writes it, with a pair broken off by the paragraph's end:
+// none of the books' code pages holds a letter of it, so every book, a new one too, keeps its code page, the report
+// names the letters and the replacement character of the broken pair, and a paste of it is refused whole.
+TEST_F(ImportLetters, DoubleByteTextIsNamedInEveryBook)
+{
+    const char *const japanese = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 Mincho;}}\r\n"
+                                 "\\pard\\f0\\fs22 \\'93\\'8c\\'8b\\'9e Tokyo \\'93\\par\r\n}\r\n";
+    for (const Book book : {Book::Russian, Book::New, Book::Western}) {
+        SCOPED_TRACE("into book " + std::to_string(static_cast<int>(book)));
+        makeBook(book);
+        const std::string charset = doc.GetCharSet();
+        const std::size_t promptsBefore = prompts.seen().size();
+        prompts.expect({});
+        TFimpModel m(host());
+        m.AddImportFile(file("tokyo.rtf", japanese));
+        m.Options.SplitByHeadings = false;
+        ASSERT_TRUE(m.BOkClick());
+        EXPECT_EQ(doc.GetCharSet(), charset) << "no code page holds Japanese";
+        ASSERT_EQ(prompts.seen().size(), promptsBefore + 1);
+        const QString report = QString::fromStdString(prompts.seen().back().text);
+        EXPECT_TRUE(report.contains(QStringLiteral("cannot hold these letters: 東 京 \uFFFD."))) << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("3 letters were written as \"?\""))) << report.toStdString();
+        EXPECT_TRUE(shown().contains(QStringLiteral("?? Tokyo ?"))) << shown().toStdString();
+        rtf.LinkedVekset = &doc;
+        EXPECT_EQ(RtfLettersLacking(japanese, rtf), QStringLiteral("東京\uFFFD")) << "a paste is refused for them";
+    }
 }
 
 TEST_F(ImportLetters, ASingleByteHtmlPageIsReadInTheCharsetItNames)
