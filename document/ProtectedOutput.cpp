@@ -2,6 +2,7 @@
 
 #include "VekObjects.h"
 #include "VekPrivateFolder.h"
+#include "platform/PasswordPrompt.h"
 #include "platform/Prompter.h"
 #include "uVekebookpass.h"
 #include "uVekogge.h"
@@ -41,12 +42,15 @@ bool TProtectedOutput::asked(TVekoggetto &page, int slot)
     plat::InputRequest ask;
     ask.caption = ProtectedPageCaption;
     ask.prompt = ProtectedPagePrompt(page.DisplayName(), use_);
-    ask.password = true;
-    const std::optional<std::string> typed = plat::prompter().input(ask);
+    // The stored password is Windows-1252 bytes: an answer with a letter that code page lacks is wrong, its letters
+    // named.
+    const std::optional<plat::PasswordAnswer> typed = plat::askPassword(ask);
     if (!typed)
         return false;
-    if (PageKey(*typed) != PageKey(stored)) {
-        plat::prompter().message({"", ProtectedPageWrongPassword, plat::MsgIcon::Error, plat::MsgButtons::Ok});
+    if (!typed->ok() || PageKey(typed->bytes) != PageKey(stored)) {
+        const std::string why = typed->ok() ? std::string() : "\n" + plat::passwordLacksText(typed->lacking);
+        plat::prompter().message(
+            {"", ProtectedPageWrongPassword + why, plat::MsgIcon::Error, plat::MsgButtons::Ok, !typed->ok()});
         return false;
     }
     plat::prompter().message({"", ProtectedPagesPublicText(use_), plat::MsgIcon::Information, plat::MsgButtons::Ok});

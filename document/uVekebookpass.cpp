@@ -7,6 +7,7 @@
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
 #include "platform/IniFile.h"
+#include "platform/PasswordPrompt.h"
 #include "platform/Prompter.h"
 
 #include <climits>
@@ -155,8 +156,15 @@ std::string GetPagePassword(int Slot, const std::string &Document)
     plat::InputRequest ask;
     ask.caption = "Quillmere";
     ask.prompt = "Please insert password #" + std::to_string(slot);
-    ask.password = true; // typed characters hidden
-    password = clipped(plat::prompter().input(ask).value_or(std::string()));
+    // The answer goes through the code page the passwords are kept in: one with a letter it lacks is wrong, said so
+    // with the letters named, and nothing is remembered.
+    const std::optional<plat::PasswordAnswer> typed = plat::askPassword(ask);
+    if (typed && !typed->ok()) {
+        ShowErrorBox(Utf8Text{"Wrong password: the page stays closed. " + plat::passwordLacksText(typed->lacking) +
+                              "\nOpen the page again to type the password again."});
+        return {};
+    }
+    password = clipped(typed ? typed->bytes : std::string());
     if (keyring) {
         rememberInKeyring(*keyring, store, Document, slot, password);
         return password;

@@ -1,4 +1,5 @@
 #include "platform/Prompter.h"
+#include "platform/PasswordPrompt.h"
 #include "testing/ScriptedPrompter.h"
 
 #include <gtest/gtest-spi.h>
@@ -75,4 +76,58 @@ TEST(ScriptedPrompter, NestedPromptersRestoreTheOuterOne)
         EXPECT_EQ(prompter().message({"", "inner", MsgIcon::None, MsgButtons::YesNo}), IdNo);
     }
     EXPECT_EQ(prompter().message({"", "outer", MsgIcon::None, MsgButtons::YesNo}), IdYes);
+}
+
+// A password is asked for hidden and as typed, and kept as Windows-1252 bytes; each letter that code page lacks is
+// named once, in the order typed, and then no bytes come back (a malformed answer counts as the replacement
+// character).
+TEST(PasswordPrompt, TheAnswerIsWindows1252BytesOrTheLettersItLacks)
+{
+    struct Case {
+        std::string typed; // UTF-8, as the box gives it
+        std::string bytes, lacking;
+    };
+    const Case cases[] = {
+        {"Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xE9 \x80", ""},
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA \xC5\x81",
+         "", "\xC5\x81 \xC5\xBA"},
+        {"\xE6\x9D\xB1\xE4\xBA\xAC", "", "\xE6\x9D\xB1 \xE4\xBA\xAC"},
+        {"ab\xFF", "", "\xEF\xBF\xBD"},
+        {"", "", ""},
+    };
+    for (const Case &c : cases) {
+        ScriptedPrompter p;
+        bool hidden = false, asTyped = false;
+        p.expect({.kind = ScriptedPrompter::Kind::Input, .inputAnswer = c.typed});
+        struct Watch : Prompter {
+            Prompter &inner;
+            bool &hidden, &asTyped;
+            Watch(Prompter &i, bool &h, bool &a) : inner(i), hidden(h), asTyped(a) {}
+            int message(const MessageRequest &r) override { return inner.message(r); }
+            std::optional<std::string> input(const InputRequest &r) override
+            {
+                hidden = r.password;
+                asTyped = r.utf8;
+                return inner.input(r);
+            }
+            std::vector<std::string> files(const FileRequest &r) override { return inner.files(r); }
+            std::optional<std::string> folder(const FolderRequest &r) override { return inner.folder(r); }
+        } watch(p, hidden, asTyped);
+        ScopedPrompter scoped(watch);
+        const std::optional<PasswordAnswer> answer = askPassword({"Editor mode", "Please insert edit password"});
+        ASSERT_TRUE(answer) << c.typed;
+        EXPECT_EQ(answer->bytes, c.bytes) << c.typed;
+        EXPECT_EQ(answer->lacking, c.lacking) << c.typed;
+        EXPECT_EQ(answer->ok(), c.lacking.empty());
+        EXPECT_TRUE(hidden && asTyped);
+    }
+    ScriptedPrompter cancelled;
+    cancelled.expectInput(std::nullopt);
+    EXPECT_EQ(askPassword({"Editor mode", "Please insert edit password"}), std::nullopt);
+    EXPECT_EQ(passwordLacksText("\xC5\x81")
+                  .rfind("A password cannot hold these letters: \xC5\x81.\nIts code page, "
+                         "windows-1252, holds only ",
+                         0),
+              0u);
 }

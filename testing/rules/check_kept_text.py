@@ -52,7 +52,6 @@ ALLOWED = [
      'ss(): search keys, file masks and an import path'),
     ('writer/dialogs/search/SearchWindowView.cpp', 'replacing', 2, 'search keys'),
     ('writer/dialogs/styles/FontDialogView.cpp', 'replacing', 1, "a font's family typed: font names are ASCII"),
-    ('writer/dialogs/styles/StyleDialogsView.cpp', 'replacing', 1, "a style file's name searched for in a folder"),
     ('writer/launch/uXdgAssociation.cpp', 'replacing', 1, 'a desktop entry name'),
     ('writer/options/uDocumentOptionsView.cpp', 'replacing', 1,
      "es(): the character set's name (ASCII) and the edit password (compared as these bytes; a letter "

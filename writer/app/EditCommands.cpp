@@ -17,6 +17,7 @@
 #include "objects/uMyyVisual.h"
 #include "pageview/uVekpage.h"
 #include "platform/CommandMenus.h"
+#include "platform/PasswordPrompt.h"
 #include "platform/Prompter.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
@@ -168,10 +169,19 @@ void TEditingUi::EditButtonClick()
 {
     command([this] {
         const bool wantEdit = EditButton->isChecked();
-        if (wantEdit && !EditModeAllowed(TVeksetEditor(document()).EditPassword(), [] {
-                return plat::prompter().input({"Editor mode", "Please insert edit password", "", true});
+        // The edit password is kept as Windows-1252 bytes: an answer with a letter that code page lacks is wrong,
+        // and the letters are named.
+        std::string lacking;
+        if (wantEdit && !EditModeAllowed(TVeksetEditor(document()).EditPassword(), [&lacking] {
+                const auto typed = plat::askPassword({"Editor mode", "Please insert edit password"});
+                if (typed && !typed->ok())
+                    lacking = typed->lacking;
+                return typed && typed->ok() ? std::optional<std::string>(typed->bytes) : std::nullopt;
             })) {
-            plat::prompter().message({Identity().title, "Password KO!", plat::MsgIcon::Error, plat::MsgButtons::Ok});
+            plat::prompter().message(
+                {Identity().title,
+                 lacking.empty() ? std::string("Password KO!") : "Password KO! " + plat::passwordLacksText(lacking),
+                 plat::MsgIcon::Error, plat::MsgButtons::Ok, true});
             EditButton->setChecked(false);
             return;
         }

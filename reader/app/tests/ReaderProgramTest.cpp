@@ -3,6 +3,9 @@
 // named as a feature the reader does not have; an empty one is named. A copy in the window offers rich text that
 // LibreOffice reads with its formatting.
 #include "reader/app/ReaderProgram.h"
+#include "document/VekObjects.h"
+#include "document/VekPrivateFolder.h"
+#include "document/uVekebookpass.h"
 #include "foundation/MediaPlayer.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/RecentDocs.h"
@@ -20,6 +23,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/MenuWalk.h"
 #include "testing/OfficeConvert.h"
+#include "testing/RealPrompts.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 #include "testing/WidgetEvents.h"
@@ -48,6 +52,7 @@
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
@@ -433,5 +438,73 @@ TEST(ReaderProgram, EveryItemTheDesignNamesIsInItsPlaceInTheRunningWindow)
     }
     EXPECT_EQ(missing, "") << "named items the window does not show";
     form.reset();
+    SetIdentity(ProgramIdentity::writer());
+}
+
+// A protected cover opened in Glassleaf: the password is asked for in the program's own box, typed characters
+// hidden, and compared as Windows-1252 bytes, the code page the password is kept in. An answer with a letter that
+// code page lacks is a wrong password, said so with the letters named, and the page stays closed, even where the
+// password is question marks, as an older program could keep one in place of letters it lacked.
+TEST(ReaderProgram, APagePasswordIsTypedInWindows1252AndALackingLetterIsNamed)
+{
+    const std::string secret = "Secret tips: water the roses at dawn";
+    const struct {
+        const char *what;
+        std::string kept; // Windows-1252 bytes
+        QString typed;
+        bool opens;
+        QString named; // the letters the refusal names
+    } cases[] = {
+        {"the password's own letters", "Caf\xE9", QString::fromUtf8("Café"), true, {}},
+        {"Japanese where the password is question marks", "??", QString::fromUtf8("東京"), false,
+         QString::fromUtf8("東京")},
+        {"Polish letters windows-1252 lacks", "sesame", QString::fromUtf8("Łódź"), false, QString::fromUtf8("Łź")},
+    };
+    const std::string book = testing_support::testRoot() + "/protected/book.vek";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The book as the author saved it, the cover under password 1.
+        SetIdentity(ProgramIdentity::writer());
+        std::filesystem::remove_all(std::filesystem::path(book).parent_path());
+        std::filesystem::create_directories(std::filesystem::path(book).parent_path());
+        testing_support::DocumentBuilder b;
+        b.page("Cover", secret);
+        b.page("Harbour", "Words of Harbour.");
+        SetPagePassword(1, book, c.kept);
+        b.doc.PrivateFolder().SetPasswordStoreName(PagePasswordStoreName(book));
+        vek::PageEdit(*b.doc.Objects().GetObject(testoHtml, 0)).SetProtection(129);
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+        std::filesystem::remove(PagePasswordStoreName(book));
+
+        InstallReaderProgram(plat::services());
+        testing_support::RealPrompts answers({c.typed});
+        auto form = std::make_unique<TMainFormReader>();
+        form->WindowStepDelay = 60000;
+        form->resize(640, 480);
+        ASSERT_TRUE(testing_support::ShowActive(*form));
+        form->Start({book}, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.typedAll() && !QApplication::activeModalWidget(); }, 30000));
+        ASSERT_GE(answers.seen().size(), 1u) << answers.said();
+        EXPECT_EQ(answers.seen()[0].text, "Please insert password #1");
+        EXPECT_TRUE(answers.seen()[0].hidden) << "the password box hides what is typed";
+        TVekbox *box = testing_support::CurrentEditBox(*form->EditorHost());
+        bool shown = false;
+        if (box)
+            for (const auto &p : box->Model().Paragraphs)
+                shown = shown || p->Text.find("water the roses") != std::string::npos;
+        EXPECT_EQ(shown, c.opens) << answers.said();
+        const std::vector<std::string> said = answers.messages();
+        if (c.opens) {
+            EXPECT_TRUE(said.empty()) << answers.said();
+        } else {
+            ASSERT_EQ(said.size(), 1u) << answers.said();
+            EXPECT_EQ(said.front().rfind("Wrong password: the page stays closed.", 0), 0u) << said.front();
+            EXPECT_NE(said.front().find("cannot hold these letters: " + plat::spacedLetters(c.named).toStdString()),
+                      std::string::npos)
+                << said.front();
+            EXPECT_NE(said.front().find("windows-1252"), std::string::npos) << said.front();
+        }
+        form.reset();
+    }
     SetIdentity(ProgramIdentity::writer());
 }

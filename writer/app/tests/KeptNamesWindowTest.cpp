@@ -4,6 +4,7 @@
 // keywords window's input box. Each is given a Russian, a Polish and a Japanese text in a windows-1251, a
 // windows-1250 and a windows-1252 book: what the code page holds is kept, and shows the same once the book was
 // saved and opened again; what it cannot hold is refused with a message naming the letters, and nothing changes.
+// Styles imported from a book of another code page keep their letters, or are listed as not imported.
 #include "document/VekObjects.h"
 #include "document/uVekListView.h"
 #include "document/uVekogge.h"
@@ -229,6 +230,89 @@ TEST_F(KeptNamesWindow, StyleNamesAreKeptInTheBooksCodePageOrRefused)
         form->SetModified(false);
         form.reset();
     }
+}
+
+// Format > Styles..., "Import styles...": the other book's path typed and Return, "Select all", Ok. Each name is read
+// in the other book's code page and kept in this book's: a Russian, a Polish and a French name from a windows-1251,
+// a windows-1250 and a windows-1252 book into each of those. A name this book's code page cannot hold is listed
+// greyed with the letters it lacks, is not ticked by "Select all" and is not imported; the rest show as they read in
+// the other book, in the style box and in the styles dialog once the book is saved and opened again.
+TEST_F(KeptNamesWindow, ImportedStyleNamesAreConvertedIntoTheBooksCodePageOrListedAsNotImported)
+{
+    const struct {
+        const char *charset;
+        const char *name;
+    } others[] = {{"windows-1251", "Мой сад"}, {"windows-1250", "Łódź nocą"}, {"windows-1252", "Café crème"}};
+    const std::string other = testing_support::testRoot() + "/keptnames/other.vek";
+    for (const auto &from : others)
+        for (const char *charset : {"windows-1251", "windows-1250", "windows-1252"}) {
+            const QString name = QString::fromUtf8(from.name);
+            SCOPED_TRACE(std::string(from.name) + " from " + from.charset + " into " + charset);
+            const plat::CodePageText held = plat::TextCodec(plat::codePageOfCharset(charset)).Encode(name);
+            {
+                DocumentBuilder o;
+                o.page("Other", "Words.");
+                // A size of its own, so no style of this book is equal to it.
+                vek::StyleEdit(
+                    *o.paragraphStyle(plat::TextCodec(plat::codePageOfCharset(from.charset)).Encode(name).bytes))
+                    .SetSize(23);
+                o.doc.SetCharSet(from.charset);
+                fs::create_directories(fs::path(other).parent_path());
+                ASSERT_TRUE(TVeksetEditor(o.doc).SaveToFile(other));
+            }
+            makeBook(charset);
+            start();
+            const std::size_t styles = styleCount();
+
+            inDialog<TFstili>(
+                [this] { fromMenu("Fo&rmat", "&Styles..."); },
+                [&](TFstili &styles) {
+                        const auto ran = testing_support::WhenModalShown<TFimpStili>(&styles, [&](TFimpStili &dialog) {
+                        QTest::mouseClick(dialog.EditFileAI, Qt::LeftButton);
+                        QTest::keyClicks(dialog.EditFileAI, QString::fromStdString(other));
+                        QTest::keyClick(dialog.EditFileAI, Qt::Key_Return);
+                        ASSERT_FALSE(dialog.PanelStiliAI->isHidden());
+                        const QList<QListWidgetItem *> listed =
+                            dialog.VekListViewAI->findItems(name, Qt::MatchStartsWith);
+                        ASSERT_EQ(listed.size(), 1);
+                        QListWidgetItem *row = listed.front();
+                        QTest::mouseClick(dialog.Btutti, Qt::LeftButton);
+                        if (held.ok()) {
+                            EXPECT_EQ(row->text(), name);
+                            EXPECT_EQ(row->checkState(), Qt::Checked);
+                        } else {
+                            EXPECT_EQ(row->text(), name + " (not imported: this hypertext cannot hold " +
+                                                       plat::spacedLetters(held.lacking) + ")");
+                            EXPECT_FALSE(row->flags() & Qt::ItemIsEnabled);
+                            EXPECT_NE(row->checkState(), Qt::Checked);
+                            EXPECT_NE(row->toolTip().indexOf("Its code page, " + QString::fromLatin1(charset)), -1)
+                                << row->toolTip().toStdString();
+                        }
+                        // Ok stays for the other styles "Select all" ticked.
+                        QTest::mouseClick(dialog.BOk->isEnabled() ? dialog.BOk : dialog.BCancel, Qt::LeftButton);
+                    });
+                    QTest::mouseClick(styles.BImportaSt, Qt::LeftButton);
+                    EXPECT_TRUE(ran());
+                    QTest::mouseClick(styles.BOk, Qt::LeftButton);
+                });
+            EXPECT_TRUE(prompts->finished());
+            if (held.ok()) {
+                EXPECT_NE(styleNamed(held.bytes), nullptr);
+                EXPECT_TRUE(styleBox().contains(name)) << styleBox().join(", ").toStdString();
+            } else {
+                EXPECT_EQ(styleCount(), styles) << styleBox().join(", ").toStdString();
+            }
+
+            saveAndReopen();
+            EXPECT_EQ(styleBox().contains(name), held.ok()) << styleBox().join(", ").toStdString();
+            inDialog<TFstili>([this] { fromMenu("Fo&rmat", "&Styles..."); },
+                              [&](TFstili &dialog) {
+                                  EXPECT_EQ(dialog.Vekstili->findItems(name, Qt::MatchExactly).size(),
+                                            held.ok() ? 1 : 0);
+                              });
+            form->SetModified(false);
+            form.reset();
+        }
 }
 
 // Hypertext > Password...: a page password is named by its caption, which the store keeps as the letters A to Z and

@@ -188,7 +188,8 @@ void TFimpStili::fileViewStyle(int style)
 
 void TFimpStili::Search()
 {
-    const auto typed = TFimpStiliModel::SplitTyped(plat::fromQString(EditFileAI->text(), '?'));
+    // A path is UTF-8, as the file list names its files.
+    const auto typed = TFimpStiliModel::SplitTyped(EditFileAI->text().toStdString());
     filling_ = true;
     // The list names its folder with a closing separator.
     std::string shown = FileListAI->Directory();
@@ -234,18 +235,25 @@ void TFimpStili::UpdateStyleList()
     if (Model.LoadedFile() != before) {
         filling_ = true;
         VekListViewAI->clear();
-        for (TVekoggetto *style : Model.Styles()) {
-            // The other hypertext's names, read in its own code page.
-            auto *item = new QListWidgetItem(CodecOf(&Model.Private()).Decode(style->DisplayName()), VekListViewAI);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
+        for (std::size_t i = 0; i < Model.Styles().size(); ++i) {
+            // The other hypertext's names, read in its own code page; a name this one cannot hold is listed with its
+            // letters, greyed, and cannot be ticked.
+            auto *item = new QListWidgetItem(Model.Line(i), VekListViewAI);
+            if (Model.Importable(i)) {
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(Qt::Unchecked);
+            } else {
+                item->setFlags(item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled));
+                item->setToolTip(QString::fromStdString(Model.WhyNotImported(i)));
+            }
         }
         filling_ = false;
     } else {
         filling_ = true;
         for (int i = 0; i < VekListViewAI->count() && i < static_cast<int>(Model.Ticked.size()); ++i)
-            VekListViewAI->item(i)->setCheckState(Model.Ticked[static_cast<std::size_t>(i)] ? Qt::Checked
-                                                                                            : Qt::Unchecked);
+            if (Model.Importable(static_cast<std::size_t>(i)))
+                VekListViewAI->item(i)->setCheckState(Model.Ticked[static_cast<std::size_t>(i)] ? Qt::Checked
+                                                                                                : Qt::Unchecked);
         filling_ = false;
     }
     PanelStiliAI->setVisible(Model.PanelShown());

@@ -23,6 +23,7 @@ bool TFimpStiliModel::SelectFile(const std::string &path)
     if (counts && path == loaded_)
         return true;
     styles_.clear();
+    lacking_.clear();
     Ticked.clear();
     loaded_.clear();
     // A file that does not load (not ours, damaged) lists nothing, like any other that does not count.
@@ -34,8 +35,31 @@ bool TFimpStiliModel::SelectFile(const std::string &path)
     for (int i = 0; i < private_->Objects().SlotCount(stileParagrafo); ++i)
         if (TVekoggetto *s = private_->Objects().GetObject(stileParagrafo, i); s && !s->IsFree())
             styles_.push_back(s);
+    for (TVekoggetto *s : styles_)
+        lacking_.push_back(ImportedStyleName(*s, target_).lacking);
     Ticked.assign(styles_.size(), false);
     return true;
+}
+
+void TFimpStiliModel::SetAll(bool on)
+{
+    Ticked.assign(styles_.size(), false);
+    for (std::size_t i = 0; on && i < styles_.size(); ++i)
+        Ticked[i] = Importable(i);
+}
+
+QString TFimpStiliModel::Line(std::size_t index) const
+{
+    const QString name = CodecOf(private_.get()).Decode(styles_[index]->DisplayName());
+    if (Importable(index))
+        return name;
+    return name + QStringLiteral(" (not imported: this hypertext cannot hold ") + plat::spacedLetters(lacking_[index]) +
+           QLatin1Char(')');
+}
+
+std::string TFimpStiliModel::WhyNotImported(std::size_t index) const
+{
+    return LettersRefusal(CodePageOf(&target_), "The style's name", lacking_[index], "It is not imported.");
 }
 
 bool TFimpStiliModel::OkEnabled() const
@@ -47,7 +71,7 @@ int TFimpStiliModel::Ok()
 {
     int copied = 0;
     for (std::size_t i = 0; i < styles_.size() && i < Ticked.size(); ++i)
-        if (Ticked[i] && ImportStyle(*styles_[i], target_))
+        if (Ticked[i] && Importable(i) && ImportStyle(*styles_[i], target_))
             ++copied;
     ModalResult = 1;
     return copied;

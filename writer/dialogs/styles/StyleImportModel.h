@@ -27,7 +27,17 @@ public:
     // The private document's styles, with their ticks.
     const std::vector<TVekoggetto *> &Styles() const { return styles_; }
     std::vector<bool> Ticked;
-    void SetAll(bool on) { Ticked.assign(styles_.size(), on); }
+    // Ticks every style that can be imported, or none.
+    void SetAll(bool on);
+    // The letters of a listed style's name that the open document's code page lacks (the other book may be of
+    // another): empty for a style that can be imported; one that cannot is listed with them and never copied.
+    const QString &Lacking(std::size_t index) const { return lacking_[index]; }
+    bool Importable(std::size_t index) const { return lacking_[index].isEmpty(); }
+    // The list's line of a listed style: its name as its own book reads it, and for a style that cannot be
+    // imported, why.
+    QString Line(std::size_t index) const;
+    // The words that tell why a listed style cannot be imported (the refusal of the document's code page).
+    std::string WhyNotImported(std::size_t index) const;
     bool OkEnabled() const;
     // Copies the ticked styles in list order; the number copied (equal styles are skipped).
     int Ok();
@@ -50,6 +60,7 @@ private:
     std::unique_ptr<TVekset> private_;
     std::string loaded_;
     std::vector<TVekoggetto *> styles_;
+    std::vector<QString> lacking_;
 };
 
 } // namespace styles

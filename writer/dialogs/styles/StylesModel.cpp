@@ -22,14 +22,32 @@ void CopyStyle(const TVekoggetto &from, TVekoggetto &to)
     to.LoadFromStream(snapshot);
 }
 
+namespace {
+
+// A name of the book From's in the code page of To.
+plat::CodePageText convertedName(const std::string &name, TVekset *from, TVekset &to)
+{
+    return CodecOf(&to).Encode(CodecOf(from).Decode(name));
+}
+
+} // namespace
+
+plat::CodePageText ImportedStyleName(TVekoggetto &style, TVekset &document)
+{
+    return convertedName(style.DisplayName(), style.Set, document);
+}
+
 TVekoggetto *ImportStyle(const TVekoggetto &style, TVekset &document)
 {
     auto copy = document.Objects().NewObject(stileParagrafo);
     CopyStyle(style, *copy);
     copy->Registered = false;
+    const plat::CodePageText name = convertedName(copy->DisplayName(), style.Set, document);
+    if (!name.ok())
+        return nullptr;
     if (TVekStyleTableEditor(document.Styles()).FindEqualStyle(*copy))
         return nullptr;
-    copy->SetName(TVekStyleTableEditor(document.Styles()).UniqueStyleName(copy->DisplayName()));
+    copy->SetName(TVekStyleTableEditor(document.Styles()).UniqueStyleName(name.bytes));
     return document.Objects().Register(std::move(copy), -1);
 }
 

@@ -19,8 +19,12 @@ namespace styles {
 // Object to object through the snapshot, as undo and the clipboard copy; the target keeps its number and kind.
 void CopyStyle(const TVekoggetto &from, TVekoggetto &to);
 
-// Stores Style into the document Document as a new style when no equal one is there: the name made unique
-// (without regard to case) and the first free slot. Returns the registered copy, nil when an equal one exists.
+// Style's name as Document keeps it: read in the code page of Style's own document, written in Document's; the
+// letters Document's code page lacks, and no bytes, when it cannot hold them.
+plat::CodePageText ImportedStyleName(TVekoggetto &style, TVekset &document);
+// Stores Style into the document Document as a new style when no equal one is there: the name in Document's code
+// page (ImportedStyleName), made unique (without regard to case), and the first free slot. Returns the registered
+// copy; nil when an equal one exists or Document's code page cannot hold the name.
 TVekoggetto *ImportStyle(const TVekoggetto &style, TVekset &document);
 
 // Style text bits.

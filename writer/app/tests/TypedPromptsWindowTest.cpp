@@ -1,0 +1,358 @@
+// Answers typed into the program's own input boxes: the real Penmoor window with the Qt prompter its start-up
+// installs, each box answered with key events carrying the letters (RealPrompts). The name of the style that
+// replaces a deleted one and the name of the window an "Open/close windows" object opens are read in the book's code
+// page, for a Russian, a Polish and a Japanese name in a windows-1251, a windows-1250 and a windows-1252 book: kept
+// when the code page holds them, else refused with the letters named and nothing changed. The edit password and a
+// protected page's password are Windows-1252 bytes: an answer with a letter that code page lacks is a wrong password,
+// said so with the letters named, and never matches a password of "?" in their place.
+#include "document/ProtectedOutput.h"
+#include "document/VekObjects.h"
+#include "document/VekPrivateFolder.h"
+#include "document/uVekebookpass.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "objects/uMyyMultimedia.h"
+#include "platform/CodePages.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/RealPrompts.h"
+#include "testing/TestEnv.h"
+#include "testing/WidgetEvents.h"
+#include "write/StyleTableEditor.h"
+#include "write/VeksetEditor.h"
+#include "writer/app/tests/ExportDriving.h"
+#include "writer/app/tests/StartedWriter.h"
+#include "writer/dialogs/links/SpecialLinkView.h"
+#include "writer/dialogs/styles/StyleDialogsView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+using testing_support::DocumentBuilder;
+using testing_support::RealPrompts;
+namespace fs = std::filesystem;
+
+// A name typed into a book of a character set, and what its code page makes of it.
+struct NameCase {
+    std::string charset;
+    QString text;
+    plat::CodePageText bytes; // the name in the book's code page, or the letters it lacks
+};
+
+std::vector<NameCase> nameCases()
+{
+    std::vector<NameCase> cases;
+    for (const char *charset : {"windows-1251", "windows-1250", "windows-1252"})
+        for (const char *text : {"Мой сад", "Łódź nocą", "東京"}) {
+            const QString typed = QString::fromUtf8(text);
+            cases.push_back({charset, typed, plat::TextCodec(plat::codePageOfCharset(charset)).Encode(typed)});
+        }
+    return cases;
+}
+
+class TypedPromptsWindow : public StartedWriterTest {
+protected:
+    TypedPromptsWindow() : StartedWriterTest("typedprompts/book.vek") {}
+
+    // The program's own prompter answers: the real input and message boxes.
+    void SetUp() override
+    {
+        StartedWriterTest::SetUp();
+        prompts.reset();
+    }
+
+    void save(DocumentBuilder &b)
+    {
+        fs::create_directories(fs::path(book).parent_path());
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+    }
+    void start()
+    {
+        form = StartEditingWriter(book);
+        ASSERT_TRUE(testing_support::ShowActive(*form));
+    }
+    void end()
+    {
+        if (form)
+            form->SetModified(false);
+        form.reset();
+    }
+
+    // Act runs inside the modal dialog of type T that Open (the author's way to it) shows; the dialog is cancelled
+    // after it when it is still up.
+    template <class T> void inDialog(const std::function<void()> &open, const std::function<void(T &)> &act)
+    {
+        bool shown = false;
+        const auto ran = testing_support::WhenModalShown<T>(form.get(), [&](T &dialog) {
+            shown = true;
+            act(dialog);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        ASSERT_TRUE(testing_support::ShowActive(*form));
+        open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ran() && !QApplication::activeModalWidget(); }, 30000));
+        ASSERT_TRUE(shown);
+    }
+    // Menu > Path, where Path names the items of nested menus as "<menu> > <item>".
+    void fromMenu(const QString &menu, const QString &path)
+    {
+        QMenu *open = nullptr;
+        for (QAction *title : form->menuBar()->actions())
+            if (title->text() == menu && title->menu()) {
+                open = title->menu();
+                QTest::mouseClick(form->menuBar(), Qt::LeftButton, {}, form->menuBar()->actionGeometry(title).center());
+            }
+        ASSERT_NE(open, nullptr) << menu.toStdString();
+        ASSERT_TRUE(testing_support::ChooseFromMenu(*open, path)) << path.toStdString();
+    }
+
+    // The letters of Lacking named in a message, with the code page's name.
+    static void expectNamed(const std::string &said, const QString &lacking, const std::string &charset)
+    {
+        EXPECT_NE(said.find("cannot hold these letters: " + plat::spacedLetters(lacking).toStdString()),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find(charset), std::string::npos) << said;
+    }
+};
+
+// Format > Styles..., "Garden" selected, Delete, Yes: the name typed into the question for the replacing style is
+// looked up in the book's code page. A style of that name (made beforehand where the code page holds it) takes
+// Garden's place; a name the code page cannot hold is refused with its letters and Garden stays.
+TEST_F(TypedPromptsWindow, TheStyleThatReplacesADeletedOneIsNamedInTheBooksCodePage)
+{
+    for (const NameCase &c : nameCases()) {
+        SCOPED_TRACE(c.charset + " " + c.text.toStdString());
+        DocumentBuilder b;
+        b.page("Cover", "Words.");
+        b.paragraphStyle("Garden");
+        if (c.bytes.ok())
+            b.paragraphStyle(c.bytes.bytes);
+        b.doc.SetCharSet(c.charset);
+        save(b);
+        start();
+        const auto styleNamed = [this](const std::string &name) {
+            return TVekStyleTableEditor(form->Document().Styles()).StyleByName(name);
+        };
+        ASSERT_NE(styleNamed("Garden"), nullptr);
+
+        RealPrompts answers({c.text});
+        answers.reply = [](const std::string &text) {
+            return text.starts_with("Are you sure?") ? QMessageBox::Yes : QMessageBox::NoButton;
+        };
+        inDialog<TFstili>([this] { fromMenu("Fo&rmat", "&Styles..."); },
+                          [&](TFstili &dialog) {
+                              const QList<QTreeWidgetItem *> found =
+                                  dialog.Vekstili->findItems("Garden", Qt::MatchExactly);
+                              ASSERT_EQ(found.size(), 1);
+                              QTest::mouseClick(dialog.Vekstili->viewport(), Qt::LeftButton, {},
+                                                dialog.Vekstili->visualItemRect(found.front()).center());
+                              ASSERT_EQ(dialog.Vekstili->currentItem(), found.front());
+                              // The question, the input box and any refusal have come and gone when the click returns.
+                              QTest::mouseClick(dialog.BCanc, Qt::LeftButton);
+                              QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+                          });
+        ASSERT_TRUE(answers.typedAll()) << answers.said();
+        ASSERT_GE(answers.seen().size(), 2u) << answers.said();
+        const RealPrompts::Seen &asked = answers.seen()[1];
+        EXPECT_TRUE(asked.input) << answers.said();
+        EXPECT_EQ(asked.text, "Replace with style (insert name):");
+        EXPECT_EQ(asked.typedLine, c.text.toStdString()) << "the box shows what was typed";
+        if (c.bytes.ok()) {
+            EXPECT_EQ(answers.messages().size(), 1u) << answers.said();
+            EXPECT_EQ(styleNamed("Garden"), nullptr) << answers.said();
+            EXPECT_NE(styleNamed(c.bytes.bytes), nullptr);
+        } else {
+            ASSERT_EQ(answers.messages().size(), 2u) << answers.said();
+            const std::string said = answers.messages().back();
+            EXPECT_EQ(said.rfind("The style's name cannot hold these letters: ", 0), 0u) << said;
+            expectNamed(said, c.bytes.lacking, c.charset);
+            EXPECT_NE(said.find("Nothing was changed."), std::string::npos) << said;
+            EXPECT_NE(styleNamed("Garden"), nullptr);
+        }
+        end();
+    }
+}
+
+// Insert > Page functions > "Open/close windows...", OK with no name given: the name asked for the window is kept
+// in the book's code page by the link of the object put on the page, or refused with its letters and nothing
+// inserted.
+TEST_F(TypedPromptsWindow, TheWindowNameAskedForIsKeptInTheBooksCodePageOrRefused)
+{
+    for (const NameCase &c : nameCases()) {
+        SCOPED_TRACE(c.charset + " " + c.text.toStdString());
+        DocumentBuilder b;
+        b.page("Cover", "Words.");
+        b.page("Garden", "Roses.");
+        b.doc.SetCharSet(c.charset);
+        save(b);
+        start();
+
+        RealPrompts answers({c.text});
+        std::vector<std::string> named; // the window names the new object's link keeps
+        inDialog<TFcommenti>(
+            [this] { fromMenu("&Insert", "Page functions > &Open/close windows..."); },
+            [&](TFcommenti &dialog) {
+                ASSERT_EQ(dialog.Tabs->currentWidget(), dialog.PageOf(TFcommentiModel::Tab::ShowWindow));
+                QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+                EXPECT_EQ(dialog.isVisible(), !c.bytes.ok()) << "a refused name goes back to the dialog";
+                if (TVekoggetto *made = dialog.Model.Made.get(); made && dialog.Model.LocalObject)
+                    if (TVekoggetto *link = dialog.Model.LocalObject(vek::Element(*made).Subject()))
+                        named.push_back(vek::SpecialLink(*link).WindowName());
+            });
+        ASSERT_TRUE(answers.typedAll()) << answers.said();
+        ASSERT_GE(answers.seen().size(), 1u);
+        EXPECT_EQ(answers.seen()[0].text, "Insert a name for the window");
+        EXPECT_EQ(answers.seen()[0].typedLine, c.text.toStdString());
+        if (c.bytes.ok()) {
+            EXPECT_TRUE(answers.messages().empty()) << answers.said();
+            EXPECT_EQ(named, std::vector<std::string>{c.bytes.bytes});
+            EXPECT_EQ(form->findChildren<TMyyBelPanel *>().size(), 1) << "the object is on the page";
+        } else {
+            ASSERT_EQ(answers.messages().size(), 1u) << answers.said();
+            const std::string said = answers.messages().front();
+            EXPECT_EQ(said.rfind("The window's name cannot hold these letters: ", 0), 0u) << said;
+            expectNamed(said, c.bytes.lacking, c.charset);
+            EXPECT_TRUE(named.empty());
+            EXPECT_TRUE(form->findChildren<TMyyBelPanel *>().isEmpty()) << "nothing inserted";
+            EXPECT_FALSE(form->IsModified());
+        }
+        end();
+    }
+}
+
+// The edit password the book keeps, the answer typed, whether edit mode follows and the letters the message names.
+struct PasswordCase {
+    const char *what;
+    std::string kept; // Windows-1252 bytes
+    QString typed;
+    bool opens;
+    QString named; // the letters named as the reason, when the answer cannot be a password
+};
+
+const PasswordCase passwordCases[] = {
+    {"the password's own letters", "Caf\xE9", QString::fromUtf8("Café"), true, {}},
+    {"another password", "Caf\xE9", QStringLiteral("Cafe"), false, {}},
+    {"Japanese where the password is question marks", "??", QString::fromUtf8("東京"), false,
+     QString::fromUtf8("東京")},
+    {"Polish letters windows-1252 lacks",
+     "?\xF3"
+     "d?",
+     QString::fromUtf8("Łódź"), false, QString::fromUtf8("Łź")},
+};
+
+// In preview, the Edit / Preview button: the edit password asked for in the input box is compared as Windows-1252
+// bytes, whatever the book's code page.
+TEST_F(TypedPromptsWindow, TheEditPasswordIsComparedAsWindows1252AndALackingLetterIsNamed)
+{
+    for (const char *charset : {"windows-1251", "windows-1252"})
+        for (const PasswordCase &c : passwordCases) {
+            SCOPED_TRACE(std::string(charset) + ": " + c.what);
+            DocumentBuilder b;
+            b.page("Cover", "Words.");
+            b.doc.SetCharSet(charset);
+            b.doc.Header().setReadOnly(true);
+            b.doc.Header().setEditPassword(c.kept);
+            save(b);
+            start();
+            auto *bar = form->findChild<QToolBar *>("ToolbarFile");
+            ASSERT_NE(bar, nullptr);
+            QWidget *button = bar->widgetForAction(form->Editing().EditButton);
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+            ASSERT_FALSE(form->EditMode()) << "to preview without a question";
+
+            RealPrompts answers({c.typed});
+            ASSERT_TRUE(button->isVisible() && button->isEnabled());
+            ASSERT_FALSE(form->Editing().EditButton->isChecked());
+            QTest::mouseClick(button, Qt::LeftButton);
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return answers.typedAll() && !QApplication::activeModalWidget(); }, 30000))
+                << answers.said() << (QApplication::activeModalWidget() ? " a box is up" : "");
+            EXPECT_EQ(form->EditMode(), c.opens) << answers.said();
+            ASSERT_GE(answers.seen().size(), 1u);
+            EXPECT_TRUE(answers.seen()[0].hidden) << "the password box hides what is typed";
+            const std::vector<std::string> said = answers.messages();
+            if (c.opens) {
+                EXPECT_TRUE(said.empty()) << answers.said();
+            } else {
+                ASSERT_EQ(said.size(), 1u) << answers.said();
+                EXPECT_EQ(said.front().rfind("Password KO!", 0), 0u) << said.front();
+                if (!c.named.isEmpty())
+                    expectNamed(said.front(), c.named, "windows-1252");
+                else
+                    EXPECT_EQ(said.front(), "Password KO!");
+            }
+            end();
+        }
+}
+
+// File > export, ASCII, a protected page ticked: its password is asked for in the input box and compared as
+// Windows-1252 bytes; a lacking letter is a wrong password said with its letters, and the page is left out.
+TEST_F(TypedPromptsWindow, AProtectedPageIsExportedOnlyForItsPasswordAndALackingLetterIsNamed)
+{
+    const std::string secret = "Secret tips: water the roses at dawn";
+    int run = 0;
+    for (const PasswordCase &c : passwordCases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(fs::path(book).parent_path());
+        DocumentBuilder b;
+        b.page("Cover", "Words of Cover.");
+        b.page("Harbour", secret);
+        fs::create_directories(fs::path(book).parent_path());
+        SetPagePassword(1, book, c.kept);
+        b.doc.PrivateFolder().SetPasswordStoreName(PagePasswordStoreName(book));
+        vek::PageEdit(*b.doc.Objects().GetObject(testoHtml, 1)).SetProtection(129);
+        save(b);
+        ASSERT_EQ(exportdriving::readAll(book).find("water the roses"), std::string::npos) << "saved protected";
+        start();
+
+        const std::string out = testing_support::testRoot() + "/typedprompts-export " + std::to_string(++run);
+        RealPrompts answers({c.typed});
+        exportdriving::exportPages(*form, [&](TFexp &dialog) {
+            exportdriving::clickFormat(dialog, "ASCII (Notes,...)");
+            exportdriving::typeFolder(dialog, out);
+            exportdriving::clickTab(*dialog.Tabs, "Pages to export");
+            const auto found = dialog.PageList->findItems("Harbour", Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            QTreeWidget &list = *dialog.PageList;
+            const QPoint onTitle(list.header()->sectionViewportPosition(0) + list.header()->sectionSize(0) / 2,
+                                 list.visualItemRect(found.front()).center().y());
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, onTitle);
+            QTest::keyClick(&list, Qt::Key_Space);
+            ASSERT_EQ(found.front()->checkState(0), Qt::Checked);
+            QTest::mouseClick(dialog.BExport, Qt::LeftButton);
+        });
+        ASSERT_TRUE(answers.typedAll()) << answers.said();
+        ASSERT_GE(answers.seen().size(), 2u) << answers.said();
+        EXPECT_EQ(answers.seen()[0].text, ProtectedPagePrompt("Harbour", TProtectedOutput::Use::Export));
+        EXPECT_TRUE(answers.seen()[0].hidden);
+        const std::string said = answers.seen()[1].text;
+        if (c.opens) {
+            EXPECT_EQ(said, ProtectedPagesPublicText(TProtectedOutput::Use::Export));
+        } else {
+            EXPECT_EQ(said.rfind(ProtectedPageWrongPassword, 0), 0u) << said;
+            if (!c.named.isEmpty())
+                expectNamed(said, c.named, "windows-1252");
+        }
+        const std::string text = exportdriving::readAll(out + "/book.txt");
+        EXPECT_NE(text.find("Words of Cover."), std::string::npos) << text;
+        EXPECT_EQ(text.find(secret) != std::string::npos, c.opens) << text;
+        end();
+    }
+}
+
+} // namespace
