@@ -2,9 +2,11 @@
 // installs, each box answered with key events carrying the letters (RealPrompts). The name of the style that
 // replaces a deleted one and the name of the window an "Open/close windows" object opens are read in the book's code
 // page, for a Russian, a Polish and a Japanese name in a windows-1251, a windows-1250 and a windows-1252 book: kept
-// when the code page holds them, else refused with the letters named and nothing changed. The edit password and a
-// protected page's password are Windows-1252 bytes: an answer with a letter that code page lacks is a wrong password,
-// said so with the letters named, and never matches a password of "?" in their place.
+// when the code page holds them (the window's name still there in the object's Properties once the book was saved
+// and opened anew), else refused with the letters named and nothing changed. The edit password and a protected
+// page's password are Windows-1252 bytes: an answer with a letter that code page lacks is a wrong password, said so
+// with the letters named, and never matches a password of "?" in their place; the question names a protected page
+// by its title read in the book's code page.
 #include "document/ProtectedOutput.h"
 #include "document/VekObjects.h"
 #include "document/VekPrivateFolder.h"
@@ -22,6 +24,7 @@
 #include "writer/app/tests/ExportDriving.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/dialogs/links/SpecialLinkView.h"
+#include "writer/dialogs/panels/WindowAttributesPanel.h"
 #include "writer/dialogs/styles/StyleDialogsView.h"
 
 #include <QApplication>
@@ -221,6 +224,29 @@ TEST_F(TypedPromptsWindow, TheWindowNameAskedForIsKeptInTheBooksCodePageOrRefuse
             EXPECT_TRUE(answers.messages().empty()) << answers.said();
             EXPECT_EQ(named, std::vector<std::string>{c.bytes.bytes});
             EXPECT_EQ(form->findChildren<TMyyBelPanel *>().size(), 1) << "the object is on the page";
+            // Saved and opened anew, the object's Properties show the name typed.
+            ASSERT_TRUE(testing_support::ShowActive(*form));
+            QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+            ASSERT_FALSE(form->Document().Modified);
+            end();
+            start();
+            const QList<TMyyBelPanel *> objects = form->findChildren<TMyyBelPanel *>();
+            ASSERT_EQ(objects.size(), 1) << "the object was saved";
+            QString shown;
+            bool window = false;
+            inDialog<TFcommenti>(
+                [&] {
+                    testing_support::ClosePopups();
+                    testing_support::ClickInWindow(*objects.front(), Qt::RightButton, objects.front()->rect().center());
+                    ASSERT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 10000));
+                    ASSERT_TRUE(testing_support::ChooseFromMenu(*testing_support::OpenPopupMenu(), "&Properties..."));
+                },
+                [&](TFcommenti &dialog) {
+                    window = dialog.Tabs->currentWidget() == dialog.PageOf(TFcommentiModel::Tab::ShowWindow);
+                    shown = dialog.Fin->Form()->Enome->text();
+                });
+            EXPECT_TRUE(window) << "the Properties show the window tab";
+            EXPECT_EQ(shown, c.text) << "the window's name after saving and opening anew";
         } else {
             ASSERT_EQ(answers.messages().size(), 1u) << answers.said();
             const std::string said = answers.messages().front();
