@@ -37,6 +37,8 @@ struct InputRequest {
     // The answer as typed, in UTF-8, for a caller that takes it through its own code page (a book's names); else
     // engine text.
     bool utf8 = false;
+    // The prompt is UTF-8, not engine text: it names something a book keeps in its own code page (a page's title).
+    bool utf8Prompt = false;
 };
 
 struct FileRequest {

@@ -327,58 +327,68 @@ TEST_F(TypedPromptsWindow, TheEditPasswordIsComparedAsWindows1252AndALackingLett
 }
 
 // File > export, ASCII, a protected page ticked: its password is asked for in the input box and compared as
-// Windows-1252 bytes; a lacking letter is a wrong password said with its letters, and the page is left out.
+// Windows-1252 bytes; a lacking letter is a wrong password said with its letters, and the page is left out. The
+// question names the page by its title read in the book's code page.
 TEST_F(TypedPromptsWindow, AProtectedPageIsExportedOnlyForItsPasswordAndALackingLetterIsNamed)
 {
     const std::string secret = "Secret tips: water the roses at dawn";
+    const struct {
+        std::string charset;
+        QString title;
+    } books[] = {{"windows-1252", QStringLiteral("Harbour")}, {"windows-1251", QString::fromUtf8("Мой сад")}};
     int run = 0;
-    for (const PasswordCase &c : passwordCases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(fs::path(book).parent_path());
-        DocumentBuilder b;
-        b.page("Cover", "Words of Cover.");
-        b.page("Harbour", secret);
-        fs::create_directories(fs::path(book).parent_path());
-        SetPagePassword(1, book, c.kept);
-        b.doc.PrivateFolder().SetPasswordStoreName(PagePasswordStoreName(book));
-        vek::PageEdit(*b.doc.Objects().GetObject(testoHtml, 1)).SetProtection(129);
-        save(b);
-        ASSERT_EQ(exportdriving::readAll(book).find("water the roses"), std::string::npos) << "saved protected";
-        start();
+    for (const auto &[charset, shown] : books)
+        for (const PasswordCase &c : passwordCases) {
+            SCOPED_TRACE(charset + ": " + c.what);
+            fs::remove_all(fs::path(book).parent_path());
+            DocumentBuilder b;
+            b.page("Cover", "Words of Cover.");
+            const plat::CodePageText title = plat::TextCodec(plat::codePageOfCharset(charset)).Encode(shown);
+            ASSERT_TRUE(title.ok());
+            b.page(title.bytes, secret);
+            b.doc.SetCharSet(charset);
+            fs::create_directories(fs::path(book).parent_path());
+            SetPagePassword(1, book, c.kept);
+            b.doc.PrivateFolder().SetPasswordStoreName(PagePasswordStoreName(book));
+            vek::PageEdit(*b.doc.Objects().GetObject(testoHtml, 1)).SetProtection(129);
+            save(b);
+            ASSERT_EQ(exportdriving::readAll(book).find("water the roses"), std::string::npos) << "saved protected";
+            start();
 
-        const std::string out = testing_support::testRoot() + "/typedprompts-export " + std::to_string(++run);
-        RealPrompts answers({c.typed});
-        exportdriving::exportPages(*form, [&](TFexp &dialog) {
-            exportdriving::clickFormat(dialog, "ASCII (Notes,...)");
-            exportdriving::typeFolder(dialog, out);
-            exportdriving::clickTab(*dialog.Tabs, "Pages to export");
-            const auto found = dialog.PageList->findItems("Harbour", Qt::MatchExactly);
-            ASSERT_EQ(found.size(), 1);
-            QTreeWidget &list = *dialog.PageList;
-            const QPoint onTitle(list.header()->sectionViewportPosition(0) + list.header()->sectionSize(0) / 2,
-                                 list.visualItemRect(found.front()).center().y());
-            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, onTitle);
-            QTest::keyClick(&list, Qt::Key_Space);
-            ASSERT_EQ(found.front()->checkState(0), Qt::Checked);
-            QTest::mouseClick(dialog.BExport, Qt::LeftButton);
-        });
-        ASSERT_TRUE(answers.typedAll()) << answers.said();
-        ASSERT_GE(answers.seen().size(), 2u) << answers.said();
-        EXPECT_EQ(answers.seen()[0].text, ProtectedPagePrompt("Harbour", TProtectedOutput::Use::Export));
-        EXPECT_TRUE(answers.seen()[0].hidden);
-        const std::string said = answers.seen()[1].text;
-        if (c.opens) {
-            EXPECT_EQ(said, ProtectedPagesPublicText(TProtectedOutput::Use::Export));
-        } else {
-            EXPECT_EQ(said.rfind(ProtectedPageWrongPassword, 0), 0u) << said;
-            if (!c.named.isEmpty())
-                expectNamed(said, c.named, "windows-1252");
+            const std::string out = testing_support::testRoot() + "/typedprompts-export " + std::to_string(++run);
+            RealPrompts answers({c.typed});
+            exportdriving::exportPages(*form, [&](TFexp &dialog) {
+                exportdriving::clickFormat(dialog, "ASCII (Notes,...)");
+                exportdriving::typeFolder(dialog, out);
+                exportdriving::clickTab(*dialog.Tabs, "Pages to export");
+                const auto found = dialog.PageList->findItems(shown, Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1);
+                QTreeWidget &list = *dialog.PageList;
+                const QPoint onTitle(list.header()->sectionViewportPosition(0) + list.header()->sectionSize(0) / 2,
+                                     list.visualItemRect(found.front()).center().y());
+                QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, onTitle);
+                QTest::keyClick(&list, Qt::Key_Space);
+                ASSERT_EQ(found.front()->checkState(0), Qt::Checked);
+                QTest::mouseClick(dialog.BExport, Qt::LeftButton);
+            });
+            ASSERT_TRUE(answers.typedAll()) << answers.said();
+            ASSERT_GE(answers.seen().size(), 2u) << answers.said();
+            EXPECT_EQ(answers.seen()[0].text,
+                      ProtectedPagePrompt(shown.toStdString(), TProtectedOutput::Use::Export));
+            EXPECT_TRUE(answers.seen()[0].hidden);
+            const std::string said = answers.seen()[1].text;
+            if (c.opens) {
+                EXPECT_EQ(said, ProtectedPagesPublicText(TProtectedOutput::Use::Export));
+            } else {
+                EXPECT_EQ(said.rfind(ProtectedPageWrongPassword, 0), 0u) << said;
+                if (!c.named.isEmpty())
+                    expectNamed(said, c.named, "windows-1252");
+            }
+            const std::string text = exportdriving::readAll(out + "/book.txt");
+            EXPECT_NE(text.find("Words of Cover."), std::string::npos) << text;
+            EXPECT_EQ(text.find(secret) != std::string::npos, c.opens) << text;
+            end();
         }
-        const std::string text = exportdriving::readAll(out + "/book.txt");
-        EXPECT_NE(text.find("Words of Cover."), std::string::npos) << text;
-        EXPECT_EQ(text.find(secret) != std::string::npos, c.opens) << text;
-        end();
-    }
 }
 
 } // namespace
