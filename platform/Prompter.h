@@ -1,7 +1,8 @@
 // Every message box, question, input box and file or folder dialog of the programs goes through the Prompter.
 // The programs install the Qt implementation (platform/QtPrompter.h); tests install a scripted one that answers
 // from a script and fails the test on a prompt it was not told to expect. Texts are engine text (Windows-1252),
-// but for a message that names files of this machine (UTF-8, flagged); paths are UTF-8.
+// but for a message that names files of this machine and a question that names a page by its title (UTF-8,
+// flagged); paths are UTF-8.
 #pragma once
 
 #include <cstdint>
