@@ -2,6 +2,7 @@
 
 #include "VekObjects.h"
 #include "VekPrivateFolder.h"
+#include "platform/CodePages.h"
 #include "platform/PasswordPrompt.h"
 #include "platform/Prompter.h"
 #include "uVekebookpass.h"
@@ -41,7 +42,9 @@ bool TProtectedOutput::asked(TVekoggetto &page, int slot)
         return false;
     plat::InputRequest ask;
     ask.caption = ProtectedPageCaption;
-    ask.prompt = ProtectedPagePrompt(page.DisplayName(), use_);
+    // The title as its author reads it: its bytes in the book's code page.
+    ask.prompt = ProtectedPagePrompt(plat::toUtf8(page.DisplayName(), CodePageOf(page.Set)), use_);
+    ask.utf8Prompt = true;
     // The stored password is Windows-1252 bytes: an answer with a letter that code page lacks is wrong, its letters
     // named.
     const std::optional<plat::PasswordAnswer> typed = plat::askPassword(ask);

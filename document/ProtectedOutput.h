@@ -25,7 +25,7 @@ private:
     std::map<int, bool> given_; // by password slot: the answer of this output
 };
 
-// The texts of the question and the answers.
+// The texts of the question and the answers; the question is UTF-8, as the page's name given to it.
 inline constexpr const char *ProtectedPageCaption = "Protected page";
 std::string ProtectedPagePrompt(const std::string &pageName, TProtectedOutput::Use use);
 std::string ProtectedPagesPublicText(TProtectedOutput::Use use);

@@ -614,17 +614,19 @@ private:
         return nullptr;
     }
 
-    // The stored identifier of O: its own when it is registered; otherwise its references are resolved, then it
-    // is registered in the first free slot (a link equal to a stored link is replaced by that link).
+    // The stored identifier of O: its references are resolved first, then its own identifier when it is
+    // registered, else it is registered in the first free slot (a link equal to a stored link is replaced by that
+    // link). An object put on the page while it is edited is registered at once, yet may name special links the page
+    // keeps as its own (the window an "Open/close windows" object opens): those are stored with it.
     ObjectId commitObject(TVekoggetto &o, int depth)
     {
         o.LocalId = NoObject;
         o.Page = nullptr;
+        if (!set_)
+            return o.Registered ? o.Id() : NoObject;
+        commitReferences(o, depth);
         if (o.Registered)
             return o.Id();
-        if (!set_)
-            return NoObject;
-        commitReferences(o, depth);
         if (o.Kind == internetLink) {
             if (TVekoggetto *equal = set_->Objects().FindEqualObject(o)) {
                 const ObjectId id = equal->Id();

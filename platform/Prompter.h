@@ -1,7 +1,8 @@
 // Every message box, question, input box and file or folder dialog of the programs goes through the Prompter.
 // The programs install the Qt implementation (platform/QtPrompter.h); tests install a scripted one that answers
 // from a script and fails the test on a prompt it was not told to expect. Texts are engine text (Windows-1252),
-// but for a message that names files of this machine (UTF-8, flagged); paths are UTF-8.
+// but for a message that names files of this machine and a question that names a page by its title (UTF-8,
+// flagged); paths are UTF-8.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,8 @@ struct InputRequest {
     // The answer as typed, in UTF-8, for a caller that takes it through its own code page (a book's names); else
     // engine text.
     bool utf8 = false;
+    // The prompt is UTF-8, not engine text: it names something a book keeps in its own code page (a page's title).
+    bool utf8Prompt = false;
 };
 
 struct FileRequest {

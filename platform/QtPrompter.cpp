@@ -176,7 +176,8 @@ std::optional<std::string> QtPrompter::input(const InputRequest &request)
     if (EndAskedFromOutside())
         return std::nullopt;
     bool ok = false;
-    const QString text = QInputDialog::getText(promptParent(), toQString(request.caption), toQString(request.prompt),
+    const QString prompt = request.utf8Prompt ? QString::fromStdString(request.prompt) : toQString(request.prompt);
+    const QString text = QInputDialog::getText(promptParent(), toQString(request.caption), prompt,
                                                request.password ? QLineEdit::Password : QLineEdit::Normal,
                                                toQString(request.value), &ok);
     if (!ok)

@@ -2,9 +2,11 @@
 // installs, each box answered with key events carrying the letters (RealPrompts). The name of the style that
 // replaces a deleted one and the name of the window an "Open/close windows" object opens are read in the book's code
 // page, for a Russian, a Polish and a Japanese name in a windows-1251, a windows-1250 and a windows-1252 book: kept
-// when the code page holds them, else refused with the letters named and nothing changed. The edit password and a
-// protected page's password are Windows-1252 bytes: an answer with a letter that code page lacks is a wrong password,
-// said so with the letters named, and never matches a password of "?" in their place.
+// when the code page holds them (the window's name still there in the object's Properties once the book was saved
+// and opened anew), else refused with the letters named and nothing changed. The edit password and a protected
+// page's password are Windows-1252 bytes: an answer with a letter that code page lacks is a wrong password, said so
+// with the letters named, and never matches a password of "?" in their place; the question names a protected page
+// by its title read in the book's code page.
 #include "document/ProtectedOutput.h"
 #include "document/VekObjects.h"
 #include "document/VekPrivateFolder.h"
@@ -22,6 +24,7 @@
 #include "writer/app/tests/ExportDriving.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/dialogs/links/SpecialLinkView.h"
+#include "writer/dialogs/panels/WindowAttributesPanel.h"
 #include "writer/dialogs/styles/StyleDialogsView.h"
 
 #include <QApplication>
@@ -221,6 +224,29 @@ TEST_F(TypedPromptsWindow, TheWindowNameAskedForIsKeptInTheBooksCodePageOrRefuse
             EXPECT_TRUE(answers.messages().empty()) << answers.said();
             EXPECT_EQ(named, std::vector<std::string>{c.bytes.bytes});
             EXPECT_EQ(form->findChildren<TMyyBelPanel *>().size(), 1) << "the object is on the page";
+            // Saved and opened anew, the object's Properties show the name typed.
+            ASSERT_TRUE(testing_support::ShowActive(*form));
+            QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+            ASSERT_FALSE(form->Document().Modified);
+            end();
+            start();
+            const QList<TMyyBelPanel *> objects = form->findChildren<TMyyBelPanel *>();
+            ASSERT_EQ(objects.size(), 1) << "the object was saved";
+            QString shown;
+            bool window = false;
+            inDialog<TFcommenti>(
+                [&] {
+                    testing_support::ClosePopups();
+                    testing_support::ClickInWindow(*objects.front(), Qt::RightButton, objects.front()->rect().center());
+                    ASSERT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 10000));
+                    ASSERT_TRUE(testing_support::ChooseFromMenu(*testing_support::OpenPopupMenu(), "&Properties..."));
+                },
+                [&](TFcommenti &dialog) {
+                    window = dialog.Tabs->currentWidget() == dialog.PageOf(TFcommentiModel::Tab::ShowWindow);
+                    shown = dialog.Fin->Form()->Enome->text();
+                });
+            EXPECT_TRUE(window) << "the Properties show the window tab";
+            EXPECT_EQ(shown, c.text) << "the window's name after saving and opening anew";
         } else {
             ASSERT_EQ(answers.messages().size(), 1u) << answers.said();
             const std::string said = answers.messages().front();
@@ -301,58 +327,68 @@ TEST_F(TypedPromptsWindow, TheEditPasswordIsComparedAsWindows1252AndALackingLett
 }
 
 // File > export, ASCII, a protected page ticked: its password is asked for in the input box and compared as
-// Windows-1252 bytes; a lacking letter is a wrong password said with its letters, and the page is left out.
+// Windows-1252 bytes; a lacking letter is a wrong password said with its letters, and the page is left out. The
+// question names the page by its title read in the book's code page.
 TEST_F(TypedPromptsWindow, AProtectedPageIsExportedOnlyForItsPasswordAndALackingLetterIsNamed)
 {
     const std::string secret = "Secret tips: water the roses at dawn";
+    const struct {
+        std::string charset;
+        QString title;
+    } books[] = {{"windows-1252", QStringLiteral("Harbour")}, {"windows-1251", QString::fromUtf8("Мой сад")}};
     int run = 0;
-    for (const PasswordCase &c : passwordCases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(fs::path(book).parent_path());
-        DocumentBuilder b;
-        b.page("Cover", "Words of Cover.");
-        b.page("Harbour", secret);
-        fs::create_directories(fs::path(book).parent_path());
-        SetPagePassword(1, book, c.kept);
-        b.doc.PrivateFolder().SetPasswordStoreName(PagePasswordStoreName(book));
-        vek::PageEdit(*b.doc.Objects().GetObject(testoHtml, 1)).SetProtection(129);
-        save(b);
-        ASSERT_EQ(exportdriving::readAll(book).find("water the roses"), std::string::npos) << "saved protected";
-        start();
+    for (const auto &[charset, shown] : books)
+        for (const PasswordCase &c : passwordCases) {
+            SCOPED_TRACE(charset + ": " + c.what);
+            fs::remove_all(fs::path(book).parent_path());
+            DocumentBuilder b;
+            b.page("Cover", "Words of Cover.");
+            const plat::CodePageText title = plat::TextCodec(plat::codePageOfCharset(charset)).Encode(shown);
+            ASSERT_TRUE(title.ok());
+            b.page(title.bytes, secret);
+            b.doc.SetCharSet(charset);
+            fs::create_directories(fs::path(book).parent_path());
+            SetPagePassword(1, book, c.kept);
+            b.doc.PrivateFolder().SetPasswordStoreName(PagePasswordStoreName(book));
+            vek::PageEdit(*b.doc.Objects().GetObject(testoHtml, 1)).SetProtection(129);
+            save(b);
+            ASSERT_EQ(exportdriving::readAll(book).find("water the roses"), std::string::npos) << "saved protected";
+            start();
 
-        const std::string out = testing_support::testRoot() + "/typedprompts-export " + std::to_string(++run);
-        RealPrompts answers({c.typed});
-        exportdriving::exportPages(*form, [&](TFexp &dialog) {
-            exportdriving::clickFormat(dialog, "ASCII (Notes,...)");
-            exportdriving::typeFolder(dialog, out);
-            exportdriving::clickTab(*dialog.Tabs, "Pages to export");
-            const auto found = dialog.PageList->findItems("Harbour", Qt::MatchExactly);
-            ASSERT_EQ(found.size(), 1);
-            QTreeWidget &list = *dialog.PageList;
-            const QPoint onTitle(list.header()->sectionViewportPosition(0) + list.header()->sectionSize(0) / 2,
-                                 list.visualItemRect(found.front()).center().y());
-            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, onTitle);
-            QTest::keyClick(&list, Qt::Key_Space);
-            ASSERT_EQ(found.front()->checkState(0), Qt::Checked);
-            QTest::mouseClick(dialog.BExport, Qt::LeftButton);
-        });
-        ASSERT_TRUE(answers.typedAll()) << answers.said();
-        ASSERT_GE(answers.seen().size(), 2u) << answers.said();
-        EXPECT_EQ(answers.seen()[0].text, ProtectedPagePrompt("Harbour", TProtectedOutput::Use::Export));
-        EXPECT_TRUE(answers.seen()[0].hidden);
-        const std::string said = answers.seen()[1].text;
-        if (c.opens) {
-            EXPECT_EQ(said, ProtectedPagesPublicText(TProtectedOutput::Use::Export));
-        } else {
-            EXPECT_EQ(said.rfind(ProtectedPageWrongPassword, 0), 0u) << said;
-            if (!c.named.isEmpty())
-                expectNamed(said, c.named, "windows-1252");
+            const std::string out = testing_support::testRoot() + "/typedprompts-export " + std::to_string(++run);
+            RealPrompts answers({c.typed});
+            exportdriving::exportPages(*form, [&](TFexp &dialog) {
+                exportdriving::clickFormat(dialog, "ASCII (Notes,...)");
+                exportdriving::typeFolder(dialog, out);
+                exportdriving::clickTab(*dialog.Tabs, "Pages to export");
+                const auto found = dialog.PageList->findItems(shown, Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1);
+                QTreeWidget &list = *dialog.PageList;
+                const QPoint onTitle(list.header()->sectionViewportPosition(0) + list.header()->sectionSize(0) / 2,
+                                     list.visualItemRect(found.front()).center().y());
+                QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, onTitle);
+                QTest::keyClick(&list, Qt::Key_Space);
+                ASSERT_EQ(found.front()->checkState(0), Qt::Checked);
+                QTest::mouseClick(dialog.BExport, Qt::LeftButton);
+            });
+            ASSERT_TRUE(answers.typedAll()) << answers.said();
+            ASSERT_GE(answers.seen().size(), 2u) << answers.said();
+            EXPECT_EQ(answers.seen()[0].text,
+                      ProtectedPagePrompt(shown.toStdString(), TProtectedOutput::Use::Export));
+            EXPECT_TRUE(answers.seen()[0].hidden);
+            const std::string said = answers.seen()[1].text;
+            if (c.opens) {
+                EXPECT_EQ(said, ProtectedPagesPublicText(TProtectedOutput::Use::Export));
+            } else {
+                EXPECT_EQ(said.rfind(ProtectedPageWrongPassword, 0), 0u) << said;
+                if (!c.named.isEmpty())
+                    expectNamed(said, c.named, "windows-1252");
+            }
+            const std::string text = exportdriving::readAll(out + "/book.txt");
+            EXPECT_NE(text.find("Words of Cover."), std::string::npos) << text;
+            EXPECT_EQ(text.find(secret) != std::string::npos, c.opens) << text;
+            end();
         }
-        const std::string text = exportdriving::readAll(out + "/book.txt");
-        EXPECT_NE(text.find("Words of Cover."), std::string::npos) << text;
-        EXPECT_EQ(text.find(secret) != std::string::npos, c.opens) << text;
-        end();
-    }
 }
 
 } // namespace
