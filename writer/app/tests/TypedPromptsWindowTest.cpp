@@ -337,8 +337,10 @@ TEST_F(TypedPromptsWindow, AProtectedPageIsExportedOnlyForItsPasswordAndALacking
         QString title;
     } books[] = {{"windows-1252", QStringLiteral("Harbour")}, {"windows-1251", QString::fromUtf8("Мой сад")}};
     int run = 0;
-    for (const auto &[charset, shown] : books)
+    for (const auto &row : books)
         for (const PasswordCase &c : passwordCases) {
+            const std::string &charset = row.charset;
+            const QString &shown = row.title;
             SCOPED_TRACE(charset + ": " + c.what);
             fs::remove_all(fs::path(book).parent_path());
             DocumentBuilder b;
