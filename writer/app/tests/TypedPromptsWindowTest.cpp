@@ -10,6 +10,7 @@
 #include "document/ProtectedOutput.h"
 #include "document/VekObjects.h"
 #include "document/VekPrivateFolder.h"
+#include "document/uVekListView.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
