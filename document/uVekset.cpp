@@ -370,27 +370,15 @@ std::string LettersRefusal(int codePage, std::string_view holder, const QString 
 
 std::string ExportPrefixFromFileName(const std::string &path, std::size_t length, PrefixEnd end)
 {
-    // Byte by byte, without Qt: the programs that only open and save documents load none.
-    const std::string name = std::filesystem::path(path).filename().string();
-    std::string held;
-    bool left = false;
-    for (std::size_t at = 0; at < name.size();) {
-        char32_t ch = 0;
-        const std::size_t n = plat::decodeUtf8(name, at, ch);
-        const int byte = n ? plat::unicodeToCp1252(ch) : -1;
-        if (byte < 0)
-            left = true;
-        else
-            held += static_cast<char>(byte);
-        at += n ? n : 1;
-    }
-    std::string prefix = ReplaceUnsafeChars(held).substr(0, length);
+    // Without Qt: the programs that only open and save documents load none.
+    const plat::Cp1252Held held = plat::utf8ToCp1252Held(std::filesystem::path(path).filename().string());
+    std::string prefix = ReplaceUnsafeChars(held.bytes).substr(0, length);
     const std::size_t dot = end == PrefixEnd::FirstDot ? prefix.find('.') : prefix.rfind('.');
     if (dot != std::string::npos)
         prefix.erase(dot);
     // Nothing of the name is left when only the "_" of blanks and unsafe signs are.
     const bool named = prefix.find_first_not_of('_') != std::string::npos;
-    return left && !named ? std::string() : plat::lowerCase(prefix);
+    return !held.lacking.empty() && !named ? std::string() : plat::lowerCase(prefix);
 }
 
 std::string DocumentPageFileName(const std::string &documentFile, int page, const std::string &extension)

@@ -3,9 +3,6 @@
 #include "CodePages.h"
 #include "Win1252.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace plat {
 
 std::optional<PasswordAnswer> askPassword(InputRequest request)
@@ -15,26 +12,15 @@ std::optional<PasswordAnswer> askPassword(InputRequest request)
     const std::optional<std::string> typed = prompter().input(request);
     if (!typed)
         return std::nullopt;
+    const Cp1252Held held = utf8ToCp1252Held(*typed);
     PasswordAnswer answer;
-    std::string bytes;
-    std::vector<char32_t> lacking;
-    for (std::size_t at = 0; at < typed->size();) {
-        char32_t ch = U'\uFFFD';
-        const std::size_t length = decodeUtf8(*typed, at, ch);
-        at += length ? length : 1;
-        const int byte = length ? unicodeToCp1252(ch) : -1;
-        if (byte >= 0)
-            bytes += static_cast<char>(byte);
-        else if (std::find(lacking.begin(), lacking.end(), ch) == lacking.end())
-            lacking.push_back(ch);
-    }
-    for (const char32_t ch : lacking) {
+    for (const char32_t ch : held.lacking) {
         if (!answer.lacking.empty())
             answer.lacking += ' ';
         appendUtf8(answer.lacking, ch);
     }
     if (answer.lacking.empty())
-        answer.bytes = std::move(bytes);
+        answer.bytes = held.bytes;
     return answer;
 }
 

@@ -4,6 +4,7 @@
 #include "TextScan.h"
 
 #include <QList>
+#include <algorithm>
 #include <array>
 
 namespace plat {
@@ -74,6 +75,23 @@ std::string cp1252ToUtf8(std::string_view text)
     for (unsigned char c : text)
         appendUtf8(out, cp1252ToUnicode(c));
     return out;
+}
+
+Cp1252Held utf8ToCp1252Held(std::string_view text)
+{
+    Cp1252Held held;
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t ch = 0;
+        const std::size_t length = decodeUtf8(text, at, ch);
+        at += length ? length : 1;
+        if (!length)
+            ch = U'\uFFFD';
+        if (const int byte = length ? unicodeToCp1252(ch) : -1; byte >= 0)
+            held.bytes += static_cast<char>(byte);
+        else if (std::find(held.lacking.begin(), held.lacking.end(), ch) == held.lacking.end())
+            held.lacking.push_back(ch);
+    }
+    return held;
 }
 
 std::string utf8ToCp1252(std::string_view text, char replacement)

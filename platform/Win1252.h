@@ -6,6 +6,7 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -25,6 +26,14 @@ std::string cp1252ToUtf8(std::string_view text);
 // letters (a search key, a file name, a log line): text a user keeps goes through TextCodec (CodePages.h), which
 // refuses what its code page cannot hold, so the replacement is always spelt out by the caller.
 std::string utf8ToCp1252(std::string_view text, char replacement);
+// Text as typed (UTF-8) in Windows-1252 with nothing put in place of what it lacks: the bytes of the characters the
+// code page holds and, each once in the order met, the characters it lacks (malformed UTF-8 as U+FFFD). Free of
+// Qt, for the tools that only open and save documents.
+struct Cp1252Held {
+    std::string bytes;
+    std::vector<char32_t> lacking;
+};
+Cp1252Held utf8ToCp1252Held(std::string_view text);
 
 QString toQString(std::string_view cp1252);
 std::string fromQString(const QString &text, char replacement);

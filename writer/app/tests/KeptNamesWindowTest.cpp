@@ -17,6 +17,7 @@
 #include "write/StyleTableEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/tests/StartedWriter.h"
+#include "writer/app/tests/TypedInBooks.h"
 #include "writer/dialogs/pages/KeywordsView.h"
 #include "writer/dialogs/styles/StyleDialogsView.h"
 #include "writer/options/uDocumentOptionsView.h"
@@ -44,24 +45,6 @@ using testing_support::DocumentBuilder;
 using testing_support::ScriptedPrompter;
 namespace fs = std::filesystem;
 
-// One case of the table: a text typed into a book of a character set.
-struct Typed {
-    std::string charset;
-    QString text;
-    plat::CodePageText bytes; // the text in the book's code page, or the letters it lacks
-};
-
-std::vector<Typed> table()
-{
-    std::vector<Typed> cases;
-    for (const char *charset : {"windows-1251", "windows-1250", "windows-1252"})
-        for (const char *text : {"Мой сад", "Łódź nocą", "東京"}) {
-            const QString typed = QString::fromUtf8(text);
-            cases.push_back({charset, typed, plat::TextCodec(plat::codePageOfCharset(charset)).Encode(typed)});
-        }
-    return cases;
-}
-
 class KeptNamesWindow : public StartedWriterTest {
 protected:
     KeptNamesWindow() : StartedWriterTest("keptnames/book.vek") {}
@@ -79,11 +62,6 @@ protected:
         fs::create_directories(fs::path(book).parent_path());
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
     }
-    void start()
-    {
-        form = StartEditingWriter(book);
-        ASSERT_TRUE(testing_support::ShowActive(*form));
-    }
     void saveAndReopen()
     {
         ASSERT_TRUE(testing_support::ShowActive(*form));
@@ -93,21 +71,6 @@ protected:
         start();
     }
 
-    // Act runs inside the modal dialog of type T that Open (the author's way to it) shows.
-    template <class T> void inDialog(const std::function<void()> &open, const std::function<void(T &)> &act)
-    {
-        bool shown = false;
-        const auto ran = testing_support::WhenModalShown<T>(form.get(), [&](T &dialog) {
-            shown = true;
-            act(dialog);
-            if (dialog.isVisible())
-                dialog.reject();
-        });
-        ASSERT_TRUE(testing_support::ShowActive(*form));
-        open();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ran() && !QApplication::activeModalWidget(); }, 30000));
-        ASSERT_TRUE(shown);
-    }
     void fromMenu(const char *menu, const char *item)
     {
         ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), menu, item));
@@ -123,13 +86,13 @@ protected:
     }
 
     // The refusal expected for the case, when its code page lacks letters of its text.
-    void expectRefusalIfLacking(const Typed &c)
+    void expectRefusalIfLacking(const TypedInBook &c)
     {
         if (!c.bytes.ok())
             prompts->expect({.kind = ScriptedPrompter::Kind::Message});
     }
     // The last message refused the case's letters, naming Holder, the letters and the book's code page.
-    void checkRefusal(const Typed &c, const std::string &holder, std::size_t promptedBefore)
+    void checkRefusal(const TypedInBook &c, const std::string &holder, std::size_t promptedBefore)
     {
         EXPECT_TRUE(prompts->finished());
         if (c.bytes.ok()) {
@@ -172,7 +135,7 @@ protected:
 // again.
 TEST_F(KeptNamesWindow, StyleNamesAreKeptInTheBooksCodePageOrRefused)
 {
-    for (const Typed &c : table()) {
+    for (const TypedInBook &c : TypedInEveryBook()) {
         SCOPED_TRACE(c.charset + " " + c.text.toStdString());
         const QString renamed = c.text + QStringLiteral(" 2");
         const plat::CodePageText renamedBytes = plat::TextCodec(plat::codePageOfCharset(c.charset)).Encode(renamed);
@@ -321,7 +284,7 @@ TEST_F(KeptNamesWindow, ImportedStyleNamesAreConvertedIntoTheBooksCodePageOrList
 // page lacks is refused at Ok, and the dialog stays.
 TEST_F(KeptNamesWindow, PasswordCaptionsAndTheEditPasswordRefuseWhatTheyCannotHold)
 {
-    for (const Typed &c : table()) {
+    for (const TypedInBook &c : TypedInEveryBook()) {
         SCOPED_TRACE(c.charset + " " + c.text.toStdString());
         makeBook(c.charset);
         start();
@@ -382,7 +345,7 @@ TEST_F(KeptNamesWindow, PasswordCaptionsAndTheEditPasswordRefuseWhatTheyCannotHo
 // of the book's letters is found; one its code page cannot hold is refused, and the choice stays where it was.
 TEST_F(KeptNamesWindow, AKeywordSoughtThroughTheInputBoxIsReadInTheBooksCodePage)
 {
-    for (const Typed &c : table()) {
+    for (const TypedInBook &c : TypedInEveryBook()) {
         SCOPED_TRACE(c.charset + " " + c.text.toStdString());
         makeBook(c.charset, c.bytes.ok() ? c.bytes.bytes : std::string());
         start();

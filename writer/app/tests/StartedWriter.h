@@ -19,11 +19,13 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/EditingCommands.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -75,8 +77,29 @@ protected:
         for (const auto &[title, text] : pages)
             b.page(title, text);
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+        start();
+    }
+    // The window started on Book as it stands, in edit mode, shown and active.
+    void start()
+    {
         form = StartEditingWriter(book);
         ASSERT_TRUE(testing_support::ShowActive(*form));
+    }
+    // Act runs inside the modal dialog of type T that Open (the author's way to it) shows; the dialog is cancelled
+    // after it when it is still up.
+    template <class T> void inDialog(const std::function<void()> &open, const std::function<void(T &)> &act)
+    {
+        bool shown = false;
+        const auto ran = testing_support::WhenModalShown<T>(form.get(), [&](T &dialog) {
+            shown = true;
+            act(dialog);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        ASSERT_TRUE(testing_support::ShowActive(*form));
+        open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ran() && !QApplication::activeModalWidget(); }, 30000));
+        ASSERT_TRUE(shown);
     }
     // The text box being edited in the window.
     TVekbox &box()

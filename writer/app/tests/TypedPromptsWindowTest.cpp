@@ -24,6 +24,7 @@
 #include "write/VeksetEditor.h"
 #include "writer/app/tests/ExportDriving.h"
 #include "writer/app/tests/StartedWriter.h"
+#include "writer/app/tests/TypedInBooks.h"
 #include "writer/dialogs/links/SpecialLinkView.h"
 #include "writer/dialogs/panels/WindowAttributesPanel.h"
 #include "writer/dialogs/styles/StyleDialogsView.h"
@@ -48,24 +49,6 @@ using testing_support::DocumentBuilder;
 using testing_support::RealPrompts;
 namespace fs = std::filesystem;
 
-// A name typed into a book of a character set, and what its code page makes of it.
-struct NameCase {
-    std::string charset;
-    QString text;
-    plat::CodePageText bytes; // the name in the book's code page, or the letters it lacks
-};
-
-std::vector<NameCase> nameCases()
-{
-    std::vector<NameCase> cases;
-    for (const char *charset : {"windows-1251", "windows-1250", "windows-1252"})
-        for (const char *text : {"Мой сад", "Łódź nocą", "東京"}) {
-            const QString typed = QString::fromUtf8(text);
-            cases.push_back({charset, typed, plat::TextCodec(plat::codePageOfCharset(charset)).Encode(typed)});
-        }
-    return cases;
-}
-
 class TypedPromptsWindow : public StartedWriterTest {
 protected:
     TypedPromptsWindow() : StartedWriterTest("typedprompts/book.vek") {}
@@ -82,11 +65,6 @@ protected:
         fs::create_directories(fs::path(book).parent_path());
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
     }
-    void start()
-    {
-        form = StartEditingWriter(book);
-        ASSERT_TRUE(testing_support::ShowActive(*form));
-    }
     void end()
     {
         if (form)
@@ -94,22 +72,6 @@ protected:
         form.reset();
     }
 
-    // Act runs inside the modal dialog of type T that Open (the author's way to it) shows; the dialog is cancelled
-    // after it when it is still up.
-    template <class T> void inDialog(const std::function<void()> &open, const std::function<void(T &)> &act)
-    {
-        bool shown = false;
-        const auto ran = testing_support::WhenModalShown<T>(form.get(), [&](T &dialog) {
-            shown = true;
-            act(dialog);
-            if (dialog.isVisible())
-                dialog.reject();
-        });
-        ASSERT_TRUE(testing_support::ShowActive(*form));
-        open();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ran() && !QApplication::activeModalWidget(); }, 30000));
-        ASSERT_TRUE(shown);
-    }
     // Menu > Path, where Path names the items of nested menus as "<menu> > <item>".
     void fromMenu(const QString &menu, const QString &path)
     {
@@ -138,7 +100,7 @@ protected:
 // Garden's place; a name the code page cannot hold is refused with its letters and Garden stays.
 TEST_F(TypedPromptsWindow, TheStyleThatReplacesADeletedOneIsNamedInTheBooksCodePage)
 {
-    for (const NameCase &c : nameCases()) {
+    for (const TypedInBook &c : TypedInEveryBook()) {
         SCOPED_TRACE(c.charset + " " + c.text.toStdString());
         DocumentBuilder b;
         b.page("Cover", "Words.");
@@ -196,7 +158,7 @@ TEST_F(TypedPromptsWindow, TheStyleThatReplacesADeletedOneIsNamedInTheBooksCodeP
 // inserted.
 TEST_F(TypedPromptsWindow, TheWindowNameAskedForIsKeptInTheBooksCodePageOrRefused)
 {
-    for (const NameCase &c : nameCases()) {
+    for (const TypedInBook &c : TypedInEveryBook()) {
         SCOPED_TRACE(c.charset + " " + c.text.toStdString());
         DocumentBuilder b;
         b.page("Cover", "Words.");
