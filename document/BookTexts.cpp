@@ -18,11 +18,6 @@ constexpr std::array kWithBookTexts = {testoHtml,      keyword,   immagine,  map
                                        stileParagrafo, inputStat, inputDin,  bottoneCGI, inizioForm, speclink,
                                        shortObj};
 
-bool beyondAscii(std::string_view bytes)
-{
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
 // A string field of the record: visited when set (a cleared record holds 255 as its length), stored back when the
 // visit changed it.
 void visitField(TVekRecord &record, std::size_t offset, std::size_t length, const BookTextVisit &visit)
@@ -45,6 +40,25 @@ void addLacking(QString &lacking, const QString &more)
 
 } // namespace
 
+bool BeyondAscii(std::string_view bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+void VisitPrimaryText(TVekoggetto &object, const BookTextVisit &visit)
+{
+    if (!object.HasPrimary())
+        return;
+    std::string text = object.PrimaryBytes();
+    const std::string before = text;
+    visit(text);
+    if (text != before) {
+        auto stream = std::make_unique<plat::MemoryStream>();
+        stream->writeBuffer(text.data(), text.size());
+        object.SetPrimary(std::move(stream));
+    }
+}
+
 std::span<const TOggettiHel> KindsWithBookTexts()
 {
     return kWithBookTexts;
@@ -62,16 +76,8 @@ void EachBookText(TVekoggetto &object, const BookTextVisit &visit)
     case inputStat: visitField(record, rec::field::Value, rec::field::ValueLen, visit); break;
     case bottoneCGI: visitField(record, rec::button::Caption, rec::button::CaptionLen, visit); break;
     case shortObj:
-        if (vek::Element(object).Subtype() == vek::ElementType::TextElement && object.HasPrimary()) {
-            std::string text = object.PrimaryBytes();
-            const std::string before = text;
-            visit(text);
-            if (text != before) {
-                auto stream = std::make_unique<plat::MemoryStream>();
-                stream->writeBuffer(text.data(), text.size());
-                object.SetPrimary(std::move(stream));
-            }
-        }
+        if (vek::Element(object).Subtype() == vek::ElementType::TextElement)
+            VisitPrimaryText(object, visit);
         break;
     default: break;
     }
@@ -79,7 +85,7 @@ void EachBookText(TVekoggetto &object, const BookTextVisit &visit)
 
 void RecodeBookText(std::string &bytes, const plat::TextCodec &from, const plat::TextCodec &to, QString &lacking)
 {
-    if (from.CodePage() == to.CodePage() || !beyondAscii(bytes))
+    if (from.CodePage() == to.CodePage() || !BeyondAscii(bytes))
         return;
     plat::CodePageText written = to.Encode(from.Decode(bytes));
     if (!written.ok()) {
@@ -91,7 +97,7 @@ void RecodeBookText(std::string &bytes, const plat::TextCodec &from, const plat:
 
 void RecodeTaggedText(std::string &tagged, const plat::TextCodec &from, const plat::TextCodec &to, QString &lacking)
 {
-    if (from.CodePage() == to.CodePage() || !beyondAscii(tagged))
+    if (from.CodePage() == to.CodePage() || !BeyondAscii(tagged))
         return;
     QString lacks;
     std::string out;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "VekKinds.h"
 
@@ -25,6 +26,12 @@ std::span<const TOggettiHel> KindsWithBookTexts();
 // (only when they changed).
 using BookTextVisit = std::function<void(std::string &bytes)>;
 void EachBookText(TVekoggetto &object, const BookTextVisit &visit);
+
+// Whether Bytes hold a byte beyond ASCII: text all in ASCII reads the same in every code page.
+bool BeyondAscii(std::string_view bytes);
+// Object's primary text (a page's, a text element's) visited as EachBookText visits a text, and stored back only
+// when the visit changed it.
+void VisitPrimaryText(TVekoggetto &object, const BookTextVisit &visit);
 
 // Bytes written in From's code page written in To's, every letter the same. When To lacks letters of them, those
 // letters are added to Lacking (each once, in the order met) and Bytes stay as they were.

@@ -7,17 +7,10 @@
 #include "document/uVekset.h"
 #include "platform/CodePages.h"
 
-#include <algorithm>
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace {
-
-bool beyondAscii(std::string_view bytes)
-{
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
 
 void eachText(TVekset &document, const BookTextVisit &visit, int *lockedPages)
 {
@@ -36,14 +29,7 @@ void eachText(TVekset &document, const BookTextVisit &visit, int *lockedPages)
             ++*lockedPages;
             continue;
         }
-        std::string text = o->PrimaryBytes();
-        const std::string before = text;
-        visit(text);
-        if (text != before) {
-            auto stream = std::make_unique<plat::MemoryStream>();
-            stream->writeBuffer(text.data(), text.size());
-            o->SetPrimary(std::move(stream));
-        }
+        VisitPrimaryText(*o, visit);
     }
 }
 
@@ -57,7 +43,7 @@ TCharsetConversion CheckCharsetConversion(TVekset &document, int toCodePage)
     eachText(
         document,
         [&](std::string &bytes) {
-            if (!beyondAscii(bytes))
+            if (!BeyondAscii(bytes))
                 return;
             found.holdsLettersBeyondAscii = true;
             const plat::CodePageText written = to.Encode(from.Decode(bytes));
