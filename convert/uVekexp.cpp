@@ -262,15 +262,22 @@ void KeptFileNames::Clear()
 {
     names_.clear();
     taken_.clear();
+    reserved_.clear();
 }
 
-void KeptFileNames::Assign(const std::vector<Claim> &claims)
+void KeptFileNames::Assign(const std::vector<Claim> &claims, const std::vector<std::string> &reserved)
 {
     Clear();
+    for (const std::string &name : reserved)
+        reserved_.insert(folded(name));
+    taken_ = reserved_;
     // Every wanted name is reserved first, so a number never gives a name some claimant has as its own.
     std::map<std::string, const Claim *> keeper;
     for (const Claim &claim : claims) {
-        const Claim *&first = keeper[folded(claim.wanted)];
+        std::string name = folded(claim.wanted);
+        if (taken_.contains(name))
+            continue;
+        const Claim *&first = keeper[std::move(name)];
         if (!first || (claim.exact && !first->exact))
             first = &claim;
     }
@@ -281,6 +288,12 @@ void KeptFileNames::Assign(const std::vector<Claim> &claims)
     for (const Claim &claim : claims)
         if (!names_.contains(claim.key))
             Add(claim.key, claim.wanted);
+}
+
+bool KeptFileNames::Given(const std::string &name) const
+{
+    const std::string key = folded(name);
+    return taken_.contains(key) && !reserved_.contains(key);
 }
 
 const std::string *KeptFileNames::Find(const void *key) const
@@ -342,6 +355,7 @@ void TVektoHtml::StartSite()
     siteSweep_.clear();
     siteNames_.clear();
     keptNames_.Clear();
+    keptBasis_.reset();
 }
 
 void TVektoHtml::beginExport()
@@ -427,11 +441,7 @@ std::string TVektoHtml::siteFileName(TVekoggetto *object, int pass)
     }
     case genLink:
     case immagine: {
-        if (keptUnderOwnName(*object))
-            return folder + keptName(*object);
-        return folder + prefix + (object->Kind == genLink ? "_g" : "_i") +
-               IntToLowHex(static_cast<std::uint32_t>(object->Number), 6) +
-               htmlout::LowerExtension(htmlout::SafeFileName(object->FileName()));
+        return folder + (keptUnderOwnName(*object) ? keptName(*object) : numberedName(*object));
     }
     case immagineNew: {
         TVekoggetto *picture = object->ImageObject();
@@ -439,6 +449,13 @@ std::string TVektoHtml::siteFileName(TVekoggetto *object, int pass)
     }
     default: return {};
     }
+}
+
+std::string TVektoHtml::numberedName(const TVekoggetto &object) const
+{
+    return SitePrefix() + (object.Kind == genLink ? "_g" : "_i") +
+           IntToLowHex(static_cast<std::uint32_t>(object.Number), 6) +
+           htmlout::LowerExtension(htmlout::SafeFileName(object.FileName()));
 }
 
 bool TVektoHtml::keptUnderOwnName(const TVekoggetto &object) const
@@ -458,10 +475,52 @@ std::string TVektoHtml::ownSiteName(const std::string &stored) const
     return htmlout::SiteFileName(stored, CodePageOf(LinkedVekset), htmlout::NameSpelling::FileSystem);
 }
 
-std::string TVektoHtml::keptName(TVekoggetto &object)
+std::vector<std::string> TVektoHtml::ownMadeNames()
 {
-    const KeptBasis basis{LinkedVekset, ExpOrigName, CodePageOf(LinkedVekset)};
-    if (basis != keptBasis_ || keptNames_.Empty()) {
+    // Pictures and files named by their numbers share the kept files' folder, the images folder or the site's.
+    std::vector<std::string> names;
+    for (const int kind : {immagine, genLink}) {
+        const int count = LinkedVekset->Objects().SlotCount(kind);
+        for (int n = 0; n < count; ++n)
+            if (const TVekoggetto *o = LinkedVekset->Objects().GetObject(kind, n); isLive(o) && !keptUnderOwnName(*o))
+                names.push_back(numberedName(*o));
+    }
+    if (ExpSepImage)
+        return names;
+    // Every page's files, of pages not exported too: a kept name never depends on which pages an export takes.
+    const std::string prefix = SitePrefix();
+    const int pages = LinkedVekset->Objects().SlotCount(testoHtml);
+    for (int n = 0; n < pages; ++n) {
+        TVekoggetto *page = LinkedVekset->Objects().GetObject(testoHtml, n);
+        if (!isLive(page))
+            continue;
+        names.push_back(siteFileName(page, 0));
+        names.push_back(siteFileName(page, 1));
+        if (std::string redirect = AlternativeFileName(page); !redirect.empty())
+            names.push_back(std::move(redirect));
+    }
+    // The cover's redirect when its file has the "index" setting's name, the style sheet, the cart's script the
+    // pages include (the author puts it there) and what the caller writes beside the pages.
+    names.push_back(prefix + "_index" + PageExtension());
+    names.push_back(prefix + "_style.css");
+    names.push_back(prefix + "_js.js");
+    names.insert(names.end(), FilesBeside.begin(), FilesBeside.end());
+    return names;
+}
+
+const htmlout::KeptFileNames &TVektoHtml::keptNames()
+{
+    const KeptBasis basis{LinkedVekset,
+                          ExpOrigName,
+                          CodePageOf(LinkedVekset),
+                          SitePrefix(),
+                          PageExtension(),
+                          ImagesFolder,
+                          ExpSepImage,
+                          LinkedVekset ? LinkedVekset->CoverPage() : 0,
+                          LinkedVekset && LinkedVekset->Header().coverAsIndex(),
+                          FilesBeside};
+    if (LinkedVekset && basis != keptBasis_) {
         // Every picture and file of the book claims its name, those of pages not exported too: a name never
         // depends on which pages an export takes.
         std::vector<htmlout::KeptFileNames::Claim> claims;
@@ -478,10 +537,15 @@ std::string TVektoHtml::keptName(TVekoggetto &object)
                 claims.push_back({o, std::move(name), exact});
             }
         }
-        keptNames_.Assign(claims);
+        keptNames_.Assign(claims, ownMadeNames());
         keptBasis_ = basis;
     }
-    if (const std::string *name = keptNames_.Find(&object))
+    return keptNames_;
+}
+
+std::string TVektoHtml::keptName(TVekoggetto &object)
+{
+    if (const std::string *name = keptNames().Find(&object))
         return *name;
     return keptNames_.Add(&object, ownSiteName(object.FileName()));
 }
@@ -628,7 +692,8 @@ std::string TVektoHtml::unclaimedName(const std::string &name, std::int32_t page
     const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
     const auto taken = [&](const std::string &candidate) {
         const auto at = siteNames_.find(candidate);
-        return at != siteNames_.end() && at->second != page;
+        // Files kept under their own names in this folder yield to the wanted name, not to a numbered one.
+        return (at != siteNames_.end() && at->second != page) || (!ExpSepImage && keptNames().Given(candidate));
     };
     std::string candidate = name;
     for (int n = 1; taken(candidate); ++n)

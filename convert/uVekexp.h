@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -148,6 +149,8 @@ std::string SiteFile(std::string_view link);
 // the claimants of one name, the one whose name needed no change keeps it (else the first), and each other gets
 // the stem, "_" and the first number from 2 that no claimant's name has, before the extension. Claims are made in
 // the book's order, not the order the pages are written in, so every export of the book names a file the same.
+// The names the export gives files of its own making in that folder (pages, style sheet, project files...) are
+// reserved: they keep their form, and a claimant meeting one, in any case, gets a number as above.
 class KeptFileNames {
 public:
     struct Claim {
@@ -155,18 +158,21 @@ public:
         std::string wanted; // as on disk (UTF-8)
         bool exact;         // the stored name as it stands: nothing was replaced
     };
-    // Names every claim of the list; what was named before is forgotten.
-    void Assign(const std::vector<Claim> &claims);
+    // Names every claim of the list, none of them a Reserved name; what was named before is forgotten.
+    void Assign(const std::vector<Claim> &claims, const std::vector<std::string> &reserved = {});
     // The name given to Key; nil when it made no claim.
     const std::string *Find(const void *key) const;
     // Names one claim made after Assign: its name when no one has it, else one with a number.
     const std::string &Add(const void *key, const std::string &wanted);
     void Clear();
     bool Empty() const { return names_.empty(); }
+    // Whether a claimant was given Name, in any case.
+    bool Given(const std::string &name) const;
 
 private:
     std::map<const void *, std::string> names_;
-    std::unordered_set<std::string> taken_; // every name given, in lower case
+    std::unordered_set<std::string> taken_;    // every name given or reserved, case-folded
+    std::unordered_set<std::string> reserved_; // the reserved ones alone
 };
 // A length in pixels in a unit (0 cm, 1 mm, 2 in, 3 pt, 4 pc, 5 px; others count as px), rounded, with its name.
 std::string CssMeasure(int pixels, int unit);
@@ -192,6 +198,9 @@ public:
     bool ExpAlt = false;
     bool ImpSkipTable = false;
     std::string ImagesFolder = "images";
+    // The files the caller writes beside the site's pages (as on disk): a picture kept under its own name never
+    // takes one of these names.
+    std::vector<std::string> FilesBeside;
 
     void ObjectToStream(plat::MemoryStream &source, plat::Stream &dest) override;
     void ExportPages(const std::vector<int> &pages) override;
@@ -236,6 +245,9 @@ public:
     void WriteHelpContents(const std::string &path, const std::vector<int> &pages);
     void WriteHelpIndex(const std::string &path, const std::vector<int> &pages, bool titlesToo);
     void WriteHelpProject(const std::string &path, const std::vector<int> &pages);
+    // The files of the HTML Help project of Stem (a base name) beside the site: its project, contents and index
+    // files (".HHP", ".HHC", ".HHK"), the compiled help (".chm") and the compiler's index and error log.
+    static std::vector<std::string> HelpProjectFiles(const std::string &stem);
 
     // The attached HTML of an object (text after the leading block of its secondary stream, or of Data when
     // Object is nil) with its reference codes replaced; pictures named by it join Pictures.
@@ -266,10 +278,22 @@ private:
         const TVekset *book = nullptr;
         bool origName = false;
         int codePage = 0;
+        // What the names of the export's own files are made of.
+        std::string prefix, extension, imagesFolder;
+        bool sepImage = false;
+        std::int32_t cover = 0;
+        bool coverAsIndex = false;
+        std::vector<std::string> beside;
         bool operator==(const KeptBasis &) const = default;
     };
     htmlout::KeptFileNames keptNames_;
-    KeptBasis keptBasis_;
+    std::optional<KeptBasis> keptBasis_; // none: not named in this run
+    // The kept names of this run, named for the whole book at the first need.
+    const htmlout::KeptFileNames &keptNames();
+    // The names the export gives files of its own making in the folder of the files kept under their own names.
+    std::vector<std::string> ownMadeNames();
+    // The name of a picture or file named by its number, without its folder.
+    std::string numberedName(const TVekoggetto &object) const;
     bool keptUnderOwnName(const TVekoggetto &object) const;
     // The stored name of an object's file as the site's file system spells it (before it is made unique).
     std::string ownSiteName(const std::string &stored) const;

@@ -28,6 +28,8 @@ constexpr const char *kHelpHeader = "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//
                                     "  <OBJECT type=\"text/site properties\">\r\n"
                                     "    <param name=\"FrameName\" value=\"right\">\r\n";
 constexpr const char *kHelpEnd = "  </UL></BODY>\r\n</HTML>\r\n\r\n";
+// The compiler's error log is the project's stem and this.
+constexpr const char *kLogTail = "LOGFILE.txt";
 
 std::string folderOf(const std::string &path)
 {
@@ -66,6 +68,14 @@ std::string mapName(const std::string &fileName, const char *tail)
 }
 
 } // namespace
+
+std::vector<std::string> TVektoHtml::HelpProjectFiles(const std::string &stem)
+{
+    std::vector<std::string> files;
+    for (const char *tail : {".HHP", ".HHC", ".HHK", ".chm", ".chw", kLogTail})
+        files.push_back(stem + tail);
+    return files;
+}
 
 void TVektoHtml::WriteHelpContents(const std::string &path, const std::vector<int> &pages)
 {
@@ -192,8 +202,8 @@ void TVektoHtml::WriteHelpProject(const std::string &path, const std::vector<int
     std::string out = "[OPTIONS]\r\nAuto Index=Yes\r\nCompatibility=1.0\r\nCompiled file=" + stem +
                       ".chm\r\nContents file=" + stem +
                       ".hhc\r\nDefault topic=" + projectName(ObjectFileName(cover, 0)) +
-                      "\r\nDisplay compile progress=No\r\nError log file=" + stem +
-                      "LOGFILE.txt\r\nFull-text search=Yes\r\nIndex file=" + stem + ".hhk\r\nLanguage=0x" +
+                      "\r\nDisplay compile progress=No\r\nError log file=" + stem + kLogTail +
+                      "\r\nFull-text search=Yes\r\nIndex file=" + stem + ".hhk\r\nLanguage=0x" +
                       plat::IntToHex(LinkedVekset->Header().language(), 4) +
                       "\r\nTitle=" + StripControlChars(LinkedVekset->Header().title()) +
                       "\r\nBinary TOC=No\r\nBinary Index=Yes\r\nDefault Font=\r\nCreate CHI file=No\r\n\r\n[FILES]\r\n";

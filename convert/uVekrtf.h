@@ -54,6 +54,9 @@ public:
     // reference, the bitmap saved beside the topic file once per page body (PictureList: the pictures saved).
     std::string WritePicture(TVekoggetto &object, std::set<const TVekoggetto *> &pictureList) override;
 
+    // A file of a help export beside its topic file: the topic file's path with Extension for its own (".HPJ" the
+    // project, ".CNT" the contents, ".hlp" the compiled help).
+    std::string HelpFile(std::string_view extension) const;
     // The help project and contents files; no contents file when the document has no contents tree.
     void WriteHelpProject(const std::string &fileName, const std::vector<int> &pages);
     void WriteHelpContents(const std::string &fileName, const std::vector<int> &pages);

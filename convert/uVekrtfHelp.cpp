@@ -45,6 +45,15 @@ std::string StripCntChars(std::string_view s)
     return out;
 }
 
+std::string TVektortf::HelpFile(std::string_view extension) const
+{
+    const std::string topics = LocalExportFileName();
+    const std::size_t dot = topics.find_last_of('.');
+    const std::size_t slash = topics.find_last_of('/');
+    const bool stemmed = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    return (stemmed ? topics.substr(0, dot) : topics) + std::string(extension);
+}
+
 void TVektortf::WriteHelpProject(const std::string &fileName, const std::vector<int> &pages)
 {
     if (!LinkedVekset)

@@ -282,7 +282,10 @@ std::string TVektortf::bitmapReference(TVekoggetto &object, std::set<const TVeko
 void TVektortf::nameBitmaps()
 {
     // Every picture of the book claims its name, those of pages not exported too: a name never depends on which
-    // pages an export takes.
+    // pages an export takes. None takes the name of the topic file or of a file the export writes beside it.
+    std::vector<std::string> beside;
+    for (const std::string &path : {LocalExportFileName(), HelpFile(".HPJ"), HelpFile(".CNT"), HelpFile(".hlp")})
+        beside.push_back(path.substr(path.find_last_of('/') + 1));
     std::vector<htmlout::KeptFileNames::Claim> claims;
     if (LinkedVekset) {
         const int count = LinkedVekset->Objects().SlotCount(immagine);
@@ -294,5 +297,5 @@ void TVektortf::nameBitmaps()
             claims.push_back({picture, name, exact});
         }
     }
-    bitmapNames_.Assign(claims);
+    bitmapNames_.Assign(claims, beside);
 }

@@ -12,6 +12,7 @@
 #include "foundation/tests/PictureFixtures.h"
 #include "testing/DocumentBuilder.h"
 
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -70,7 +71,8 @@ fs::path linked(const fs::path &site, const std::string &link)
     return site / fs::u8path(htmlout::SiteFile(link));
 }
 
-class ExportPictureNames : public ::testing::TestWithParam<NameCase> {
+// A book of pictures, each a GIF of its own colour, and the exports that write them as files.
+class PictureExport : public ::testing::Test {
 protected:
     DocumentBuilder b;
     TVekset &doc = b.doc;
@@ -78,26 +80,27 @@ protected:
     std::vector<TVekoggetto *> pictures;
     std::vector<std::string> gifs;
 
-    void SetUp() override
+    void addPictures(const char *charset, const std::vector<std::string> &stored)
     {
-        doc.SetCharSet(GetParam().charset);
+        doc.SetCharSet(charset);
         doc.SetExpPrefix("book");
-        for (const std::string &stored : GetParam().stored) {
+        for (const std::string &name : stored) {
             gifs.push_back(gifOf(static_cast<int>(pictures.size()) + 1));
             TVekoggetto *p = b.picture("picture");
-            vek::PictureEdit(*p).SetFileName(stored);
+            vek::PictureEdit(*p).SetFileName(name);
             DocumentBuilder::setData(p, gifs.back());
             pictures.push_back(p);
         }
     }
-    // A page showing the pictures of Shown (indexes into the case's), in that order.
-    TVekoggetto *pageShowing(const std::vector<std::size_t> &shown)
+    // The page text showing the pictures of Shown (indexes into the case's), in that order.
+    std::string showing(const std::vector<std::size_t> &shown)
     {
-        std::string text = "<Z S0 >";
+        std::string text;
         for (const std::size_t i : shown)
             text += "<$" + hex(b.placed(pictures[i]->Number)->Id()) + ">";
-        return b.page("Pictures", text);
+        return text;
     }
+    TVekoggetto *pageShowing(const std::vector<std::size_t> &shown) { return b.page("Pictures", showing(shown)); }
     static std::vector<std::size_t> reversed(std::size_t n)
     {
         std::vector<std::size_t> order;
@@ -105,16 +108,10 @@ protected:
             order.push_back(i);
         return order;
     }
-    // The site of one page: the picture files its IMG elements name, in the page's order, each checked to be there
+    // The picture files the IMG elements of Page's file in Site name, in the page's order, each checked to be there
     // and to hold the picture shown at that place.
-    std::vector<std::string> siteOf(const std::vector<std::size_t> &shown, const std::string &folder)
+    std::vector<std::string> picturesOf(TVektoHtml &conv, TVekoggetto *page, const std::vector<std::size_t> &shown)
     {
-        TVekoggetto *page = pageShowing(shown);
-        TVektoHtml conv;
-        conv.LinkedVekset = &doc;
-        conv.ExpOrigName = true;
-        conv.ExportPath = dir.filePath(QString::fromStdString(folder)).toStdString();
-        conv.ExportPages({static_cast<int>(page->Number)});
         const fs::path site = fs::u8path(conv.ExportPath);
         const std::string html = readFile((site / fs::u8path(htmlout::SiteFile(conv.ObjectFileName(page, 0)))).string());
         std::vector<std::string> names;
@@ -129,22 +126,34 @@ protected:
             }
             names.push_back(file.filename().string());
         }
+        EXPECT_EQ(names.size(), shown.size()) << html;
         return names;
     }
-    // The bitmaps a help topic of one page refers to, as pandoc reads the topic, each checked to be there and to
-    // show the picture shown at that place.
-    std::vector<std::string> bitmapsOf(const std::vector<std::size_t> &shown, const std::string &folder)
+    // The site of one page showing the pictures of Shown: the picture files its IMG elements name.
+    std::vector<std::string> siteOf(const std::vector<std::size_t> &shown, const std::string &folder)
     {
         TVekoggetto *page = pageShowing(shown);
+        TVektoHtml conv;
+        conv.LinkedVekset = &doc;
+        conv.ExpOrigName = true;
+        conv.ExportPath = dir.filePath(QString::fromStdString(folder)).toStdString();
+        conv.ExportPages({static_cast<int>(page->Number)});
+        return picturesOf(conv, page, shown);
+    }
+    // The bitmaps the help topics of Pages (in the topic file Topics) refer to, as pandoc reads the topics, each
+    // checked to be there and to show the picture shown at that place.
+    std::vector<std::string> bitmapsOf(const std::vector<int> &pages, const std::vector<std::size_t> &shown,
+                                       const std::string &folder, const std::string &topics = "topics.rtf")
+    {
         const QString out = dir.filePath(QString::fromStdString(folder));
         QDir().mkpath(out);
         TVektortf conv;
         conv.LinkedVekset = &doc;
         conv.WinHelpMode = true;
         conv.ExportPath = out.toStdString();
-        conv.ExportFileName = conv.ExportPath + "/topics.rtf";
-        conv.ExportPages({static_cast<int>(page->Number)});
-        const ProgramRun read = run("pandoc", {"-f", "rtf", "-t", "plain", "--wrap=none", "topics.rtf"}, out);
+        conv.ExportFileName = conv.ExportPath + "/" + topics;
+        conv.ExportPages(pages);
+        const ProgramRun read = run("pandoc", {"-f", "rtf", "-t", "plain", "--wrap=none", QString::fromStdString(topics)}, out);
         EXPECT_EQ(read.code, 0) << read.out;
         std::vector<std::string> names;
         const std::regex bmc(R"(\{bmc ([^}]*)\})");
@@ -164,6 +173,15 @@ protected:
         EXPECT_EQ(names.size(), shown.size()) << "pandoc read:\n" << read.out;
         return names;
     }
+    std::vector<std::string> bitmapsOf(const std::vector<std::size_t> &shown, const std::string &folder)
+    {
+        return bitmapsOf({static_cast<int>(pageShowing(shown)->Number)}, shown, folder);
+    }
+};
+
+class ExportPictureNames : public PictureExport, public ::testing::WithParamInterface<NameCase> {
+protected:
+    void SetUp() override { addPictures(GetParam().charset, GetParam().stored); }
 };
 
 // Each exporter names the case's pictures as the table says, on disk and in what its reader follows; a page that
@@ -194,12 +212,118 @@ TEST_P(ExportPictureNames, EveryPictureHasAFileOfItsOwnThatItsReferenceFinds)
     EXPECT_EQ(inReverse(bitmapsOf(backwards, "help-again")), c.bitmaps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ExportPictureNames, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<NameCase> &info) {
-                             std::string name;
-                             for (const char *p = info.param.what; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case> &info)
+{
+    std::string name;
+    for (const char *p = info.param.what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ExportPictureNames, ::testing::ValuesIn(kCases), caseName<NameCase>);
+
+// A picture kept under its own name in a folder where the export writes files of its own making.
+struct MeetingCase {
+    const char *what;
+    std::string stored;  // the picture's file name as the book keeps it
+    std::string site;    // the file the HTML site writes for it
+    std::string topics;  // the help topics' file
+    std::string bitmap;  // the bitmap the help topics refer to (empty: they show no picture of that name)
+};
+
+const MeetingCase kMeetings[] = {
+    // The pages' names: help topics draw no picture of such a name (a picture is read by its extension).
+    {"the cover under the index setting", "index.htm", "index_2.htm", "topics.rtf", ""},
+    {"the cover's redirect", "book_index.htm", "book_index_2.htm", "topics.rtf", ""},
+    {"a page's file", "book_000001.htm", "book_000001_2.htm", "topics.rtf", ""},
+    {"a page opened alone", "book-000001.htm", "book-000001_2.htm", "topics.rtf", ""},
+    {"a page's export name by case alone", "rose.HTM", "rose_2.HTM", "topics.rtf", ""},
+    {"the style sheet by case alone", "Book_Style.css", "Book_Style_2.css", "topics.rtf", ""},
+    {"the script the pages include", "book_js.js", "book_js_2.js", "topics.rtf", ""},
+    // The help topics' file: the site has no file of that name.
+    {"the topic file by case alone", "Pictures.gif", "Pictures.gif", "pictures.BMP", "Pictures_2.bmp"},
+    {"nothing", "garden.gif", "garden.gif", "topics.rtf", "garden.bmp"},
+};
+
+// The site: the cover (under the "index" setting, with its redirect) shows the picture, opens the page "Rose"
+// alone in a window of its own and has a cart link (so it includes the cart's script); "Rose" has its export name
+// and so a redirect too. Page files end in ".htm".
+class KeptNamesMeetingTheExports : public PictureExport, public ::testing::WithParamInterface<MeetingCase> {
+protected:
+    TVekoggetto *cover = nullptr, *rose = nullptr;
+
+    void SetUp() override
+    {
+        addPictures("windows-1252", {GetParam().stored});
+        cover = b.page("Cover");
+        rose = b.page("Rose");
+        doc.Header().setCoverPage(cover->Number);
+        doc.Header().setCoverAsIndex(true);
+        vek::PageEdit(*rose).SetExportName("Rose.htm");
+        TVekoggetto *alone = b.jump(rose->Id(), static_cast<int>(vek::WindowMode::NewBrowser));
+        TVekoggetto *cart = b.make(speclink, static_cast<int>(vek::SpecialAction::ShoppingCart));
+        b.setText(cover, showing({0}) + "<$" + hex(alone->Id()) + ">Rose<%><$" + hex(cart->Id()) + ">Buy<%>");
+    }
+};
+
+// Every file of the folder holds what its name promises: generated names keep their form whatever a picture is
+// called, the picture yields with a number, and the references lead to the right bytes.
+TEST_P(KeptNamesMeetingTheExports, EveryFileOfTheFolderIsWrittenOnceUnderItsOwnName)
+{
+    if (!have("pandoc"))
+        GTEST_SKIP() << "pandoc reads the help topics (scripts/setup installs it)";
+    const MeetingCase &c = GetParam();
+    TVektoHtml conv;
+    conv.LinkedVekset = &doc;
+    conv.ExpOrigName = true;
+    conv.ExpTipoExt = 0;
+    conv.ExportPath = dir.filePath("site").toStdString();
+    conv.ExportPages({static_cast<int>(cover->Number), static_cast<int>(rose->Number)});
+    EXPECT_EQ(picturesOf(conv, cover, {0}), std::vector<std::string>{c.site});
+
+    const std::string site = conv.ExportPath + "/";
+    const auto marker = [](const TVekoggetto *page) { return "pagPellio=\"" + std::to_string(page->Number) + ";"; };
+    const struct {
+        std::string file;
+        std::string holds;     // a text only that file has
+        std::string leadsTo;   // a redirect's target, empty for a page
+    } generated[] = {
+        {"index.htm", marker(cover), ""},
+        {"book_index.htm", marker(cover), "index.htm"},
+        {"book_000001.htm", marker(rose), ""},
+        {"book-000001.htm", marker(rose), ""},
+        {"Rose.htm", marker(rose), "book_000001.htm"},
+        {"book_style.css", "/* Corvane Pellio CSS */", ""},
+    };
+    std::vector<std::string> expected{c.site};
+    for (const auto &g : generated) {
+        const std::string bytes = readFile(site + g.file);
+        EXPECT_NE(bytes.find(g.holds), std::string::npos) << g.file << " holds another file's bytes";
+        const bool redirect = bytes.find("CONTENT=\"0;URL=") != std::string::npos;
+        EXPECT_EQ(redirect, !g.leadsTo.empty()) << g.file;
+        if (redirect) {
+            EXPECT_NE(bytes.find("CONTENT=\"0;URL=" + g.leadsTo + "\""), std::string::npos) << g.file;
+        }
+        expected.push_back(g.file);
+    }
+    const std::string page = readFile(site + "index.htm");
+    for (const char *link : {"HREF=\"book_style.css\"", "HREF=\"book-000001.htm\" TARGET=_new",
+                             "<SCRIPT SRC=\"book_js.js\">"})
+        EXPECT_NE(page.find(link), std::string::npos) << link << " is not on the cover:\n" << page;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listFiles(conv.ExportPath), expected) << "a file was written twice, or under another name";
+
+    if (c.bitmap.empty())
+        return;
+    const std::string topics = dir.filePath("help").toStdString() + "/" + c.topics;
+    EXPECT_EQ(bitmapsOf({static_cast<int>(cover->Number)}, {0}, "help", c.topics), std::vector<std::string>{c.bitmap});
+    EXPECT_EQ(readFile(topics).rfind("{\\rtf1", 0), 0u) << "a bitmap overwrote the topics";
+    std::vector<std::string> help{c.topics, c.bitmap};
+    std::sort(help.begin(), help.end());
+    EXPECT_EQ(listFiles(dir.filePath("help").toStdString()), help);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, KeptNamesMeetingTheExports, ::testing::ValuesIn(kMeetings), caseName<MeetingCase>);
 
 } // namespace

@@ -248,7 +248,8 @@ bool TFexpModel::Export()
     }
 }
 
-bool TFexpModel::ExportHtmlSite(const std::string &folderIn, std::vector<int> *pageList)
+bool TFexpModel::ExportHtmlSite(const std::string &folderIn, std::vector<int> *pageList,
+                                const std::vector<std::string> &filesBeside)
 {
     if (!host_.Html || !host_.Document)
         return false;
@@ -257,6 +258,7 @@ bool TFexpModel::ExportHtmlSite(const std::string &folderIn, std::vector<int> *p
     TVekset &doc = *host_.Document;
     const std::string folder = withSlash(folderIn);
     h.ExportPath = folder;
+    h.FilesBeside = filesBeside;
     h.StartSite();
     if (!makeFolder(folder)) {
         ShowErrorBox("Error creating directory: \"" + folder + "\" check the \"path\" tab.");
@@ -350,12 +352,13 @@ bool TFexpModel::ExportHtmlHelp(const std::string &folder)
 {
     TVekset &doc = *host_.Document;
     // The project files are named after the main name without its ".chm".
-    const std::string base = folder + QFileInfo(q(mainName())).completeBaseName().toStdString();
+    const std::string stem = QFileInfo(q(mainName())).completeBaseName().toStdString();
+    const std::string base = folder + stem;
     const TVekoggetto *order = FindOrderHolder(doc, testoHtml);
     if (!order || order->PrimaryBytes().empty())
         ShowInfoBox("You should use \"Hypertext >Predefined page order - TOC\" to define the Table of contents!");
     std::vector<int> pages;
-    if (!ExportHtmlSite(folder, &pages))
+    if (!ExportHtmlSite(folder, &pages, TVektoHtml::HelpProjectFiles(stem)))
         return false;
     TVektoHtml &h = *host_.Html;
     const std::string project = base + ".HHP";
@@ -411,11 +414,9 @@ bool TFexpModel::ExportRtf(const std::string &folder, bool winHelp)
     // The topic file reports its own write error; without it there is nothing to compile.
     if (!stamp(target).isValid() || stamp(target) == before)
         return false;
-    const QFileInfo info(q(target));
-    const std::string stem = (info.absolutePath() + '/' + info.completeBaseName()).toStdString();
-    const std::string project = stem + ".HPJ";
+    const std::string project = r.HelpFile(".HPJ");
     try {
-        r.WriteHelpContents(stem + ".CNT", pages);
+        r.WriteHelpContents(r.HelpFile(".CNT"), pages);
         r.WriteHelpProject(project, pages);
     } catch (const std::exception &e) {
         ShowErrorBox(std::string("The help project could not be written, so the help compiler was not started:\n") +
@@ -424,7 +425,7 @@ bool TFexpModel::ExportRtf(const std::string &folder, bool winHelp)
     }
     if (!Options.RunHcp)
         return true;
-    QFile::remove(q(stem + ".hlp"));
+    QFile::remove(q(r.HelpFile(".hlp")));
     if (Options.DefaultHcp) {
         const std::string program = host_.ProgramFor(project);
         if (program.empty()) {

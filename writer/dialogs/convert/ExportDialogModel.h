@@ -58,7 +58,9 @@ public:
     bool Export();
 
     // The parts of the export, by format.
-    bool ExportHtmlSite(const std::string &folder, std::vector<int> *pageList);
+    // FilesBeside: the files written into the site's folder after it (as on disk); no picture takes their names.
+    bool ExportHtmlSite(const std::string &folder, std::vector<int> *pageList,
+                        const std::vector<std::string> &filesBeside = {});
     bool ExportHtmlHelp(const std::string &folder);
     bool ExportRtf(const std::string &folder, bool winHelp);
     bool ExportRtfPerPage(const std::string &folder, std::vector<std::string> *names);

@@ -8,6 +8,7 @@
 #include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "foundation/tests/PictureFixtures.h"
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCorniceModel.h"
 #include "platform/Shell.h"
@@ -18,6 +19,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -336,6 +338,62 @@ TEST_F(ExportDialog, AFailedHelpProjectIsToldAndStartsNoCompiler)
     EXPECT_FALSE(m.Export());
     EXPECT_TRUE(started.empty());
     EXPECT_NE(prompts.seen().at(0).text.find("help compiler was not started"), std::string::npos);
+}
+
+// A picture kept under its own name never takes the name of a file the export writes beside the pages (the HTML
+// Help project and its compiler's files, the help topics and their project): it gets a number, the project file
+// keeps its bytes and the page or topic refers to the picture's file.
+TEST_F(ExportDialog, AKeptPictureYieldsToTheFilesOfTheHelpProjects)
+{
+    const std::string gif = picture_fixtures::gifBytes(
+        2, 2, {picture_fixtures::FixtureFrame{2, 2, std::vector<unsigned char>(4, 2), false, 0}});
+    TVekoggetto *sky = doc.Objects().GetObject(immagine, 0);
+    DocumentBuilder::setData(sky, gif);
+    html.ExpOrigName = true;
+    const struct {
+        int code;
+        std::string main, stored, file; // the main file, the picture's stored name and the file written for it
+        std::string beside, holds;      // a file of the project and a text it begins with (empty: not written)
+    } cases[] = {
+        {1, "Book.chm", "book.hhk", "book_2.hhk", "Book.HHK", "<!DOCTYPE HTML PUBLIC"},
+        {1, "Book.chm", "BOOK.HHP", "BOOK_2.HHP", "Book.HHP", "[OPTIONS]"},
+        {1, "Book.chm", "book.chw", "book_2.chw", "", ""}, // the compiler's old index, removed before it runs
+        {1, "Book.chm", "bookLOGFILE.txt", "bookLOGFILE_2.txt", "", ""},
+        {1, "Book.chm", "sky.gif", "sky.gif", "Book.HHP", "[OPTIONS]"},
+        {4, "Sky.BMP", "sky.gif", "sky_2.bmp", "Sky.BMP", "{\\rtf1"},
+        {4, "Book.rtf", "Book.gif", "Book.bmp", "Book.HPJ", "[OPTIONS]"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored + " in the export of " + c.main);
+        QDir(out).removeRecursively();
+        vek::PictureEdit(*sky).SetFileName(c.stored);
+        if (c.code == 1)
+            prompts.expectMessage(
+                "You should use \"Hypertext >Predefined page order - TOC\" to define the Table of contents!");
+        TFexpModel m(host());
+        m.SelectFormat(m.IndexOfCode(static_cast<std::uint8_t>(c.code)));
+        m.MainFileName = c.main;
+        m.Options.Folder = out.toStdString();
+        m.Options.RunHcp = false;
+        ASSERT_TRUE(m.Export());
+        const auto bytesOf = [&](const std::string &name) {
+            QFile f(out + "/" + QString::fromStdString(name));
+            return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+        };
+        const std::vector<std::string> files = listFiles(out);
+        EXPECT_EQ(std::count(files.begin(), files.end(), c.file), 1) << "the picture's file is missing";
+        if (!c.beside.empty()) {
+            EXPECT_EQ(bytesOf(c.beside).rfind(c.holds, 0), 0u) << c.beside << " holds another file's bytes";
+        }
+        // What refers to the picture finds its bytes.
+        if (c.code == 1) {
+            EXPECT_NE(bytesOf("index.htm").find("SRC=\"" + c.file + "\""), std::string::npos);
+            EXPECT_EQ(bytesOf(c.file), gif);
+        } else {
+            EXPECT_NE(bytesOf(c.main).find("\\{bmc " + c.file + "\\}"), std::string::npos);
+            EXPECT_EQ(QImage(out + "/" + QString::fromStdString(c.file)).pixel(0, 0), picture_fixtures::paletteColor(2));
+        }
+    }
 }
 
 TEST_F(ExportDialog, AFolderThatCannotBeMadeIsToldAndTheHostKeepsItsPage)
