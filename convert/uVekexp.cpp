@@ -475,9 +475,8 @@ std::string TVektoHtml::ownSiteName(const std::string &stored) const
     return htmlout::SiteFileName(stored, CodePageOf(LinkedVekset), htmlout::NameSpelling::FileSystem);
 }
 
-std::vector<std::string> TVektoHtml::ownMadeNames()
+std::vector<std::string> TVektoHtml::numberedNames() const
 {
-    // Pictures and files named by their numbers share the kept files' folder, the images folder or the site's.
     std::vector<std::string> names;
     for (const int kind : {immagine, genLink}) {
         const int count = LinkedVekset->Objects().SlotCount(kind);
@@ -485,27 +484,32 @@ std::vector<std::string> TVektoHtml::ownMadeNames()
             if (const TVekoggetto *o = LinkedVekset->Objects().GetObject(kind, n); isLive(o) && !keptUnderOwnName(*o))
                 names.push_back(numberedName(*o));
     }
-    if (ExpSepImage)
-        return names;
-    // Every page's files, of pages not exported too: a kept name never depends on which pages an export takes.
-    const std::string prefix = SitePrefix();
+    return names;
+}
+
+std::vector<TVektoHtml::OwnFile> TVektoHtml::siteOwnFiles()
+{
+    // Every page's files, of pages not exported too: no name depends on which pages an export takes. A redirect
+    // meeting its page's own file is not written; the page alone (pass 1) is a file of its own.
+    std::vector<OwnFile> files;
     const int pages = LinkedVekset->Objects().SlotCount(testoHtml);
     for (int n = 0; n < pages; ++n) {
-        TVekoggetto *page = LinkedVekset->Objects().GetObject(testoHtml, n);
-        if (!isLive(page))
-            continue;
-        names.push_back(siteFileName(page, 0));
-        names.push_back(siteFileName(page, 1));
-        if (std::string redirect = AlternativeFileName(page); !redirect.empty())
-            names.push_back(std::move(redirect));
+        if (TVekoggetto *page = LinkedVekset->Objects().GetObject(testoHtml, n); isLive(page)) {
+            files.push_back({siteFileName(page, 0), n});
+            files.push_back({siteFileName(page, 1), -1});
+        }
     }
-    // The cover's redirect when its file has the "index" setting's name, the style sheet, the cart's script the
-    // pages include (the author puts it there) and what the caller writes beside the pages.
-    names.push_back(prefix + "_index" + PageExtension());
-    names.push_back(prefix + "_style.css");
-    names.push_back(prefix + "_js.js");
-    names.insert(names.end(), FilesBeside.begin(), FilesBeside.end());
-    return names;
+    // The style sheet, the cart's script the pages include (the author puts it there), what the caller writes
+    // beside the pages, and the pictures and files named by their numbers when they are not in a folder of their own.
+    const std::string prefix = SitePrefix();
+    files.push_back({prefix + "_style.css", -1});
+    files.push_back({prefix + "_js.js", -1});
+    for (const std::string &name : FilesBeside)
+        files.push_back({name, -1});
+    if (!ExpSepImage)
+        for (std::string &name : numberedNames())
+            files.push_back({std::move(name), -1});
+    return files;
 }
 
 const htmlout::KeptFileNames &TVektoHtml::keptNames()
@@ -520,26 +524,44 @@ const htmlout::KeptFileNames &TVektoHtml::keptNames()
                           LinkedVekset ? LinkedVekset->CoverPage() : 0,
                           LinkedVekset && LinkedVekset->Header().coverAsIndex(),
                           FilesBeside};
-    if (LinkedVekset && basis != keptBasis_) {
-        // Every picture and file of the book claims its name, those of pages not exported too: a name never
-        // depends on which pages an export takes.
-        std::vector<htmlout::KeptFileNames::Claim> claims;
-        for (const int kind : {immagine, genLink}) {
-            const int count = LinkedVekset->Objects().SlotCount(kind);
-            for (int n = 0; n < count; ++n) {
-                TVekoggetto *o = LinkedVekset->Objects().GetObject(kind, n);
-                if (!isLive(o) || !keptUnderOwnName(*o))
-                    continue;
-                const std::string stored = o->FileName();
-                const std::size_t sep = stored.find_last_of("/\\");
-                std::string name = ownSiteName(stored);
-                const bool exact = name == (sep == std::string::npos ? stored : stored.substr(sep + 1));
-                claims.push_back({o, std::move(name), exact});
-            }
-        }
-        keptNames_.Assign(claims, ownMadeNames());
-        keptBasis_ = basis;
+    if (!LinkedVekset || basis == keptBasis_)
+        return keptNames_;
+    // The site's own files are claimed first; the redirects of this run keep the claims they made.
+    std::vector<std::string> reserved; // the names the kept files' folder has for files of the export's making
+    for (OwnFile &file : siteOwnFiles()) {
+        siteNames_.try_emplace(htmlout::folded(file.name), file.page);
+        if (!ExpSepImage)
+            reserved.push_back(std::move(file.name));
     }
+    if (ExpSepImage) {
+        reserved = numberedNames();
+    } else {
+        // The redirects' names: every export name, and the cover's redirect when its file has the "index" name.
+        const int pages = LinkedVekset->Objects().SlotCount(testoHtml);
+        for (int n = 0; n < pages; ++n) {
+            TVekoggetto *page = LinkedVekset->Objects().GetObject(testoHtml, n);
+            if (std::string redirect = isLive(page) ? AlternativeFileName(page) : std::string(); !redirect.empty())
+                reserved.push_back(std::move(redirect));
+        }
+        reserved.push_back(SitePrefix() + "_index" + PageExtension());
+    }
+    // Every picture and file of the book claims its name, those of pages not exported too.
+    std::vector<htmlout::KeptFileNames::Claim> claims;
+    for (const int kind : {immagine, genLink}) {
+        const int count = LinkedVekset->Objects().SlotCount(kind);
+        for (int n = 0; n < count; ++n) {
+            TVekoggetto *o = LinkedVekset->Objects().GetObject(kind, n);
+            if (!isLive(o) || !keptUnderOwnName(*o))
+                continue;
+            const std::string stored = o->FileName();
+            const std::size_t sep = stored.find_last_of("/\\");
+            std::string name = ownSiteName(stored);
+            const bool exact = name == (sep == std::string::npos ? stored : stored.substr(sep + 1));
+            claims.push_back({o, std::move(name), exact});
+        }
+    }
+    keptNames_.Assign(claims, reserved);
+    keptBasis_ = basis;
     return keptNames_;
 }
 
@@ -656,8 +678,9 @@ std::string TVektoHtml::WriteRedirectPage(TVekoggetto *page, const std::string &
         name = SitePrefix() + "_index" + PageExtension();
     }
     const std::string target = ObjectFileName(page, 0);
-    siteNames_[htmlout::SiteFile(target)] = page->Number;
-    if (name == htmlout::SiteFile(target))
+    const std::string file = htmlout::folded(htmlout::SiteFile(target));
+    siteNames_[file] = page->Number;
+    if (htmlout::folded(name) == file)
         return {}; // the page's own file carries that name already
     name = unclaimedName(name, page->Number);
     const vek::Page r(*page);
@@ -685,21 +708,23 @@ std::string TVektoHtml::WriteRedirectPage(TVekoggetto *page, const std::string &
 
 std::string TVektoHtml::unclaimedName(const std::string &name, std::int32_t page)
 {
-    // Two export names may make one file name (letters the code page lacked were stored as "?"): the second page
-    // to claim it gets its number after the stem, so no page's redirect replaces another's.
+    // Two export names may make one file name (letters the code page lacked were stored as "?", or they differ in
+    // case alone), or one may be the name of another page's file or of a file of the site: the second page to claim
+    // it gets its number after the stem, so no page's redirect replaces another file.
     const std::size_t dot = name.rfind('.');
     const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
     const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+    // Files kept under their own names in this folder yield to the wanted name, not to a numbered one.
+    const htmlout::KeptFileNames &kept = keptNames();
     const auto taken = [&](const std::string &candidate) {
-        const auto at = siteNames_.find(candidate);
-        // Files kept under their own names in this folder yield to the wanted name, not to a numbered one.
-        return (at != siteNames_.end() && at->second != page) || (!ExpSepImage && keptNames().Given(candidate));
+        const auto at = siteNames_.find(htmlout::folded(candidate));
+        return (at != siteNames_.end() && at->second != page) || (!ExpSepImage && kept.Given(candidate));
     };
     std::string candidate = name;
     for (int n = 1; taken(candidate); ++n)
         candidate = stem + "-" + IntToLowHex(static_cast<std::uint32_t>(page), 6) +
                     (n > 1 ? "-" + std::to_string(n) : std::string()) + ext;
-    siteNames_[candidate] = page;
+    siteNames_[htmlout::folded(candidate)] = page;
     return candidate;
 }
 

@@ -262,8 +262,9 @@ public:
 
 private:
     plat::StaleTemporarySweep siteSweep_;
-    // The files this run has named so far (pages' own files and redirect pages, as on disk) and the page each is
-    // of: a redirect page never takes a name another page's file has.
+    // The files of the site's folder this run has named (case-folded) and the page each is of (-1: no page's):
+    // every page's own files and the site's (siteOwnFiles), then the redirect pages as they are written. A
+    // redirect page never takes a name another file has.
     std::map<std::string, std::int32_t> siteNames_;
     void beginExport();
     // Writes the site file a link names.
@@ -288,12 +289,18 @@ private:
     };
     htmlout::KeptFileNames keptNames_;
     std::optional<KeptBasis> keptBasis_; // none: not named in this run
-    // The kept names of this run, named for the whole book at the first need.
+    // The kept names of this run, named for the whole book at the first need, after the site's own files are
+    // claimed in siteNames_; none is a name the export gives a file of its own making in the same folder.
     const htmlout::KeptFileNames &keptNames();
-    // The names the export gives files of its own making in the folder of the files kept under their own names.
-    std::vector<std::string> ownMadeNames();
-    // The name of a picture or file named by its number, without its folder.
+    // A file of the export's own making in the site's folder (as on disk) and the page it is of (-1: no page's).
+    struct OwnFile {
+        std::string name;
+        std::int32_t page;
+    };
+    std::vector<OwnFile> siteOwnFiles();
+    // The name of a picture or file named by its number, without its folder; those of the whole book.
     std::string numberedName(const TVekoggetto &object) const;
+    std::vector<std::string> numberedNames() const;
     bool keptUnderOwnName(const TVekoggetto &object) const;
     // The stored name of an object's file as the site's file system spells it (before it is made unique).
     std::string ownSiteName(const std::string &stored) const;

@@ -24,8 +24,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace testing_support;
@@ -272,6 +274,51 @@ TEST_F(HtmlExport, RedirectPagesLeadToTheCoverAndToAlternativeNames)
     EXPECT_EQ(listFiles(dir.path().toStdString()),
               (std::vector<std::string>{"book_000001.htm", "book_000002.htm", "book_i000000.jpg", "book_index.htm",
                                         "book_style.css", "index.htm", "second.htm"}));
+}
+
+// A page's export name that meets a file of the site (another page's file, the page's own file opened alone, the
+// style sheet), in any case, gives its redirect the page's number; one that is its own page's file gives none.
+TEST_F(HtmlExport, ARedirectNeverReplacesAnotherFileOfTheSite)
+{
+    TVekoggetto *cover = b.page("Cover");
+    doc.Header().setCoverPage(cover->Number);
+    doc.Header().setCoverAsIndex(true);
+    TVekoggetto *second = b.page("Second");
+    TVekoggetto *third = b.page("Third");
+    conv.ExpTipoExt = 0;
+    const struct {
+        std::string exportName, redirect; // empty redirect: none is written
+    } cases[] = {
+        {"book_000002.htm", "book_000002-000001.htm"}, // a page written after it
+        {"Index.htm", "Index-000001.htm"},             // the cover's file
+        {"BOOK_STYLE.CSS", "BOOK_STYLE-000001.CSS"},
+        {"book-000001.htm", "book-000001-000001.htm"}, // the page alone, for its frames and windows
+        {"Book_000001.HTM", ""},
+        {"second.htm", "second.htm"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.exportName);
+        QDir(dir.path()).removeRecursively();
+        vek::PageEdit(*second).SetExportName(c.exportName);
+        conv.ExportPages({0, 1, 2});
+        std::vector<std::string> files{"book_000001.htm", "book_000002.htm", "book_index.htm", "book_style.css",
+                                       "index.htm"};
+        if (!c.redirect.empty())
+            files.push_back(c.redirect);
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(listFiles(dir.path().toStdString()), files);
+        const std::pair<const char *, TVekoggetto *> pages[] = {
+            {"index.htm", cover}, {"book_000001.htm", second}, {"book_000002.htm", third}};
+        for (const auto &[file, page] : pages) {
+            const std::string bytes = readFile(path(file));
+            EXPECT_NE(bytes.find("pagPellio=\"" + std::to_string(page->Number) + ";"), std::string::npos) << file;
+            EXPECT_EQ(bytes.find("0;URL="), std::string::npos) << file << " became a redirect";
+        }
+        EXPECT_EQ(readFile(path("book_style.css")).rfind("/* Corvane Pellio CSS */", 0), 0u);
+        if (!c.redirect.empty()) {
+            EXPECT_NE(readFile(path(c.redirect)).find("CONTENT=\"0;URL=book_000001.htm\""), std::string::npos);
+        }
+    }
 }
 
 // Pages and redirect pages open their head with the encoding of their bytes: the document's character set, else
