@@ -2,6 +2,7 @@
 // bitmaps help topics refer to. A name keeps the letters its book holds (the file is named in UTF-8), names that
 // meet once the characters a file name cannot keep are replaced get numbers (the book's order decides which, so
 // an export of other pages names each picture the same), and every reference a reader follows finds its picture.
+// A kept name never takes the name of a file the export makes itself in the same folder.
 #include "HtmlTestSupport.h"
 
 #include "convert/uVekexp.h"
@@ -153,7 +154,8 @@ protected:
         conv.ExportPath = out.toStdString();
         conv.ExportFileName = conv.ExportPath + "/" + topics;
         conv.ExportPages(pages);
-        const ProgramRun read = run("pandoc", {"-f", "rtf", "-t", "plain", "--wrap=none", QString::fromStdString(topics)}, out);
+        const ProgramRun read =
+            run("pandoc", {"-f", "rtf", "-t", "plain", "--wrap=none", QString::fromStdString(topics)}, out);
         EXPECT_EQ(read.code, 0) << read.out;
         std::vector<std::string> names;
         const std::regex bmc(R"(\{bmc ([^}]*)\})");
@@ -212,8 +214,7 @@ TEST_P(ExportPictureNames, EveryPictureHasAFileOfItsOwnThatItsReferenceFinds)
     EXPECT_EQ(inReverse(bitmapsOf(backwards, "help-again")), c.bitmaps);
 }
 
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case> &info)
+template <class Case> std::string caseName(const ::testing::TestParamInfo<Case> &info)
 {
     std::string name;
     for (const char *p = info.param.what; *p; ++p)
@@ -226,10 +227,11 @@ INSTANTIATE_TEST_SUITE_P(Names, ExportPictureNames, ::testing::ValuesIn(kCases),
 // A picture kept under its own name in a folder where the export writes files of its own making.
 struct MeetingCase {
     const char *what;
-    std::string stored;  // the picture's file name as the book keeps it
-    std::string site;    // the file the HTML site writes for it
-    std::string topics;  // the help topics' file
-    std::string bitmap;  // the bitmap the help topics refer to (empty: they show no picture of that name)
+    std::string stored;        // the picture's file name as the book keeps it
+    std::string site;          // the file the HTML site writes for it, below the site's folder
+    std::string topics;        // the help topics' file
+    std::string bitmap;        // the bitmap the help topics refer to (empty: they show no picture of that name)
+    bool imagesFolder = false; // the site's pictures in a folder of their own
 };
 
 const MeetingCase kMeetings[] = {
@@ -241,6 +243,7 @@ const MeetingCase kMeetings[] = {
     {"a page's export name by case alone", "rose.HTM", "rose_2.HTM", "topics.rtf", ""},
     {"the style sheet by case alone", "Book_Style.css", "Book_Style_2.css", "topics.rtf", ""},
     {"the script the pages include", "book_js.js", "book_js_2.js", "topics.rtf", ""},
+    {"a page's file, the pictures in their folder", "index.htm", "images/index.htm", "topics.rtf", "", true},
     // The help topics' file: the site has no file of that name.
     {"the topic file by case alone", "Pictures.gif", "Pictures.gif", "pictures.BMP", "Pictures_2.bmp"},
     {"nothing", "garden.gif", "garden.gif", "topics.rtf", "garden.bmp"},
@@ -271,23 +274,22 @@ protected:
 // called, the picture yields with a number, and the references lead to the right bytes.
 TEST_P(KeptNamesMeetingTheExports, EveryFileOfTheFolderIsWrittenOnceUnderItsOwnName)
 {
-    if (!have("pandoc"))
-        GTEST_SKIP() << "pandoc reads the help topics (scripts/setup installs it)";
     const MeetingCase &c = GetParam();
     TVektoHtml conv;
     conv.LinkedVekset = &doc;
     conv.ExpOrigName = true;
     conv.ExpTipoExt = 0;
+    conv.ExpSepImage = c.imagesFolder;
     conv.ExportPath = dir.filePath("site").toStdString();
     conv.ExportPages({static_cast<int>(cover->Number), static_cast<int>(rose->Number)});
-    EXPECT_EQ(picturesOf(conv, cover, {0}), std::vector<std::string>{c.site});
+    EXPECT_EQ(picturesOf(conv, cover, {0}), std::vector<std::string>{fs::path(c.site).filename().string()});
 
     const std::string site = conv.ExportPath + "/";
     const auto marker = [](const TVekoggetto *page) { return "pagPellio=\"" + std::to_string(page->Number) + ";"; };
     const struct {
         std::string file;
-        std::string holds;     // a text only that file has
-        std::string leadsTo;   // a redirect's target, empty for a page
+        std::string holds;   // a text only that file has
+        std::string leadsTo; // a redirect's target, empty for a page
     } generated[] = {
         {"index.htm", marker(cover), ""},
         {"book_index.htm", marker(cover), "index.htm"},
@@ -308,14 +310,16 @@ TEST_P(KeptNamesMeetingTheExports, EveryFileOfTheFolderIsWrittenOnceUnderItsOwnN
         expected.push_back(g.file);
     }
     const std::string page = readFile(site + "index.htm");
-    for (const char *link : {"HREF=\"book_style.css\"", "HREF=\"book-000001.htm\" TARGET=_new",
-                             "<SCRIPT SRC=\"book_js.js\">"})
+    for (const char *link :
+         {"HREF=\"book_style.css\"", "HREF=\"book-000001.htm\" TARGET=_new", "<SCRIPT SRC=\"book_js.js\">"})
         EXPECT_NE(page.find(link), std::string::npos) << link << " is not on the cover:\n" << page;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listFiles(conv.ExportPath), expected) << "a file was written twice, or under another name";
 
     if (c.bitmap.empty())
         return;
+    if (!have("pandoc"))
+        GTEST_SKIP() << "pandoc reads the help topics (scripts/setup installs it)";
     const std::string topics = dir.filePath("help").toStdString() + "/" + c.topics;
     EXPECT_EQ(bitmapsOf({static_cast<int>(cover->Number)}, {0}, "help", c.topics), std::vector<std::string>{c.bitmap});
     EXPECT_EQ(readFile(topics).rfind("{\\rtf1", 0), 0u) << "a bitmap overwrote the topics";

@@ -391,7 +391,8 @@ TEST_F(ExportDialog, AKeptPictureYieldsToTheFilesOfTheHelpProjects)
             EXPECT_EQ(bytesOf(c.file), gif);
         } else {
             EXPECT_NE(bytesOf(c.main).find("\\{bmc " + c.file + "\\}"), std::string::npos);
-            EXPECT_EQ(QImage(out + "/" + QString::fromStdString(c.file)).pixel(0, 0), picture_fixtures::paletteColor(2));
+            EXPECT_EQ(QImage(out + "/" + QString::fromStdString(c.file)).pixel(0, 0),
+                      picture_fixtures::paletteColor(2));
         }
     }
 }
