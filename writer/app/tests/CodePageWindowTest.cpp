@@ -6,6 +6,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/OxClipbrd.h"
+#include "foundation/PropListStream.h"
 #include "foundation/uOptionStore.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/OfficeConvert.h"
@@ -45,6 +46,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -183,16 +185,32 @@ protected:
 
     std::string folder() const { return fs::path(book).parent_path().string(); }
 
+    // Texts of the book's objects that a page carries beside its words: the value a component's instance gives
+    // its caption, and the HTML attributes of a link (its notes), each in the book's bytes.
+    struct Carried {
+        std::string value, notes;
+        bool operator==(const Carried &) const = default;
+    };
+
     // The book of one page of Words with the character set Charset, open in edit mode, the caret after the words;
-    // given a style name, the words stand in a paragraph style of that name.
-    void openBook(const std::string &charset, const std::string &words = "Words ", const std::string &styleName = {})
+    // given a style name, the words stand in a paragraph style of that name; given Carried, an instance of a
+    // component and a link "Go" follow them.
+    void openBook(const std::string &charset, const std::string &words = "Words ", const std::string &styleName = {},
+                  const Carried *carried = nullptr)
     {
         fs::create_directories(folder());
         testing_support::DocumentBuilder b;
         TVekoggetto *garden = b.page("Garden", words);
-        if (!styleName.empty())
-            testing_support::DocumentBuilder::setData(
-                garden, "<Z S" + std::to_string(b.paragraphStyle(styleName)->Number) + " >" + words + '\0');
+        std::string objects;
+        if (carried) {
+            TVekoggetto *sign = b.component("Sign", {}, {{"Caption", "1"}});
+            TVekoggetto *shown = b.instance(sign->Id(), {{"caption", carried->value}});
+            TVekoggetto *go = b.jump(garden->Id());
+            testing_support::DocumentBuilder::setNotes(go, carried->notes);
+            objects = testing_support::tag(shown->Id()) + "<$" + testing_support::hex(go->Id()) + ">Go<%>";
+        }
+        const std::string style = styleName.empty() ? "0" : std::to_string(b.paragraphStyle(styleName)->Number);
+        testing_support::DocumentBuilder::setData(garden, "<Z S" + style + " >" + words + objects + '\0');
         b.doc.SetCharSet(charset);
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
         form = StartEditingWriter(book);
@@ -206,6 +224,21 @@ protected:
     }
     // The bytes of the page's first paragraph.
     std::string words() { return box().Model().Paragraphs.front()->Text; }
+    // What the saved book's component instances and links carry (the last of each found).
+    Carried carriedInSavedBook() const
+    {
+        TVekset saved;
+        EXPECT_TRUE(saved.LoadFromFile(book));
+        Carried found;
+        for (int i = 0; i < saved.Objects().SlotCount(multiMedia); ++i)
+            if (TVekoggetto *o = saved.Objects().GetObject(multiMedia, i); o && !o->IsFree())
+                for (const TVekPropEntry &entry : ReadPropertyList(o->PrimaryBytes()))
+                    found.value = entry.Text;
+        for (int i = 0; i < saved.Objects().SlotCount(speclink); ++i)
+            if (TVekoggetto *o = saved.Objects().GetObject(speclink, i); o && !o->IsFree() && o->Secondary())
+                found.notes = o->AttributeText();
+        return found;
+    }
     // The page's letters, read in the book's code page, a line per paragraph.
     QString letters()
     {
@@ -352,12 +385,14 @@ TEST_F(CodePageWindow, AWindows1251PageTakesCyrillicPastedAndCopiesItBack)
 }
 
 // Text copied in one book and pasted into another goes in as the same letters: the copy says its book's code page,
-// and the paste writes the text and the names it carries (here a paragraph style's) in the code page of the book
-// pasted into. What that book cannot hold is refused whole, with the message a plain paste gives, and the page, its
-// undo steps and the book's styles stay as they were. Between books of one code page the bytes go as they are.
+// and the paste writes the text and the names it carries (here a paragraph style's), the values of a component's
+// instance and the notes of a link in the code page of the book pasted into; saved and opened again, they are those
+// letters. What that book cannot hold is refused whole, with the message a plain paste gives, and the page, its undo
+// steps and the book's styles stay as they were. Between books of one code page the bytes go as they are.
 TEST_F(CodePageWindow, TextCopiedFromABookOfAnotherCodePageIsPastedAsTheSameLettersOrRefused)
 {
     const std::string garden = kGardenIn1251 + " \x88"; // Мой сад €
+    const std::string lodzIn1250 = "\xA3\xF3d\x9F";     // Łódź
     struct Case {
         const char *from;
         std::string words;
@@ -366,6 +401,8 @@ TEST_F(CodePageWindow, TextCopiedFromABookOfAnotherCodePageIsPastedAsTheSameLett
         const char *to;
         std::string pasted;  // the bytes the page pasted into gains; empty: refused
         std::string lacking; // the letters the refusal names
+        const char *holding = "windows-1251"; // the character set it proposes
+        std::optional<Carried> carried, kept; // what the page's objects carry, and then the saved copy
     };
     const Case cases[] = {
         {"windows-1251", garden, 1, "", "windows-1252", "\x80", ""},
@@ -373,10 +410,22 @@ TEST_F(CodePageWindow, TextCopiedFromABookOfAnotherCodePageIsPastedAsTheSameLett
         {"windows-1251", garden, 0, "", "windows-1251", garden, ""},
         {"windows-1252", "Caf\xE9", 0, "", "windows-1250", "Caf\xE9", ""},
         {"windows-1251", "\x88 5", 0, "\xC7\xE0\xE3", "windows-1252", "", "\xD0\x97 \xD0\xB0 \xD0\xB3"}, // Заг
+        // "€ 5" and the link's title "„€“": the bytes of windows-1252 and of windows-1250 differ from windows-1251's.
+        {"windows-1251", "Words ", 0, "", "windows-1252", "", "", "", Carried{"\x88 5", "title=\"\x84\x88\x93\""},
+         Carried{"\x80 5", "title=\"\x84\x80\x93\""}},
+        {"windows-1251", "Words ", 0, "", "windows-1250", "", "", "", Carried{"\x88 5", "title=\"\x84\x88\x93\""},
+         Carried{"\x80 5", "title=\"\x84\x80\x93\""}},
+        {"windows-1250", "Words ", 0, "", "windows-1252", "", "", "", Carried{"\xF3", "title=\"\x80\""},
+         Carried{"\xF3", "title=\"\x80\""}}, // ó and € have the same bytes
+        // Russian in a value, Polish in the notes: the words alone could go, the paste is refused whole.
+        {"windows-1251", "Words ", 0, "", "windows-1250", "", "\xD0\x9C \xD0\xBE \xD0\xB9 \xD1\x81 \xD0\xB0 \xD0\xB4",
+         "windows-1251", Carried{kGardenIn1251, "title=\"\x88\""}},
+        {"windows-1250", "Words ", 0, "", "windows-1252", "", "\xC5\x81 \xC5\xBA", "windows-1250",
+         Carried{"5", "title=\"" + lodzIn1250 + "\""}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " to " + c.to + ": " + c.words);
-        openBook(c.from, c.words, c.styleName);
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to + ": " + c.words + (c.carried ? " and objects" : ""));
+        openBook(c.from, c.words, c.styleName, c.carried ? &*c.carried : nullptr);
         if (c.selected == 0) {
             QTest::keyClick(form.get(), Qt::Key_F2, Qt::ControlModifier); // Edit > Select all
         } else {
@@ -392,11 +441,31 @@ TEST_F(CodePageWindow, TextCopiedFromABookOfAnotherCodePageIsPastedAsTheSameLett
         const std::vector<std::string> before = page();
         const auto steps = captions();
         const int styles = form->Document().Objects().SlotCount(stileParagrafo);
-        if (!c.lacking.empty())
-            expectRefusal(c.lacking, "windows-1252", "Nothing was pasted.", "windows-1251");
+        // The words of windows-1252's refusal are known here; another's is read for its letters and code pages.
+        const bool western = std::string(c.to) == "windows-1252";
+        if (!c.lacking.empty() && western)
+            expectRefusal(c.lacking, "windows-1252", "Nothing was pasted.", c.holding);
+        else if (!c.lacking.empty())
+            prompts->expect({.kind = ScriptedPrompter::Kind::Message});
         QTest::keyClick(&box(), Qt::Key_V, Qt::ControlModifier);
         EXPECT_TRUE(prompts->finished());
-        if (c.lacking.empty()) {
+        if (!c.lacking.empty() && !western) {
+            ASSERT_FALSE(prompts->seen().empty());
+            const std::string said = prompts->seen().back().text;
+            EXPECT_TRUE(said.starts_with("This page cannot hold these letters: " + c.lacking + ".\nIts code page, " +
+                                         c.to + ","))
+                << said;
+            EXPECT_NE(said.find(" Nothing was pasted."), std::string::npos) << said;
+            EXPECT_NE(said.find(std::string("character set to ") + c.holding), std::string::npos) << said;
+        }
+        if (c.kept) {
+            EXPECT_EQ(captions().size(), steps.size() + 1);
+            QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+            ASSERT_FALSE(form->Document().Modified);
+            const Carried saved = carriedInSavedBook();
+            EXPECT_EQ(saved.value, c.kept->value) << "the instance's value";
+            EXPECT_EQ(saved.notes, c.kept->notes) << "the link's notes";
+        } else if (c.lacking.empty()) {
             EXPECT_EQ(words(), "Words " + c.pasted);
             EXPECT_EQ(captions().size(), steps.size() + 1);
         } else {
