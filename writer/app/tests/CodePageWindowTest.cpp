@@ -8,6 +8,7 @@
 #include "foundation/OxClipbrd.h"
 #include "foundation/PropListStream.h"
 #include "foundation/uOptionStore.h"
+#include "frames/uVekCornice.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/OfficeConvert.h"
 #include "testing/ScriptedPrompter.h"
@@ -18,6 +19,8 @@
 #include "writer/app/tests/ExportDriving.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/dialogs/convert/ImportDialogView.h"
+#include "writer/dialogs/pages/PagePropertiesView.h"
+#include "writer/dialogs/panels/RawHtmlPanel.h"
 #include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/options/uDocumentOptionsView.h"
 
@@ -34,6 +37,8 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
@@ -640,21 +645,84 @@ TEST_F(CodePageWindow, TheSearchWindowFindsCyrillicInAWindows1251PageWhateverIts
 TEST_F(CodePageWindow, ACharsetChangeConvertsTheLettersWrittenWhenTheAuthorSaysSo)
 {
     const QString lodz = QString::fromUtf8("Łódź");
-    openBook("windows-1250", "Words " + plat::TextCodec(1250).Encode(lodz).bytes);
+    const std::string lodzIn1250 = plat::TextCodec(1250).Encode(lodz).bytes;
+    const Carried carried{lodzIn1250, "title=\"" + lodzIn1250 + "\""};
+    openBook("windows-1250", "Words " + lodzIn1250, {}, &carried);
     prompts->expect({.kind = ScriptedPrompter::Kind::Message, .result = plat::IdYes});
     setCharsetInOptions("windows-1257");
     ASSERT_TRUE(prompts->finished());
     EXPECT_NE(prompts->seen().back().text.find("Convert its text to windows-1257"), std::string::npos);
     EXPECT_EQ(form->Document().GetCharSet(), "windows-1257");
-    EXPECT_EQ(CodecOf(&form->Document()).Decode(words()), "Words " + lodz);
+    EXPECT_TRUE(CodecOf(&form->Document()).Decode(words()).startsWith("Words " + lodz));
     EXPECT_TRUE(drawnText(box()).contains(lodz)) << drawnText(box()).toStdString();
 
     ASSERT_TRUE(testing_support::ShowActive(*form));
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
     form.reset();
+    const plat::TextCodec baltic(1257);
+    const Carried saved = carriedInSavedBook();
+    EXPECT_EQ(baltic.Decode(saved.value), lodz) << "the component instance's value";
+    EXPECT_EQ(baltic.Decode(saved.notes), "title=\"" + lodz + "\"") << "the link's notes";
     form = StartEditingWriter(book);
     ASSERT_TRUE(testing_support::ShowActive(*form));
-    EXPECT_EQ(CodecOf(&form->Document()).Decode(words()), "Words " + lodz);
+    EXPECT_TRUE(CodecOf(&form->Document()).Decode(words()).startsWith("Words " + lodz));
+}
+
+// The code a page adds to its head (Format > Page properties, "Script/Meta") is the book's text: in a windows-1251, a
+// windows-1250 and a windows-1252 book, a Russian, a Polish and a Japanese text typed into its editor with the keys
+// of its letters is kept as the book's bytes where its code page holds it, saved and read again so; otherwise the
+// first letter the code page lacks is refused as it is typed, with the words the page gives, and the page keeps no
+// code.
+TEST_F(CodePageWindow, ThePagesHeadCodeIsTypedInTheBooksLettersOrRefused)
+{
+    for (const char *charset : {"windows-1251", "windows-1250", "windows-1252"})
+        for (const char *utf8 : {"Мой сад", "Łódź nocą", "東京"}) {
+            SCOPED_TRACE(std::string(charset) + " " + utf8);
+            const QString text = QString::fromUtf8(utf8);
+            openBook(charset);
+            const plat::CodePageText bytes = CodecOf(&form->Document()).Encode(text);
+            const std::size_t prompted = prompts->seen().size();
+            if (!bytes.ok())
+                prompts->expect({.kind = ScriptedPrompter::Kind::Message});
+            bool shown = false;
+            testing_support::WhenModalShown<TFpropTesto>(form.get(), [&](TFpropTesto &dialog) {
+                shown = true;
+                QTabBar *tabs = dialog.PageControl1->tabBar();
+                QTest::mouseClick(tabs, Qt::LeftButton, {},
+                                  tabs->tabRect(dialog.PageControl1->indexOf(dialog.TabScript)).center());
+                auto *editor = qobject_cast<TVekbox *>(dialog.WrapperPanel1->EditHtml->CurrentBox());
+                ASSERT_NE(editor, nullptr);
+                QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(20, 10));
+                typeLetters(editor, bytes.ok() ? text : text.left(1));
+                QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+            });
+            box().setFocus();
+            QTest::keyClick(form.get(), Qt::Key_F11, Qt::ControlModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 10000));
+            ASSERT_TRUE(prompts->finished());
+            if (!bytes.ok()) {
+                ASSERT_EQ(prompts->seen().size(), prompted + 1);
+                const std::string said = prompts->seen().back().text;
+                EXPECT_TRUE(said.starts_with("This page cannot hold these letters: " +
+                                             plat::spacedLetters(bytes.lacking.left(1)).toStdString() +
+                                             ".\nIts code page, " + charset + ","))
+                    << said;
+                EXPECT_NE(said.find(" Nothing was typed."), std::string::npos) << said;
+            }
+            ASSERT_TRUE(testing_support::ShowActive(*form));
+            QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+            TVekset saved;
+            ASSERT_TRUE(saved.LoadFromFile(book));
+            const TVekoggetto *page = saved.Objects().GetObject(testoHtml, 0);
+            ASSERT_NE(page, nullptr);
+            const std::string head = page->AttributeText();
+            if (bytes.ok())
+                EXPECT_NE(head.find(bytes.bytes), std::string::npos) << head;
+            else
+                EXPECT_EQ(head.find_first_not_of(std::string(" \0", 2)), std::string::npos) << head;
+            form->SetModified(false);
+            form.reset();
+        }
 }
 
 namespace {
