@@ -3,9 +3,9 @@
 // names, button labels and captions, placed pictures' alternative texts), a special link's window name, a form
 // field's value, a text element's text, the values a component's instance gives its properties, and the notes and
 // HTML attributes every object that keeps them holds after its secondary stream's leading block. Link addresses,
-// file and program names and font names keep their own form. What moves such texts from one code page into another (a character-set change, text copied between books
-// of different code pages) goes through these, so that each text is met once and written again through the one
-// conversion (plat::TextCodec).
+// file and program names and font names keep their own form. What moves such texts from one code page into another
+// (a character-set change, text copied between books of different code pages) goes through these, so that each text
+// is met once and written again through the one conversion (plat::TextCodec).
 #pragma once
 
 #include "platform/CodePages.h"

@@ -25,8 +25,8 @@
 #include "writer/options/uDocumentOptionsView.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDropEvent>
@@ -703,9 +703,9 @@ TEST_F(CodePageWindow, ThePagesHeadCodeIsTypedInTheBooksLettersOrRefused)
             if (!bytes.ok()) {
                 ASSERT_EQ(prompts->seen().size(), prompted + 1);
                 const std::string said = prompts->seen().back().text;
-                EXPECT_TRUE(said.starts_with("This page cannot hold these letters: " +
-                                             plat::spacedLetters(bytes.lacking.left(1)).toStdString() +
-                                             ".\nIts code page, " + charset + ","))
+                EXPECT_TRUE(said.starts_with(
+                    "This page cannot hold these letters: " + plat::spacedLetters(bytes.lacking.left(1)).toStdString() +
+                    ".\nIts code page, " + charset + ","))
                     << said;
                 EXPECT_NE(said.find(" Nothing was typed."), std::string::npos) << said;
             }

@@ -26,11 +26,11 @@
 #include "testing/WidgetEvents.h"
 #include "textbox/uVekboxView.h"
 #include "write/VeksetEditor.h"
+#include "writer/app/EditingCommands.h"
 #include "writer/app/WriterProgram.h"
+#include "writer/app/tests/LinkDialogDriving.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/EditingCommands.h"
-#include "writer/app/tests/LinkDialogDriving.h"
 #include "writer/dialogs/links/LinkDialogView.h"
 
 #include <QAction>

@@ -40,7 +40,7 @@ constexpr const char *kPasteCaption = "Text ins in wrapper";
 // The text edited is the main document's (its objects' notes and attributes, written into its pages as they stand):
 // the private document reads and keeps it in the main document's code page, so that what is shown and typed is that
 // book's letters, and a letter it lacks is refused as typed, as on its pages.
-void TakeMainCodePage(TVekset &document)
+void takeMainCodePage(TVekset &document)
 {
     document.SetCharSet(document.WrapperSet ? document.WrapperSet->GetCharSet() : std::string());
 }
@@ -62,7 +62,7 @@ public:
     {
         fs_.SetMainPageNumber(-1);
         doc_.New();
-        TakeMainCodePage(doc_);
+        takeMainCodePage(doc_);
         fs_.SetMainPageNumber(NewPage(doc_));
         fs_.Modified = false;
     }
@@ -523,7 +523,7 @@ void TWrapperPanel::SetPercent(bool percent)
 void TWrapperPanel::SetMainVekset(TVekset *document)
 {
     Vekset1->WrapperSet = document;
-    TakeMainCodePage(*Vekset1);
+    takeMainCodePage(*Vekset1);
 }
 
 TVekset *TWrapperPanel::MainVekset() const

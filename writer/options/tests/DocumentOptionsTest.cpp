@@ -629,7 +629,9 @@ TEST_F(DocumentOptionsTest, ACharsetChangeAsksForLettersOnlyValuesAndNotesHold)
         std::function<std::string(const TVekoggetto &)> read;
     } cases[] = {
         {"a property's value",
-         [&] { return build.instance(component->Id(), {{"caption", "Price " + euroIn1252}}); },
+         [&] {
+             return build.instance(component->Id(), {{"caption", "Price " + euroIn1252}});
+         },
          [](const TVekoggetto &o) { return ReadPropertyList(o.PrimaryBytes()).at(0).Text; }},
         {"a picture's notes",
          [&] {
