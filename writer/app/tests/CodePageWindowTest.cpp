@@ -397,7 +397,7 @@ TEST_F(CodePageWindow, AWindows1251PageTakesCyrillicPastedAndCopiesItBack)
 TEST_F(CodePageWindow, TextCopiedFromABookOfAnotherCodePageIsPastedAsTheSameLettersOrRefused)
 {
     const std::string garden = kGardenIn1251 + " \x88"; // Мой сад €
-    const std::string lodzIn1250 = "\xA3\xF3d\x9F";     // Łódź
+    const std::string lodzIn1250 = "\xA3\xF3\x64\x9F";  // Łódź
     struct Case {
         const char *from;
         std::string words;

@@ -562,7 +562,7 @@ TEST_F(DocumentOptionsTest, ACharsetChangeAsksWhetherToConvertTheLetters)
     TVekoggetto *popup = build.make(speclink, static_cast<int>(vek::SpecialAction::Jump));
     TVekoggetto *component = build.component("Sign", {}, {{"Caption", "1"}, {"Step", "2"}});
     TVekoggetto *instance = build.instance(component->Id(), {});
-    const std::string importName = "\xB3\xF3d\xBC.htm"; // a file name, in no code page of the book's
+    const std::string importName = "\xB3\xF3\x64\xBC.htm"; // a file name, in no code page of the book's
     // The notes as each holds them after its leading block, read in the book's code page.
     const auto notesOf = [](const TVekoggetto &o) { return CodecOf(o.Set).Decode(o.AttributeText()); };
     for (const auto &c : cases) {
