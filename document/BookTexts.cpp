@@ -2,21 +2,32 @@
 
 #include "VekKindTable.h"
 #include "VekObjects.h"
+#include "foundation/PropListStream.h"
 #include "platform/ByteStream.h"
 #include "uVekogge.h"
 
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
 // The kinds whose name is text of the book (a link's name is its address, a file's or program's a file name).
 constexpr std::array kNamedInBookText = {testoHtml,      keyword,   immagine, mappaFrame, custom,    immagineNew,
                                          stileParagrafo, inputStat, inputDin, bottoneCGI, inizioForm};
-constexpr std::array kWithBookTexts = {testoHtml,      keyword,   immagine,  mappaFrame, custom,   immagineNew,
-                                       stileParagrafo, inputStat, inputDin,  bottoneCGI, inizioForm, speclink,
-                                       shortObj};
+
+bool namedInBookText(TOggettiHel kind)
+{
+    return std::find(kNamedInBookText.begin(), kNamedInBookText.end(), kind) != kNamedInBookText.end();
+}
+
+// The kinds that keep notes (a special link and a page element among them) keep them after the leading block of the
+// secondary stream.
+bool keepsNotes(TOggettiHel kind)
+{
+    return FactsOfKind(kind).secondary.present();
+}
 
 // A string field of the record: visited when set (a cleared record holds 255 as its length), stored back when the
 // visit changed it.
@@ -29,6 +40,45 @@ void visitField(TVekRecord &record, std::size_t offset, std::size_t length, cons
     visit(bytes);
     if (bytes != before)
         record.setStr(offset, length, bytes);
+}
+
+// The text after the leading block of the object's secondary stream: its notes and the HTML attributes the author
+// adds to its tag, which the export writes into the page as they stand (a component's, its HTML template). The block
+// (a page's import name, a file name) keeps its bytes.
+void visitNotes(TVekoggetto &object, const BookTextVisit &visit)
+{
+    const plat::MemoryStream *secondary = object.Secondary();
+    if (!secondary)
+        return;
+    const std::string notes = object.AttributeText();
+    std::string bytes = notes;
+    visit(bytes);
+    if (bytes == notes)
+        return;
+    const std::string &data = secondary->data();
+    auto stream = std::make_unique<plat::MemoryStream>(data.substr(0, data.size() - notes.size()) + bytes);
+    object.SetSecondary(std::move(stream));
+}
+
+// The values a component's instance gives its properties, which the property grid shows and the export writes into
+// the page; the names are identifiers and the rest of the list keeps its bytes.
+void visitPropertyValues(TVekoggetto &object, const BookTextVisit &visit)
+{
+    if (vek::Media(object).Subtype() != vek::MediaType::Instance || !object.HasPrimary())
+        return;
+    const std::string data = object.PrimaryBytes();
+    std::string written;
+    std::size_t copied = 0;
+    for (const TVekPropEntry &entry : ReadPropertyList(data)) {
+        std::string value = entry.Text;
+        visit(value);
+        written.append(data, copied, entry.TextPos - copied);
+        written += value;
+        copied = entry.TextPos + entry.TextLen;
+    }
+    written.append(data, copied);
+    if (written != data)
+        object.SetPrimary(std::make_unique<plat::MemoryStream>(written));
 }
 
 void addLacking(QString &lacking, const QString &more)
@@ -61,13 +111,22 @@ void VisitPrimaryText(TVekoggetto &object, const BookTextVisit &visit)
 
 std::span<const TOggettiHel> KindsWithBookTexts()
 {
-    return kWithBookTexts;
+    static const std::vector<TOggettiHel> kinds = [] {
+        std::vector<TOggettiHel> out;
+        for (int k = 0; k < KindCount; ++k) {
+            const auto kind = static_cast<TOggettiHel>(k);
+            if (namedInBookText(kind) || keepsNotes(kind))
+                out.push_back(kind);
+        }
+        return out;
+    }();
+    return kinds;
 }
 
 void EachBookText(TVekoggetto &object, const BookTextVisit &visit)
 {
     TVekRecord &record = object.Record;
-    if (std::find(kNamedInBookText.begin(), kNamedInBookText.end(), object.Kind) != kNamedInBookText.end()) {
+    if (namedInBookText(object.Kind)) {
         const StringField name = FactsOfKind(object.Kind).name;
         visitField(record, name.offset, name.length, visit);
     }
@@ -79,8 +138,11 @@ void EachBookText(TVekoggetto &object, const BookTextVisit &visit)
         if (vek::Element(object).Subtype() == vek::ElementType::TextElement)
             VisitPrimaryText(object, visit);
         break;
+    case multiMedia: visitPropertyValues(object, visit); break;
     default: break;
     }
+    if (keepsNotes(object.Kind))
+        visitNotes(object, visit);
 }
 
 void RecodeBookText(std::string &bytes, const plat::TextCodec &from, const plat::TextCodec &to, QString &lacking)

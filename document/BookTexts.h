@@ -1,10 +1,11 @@
 // The texts a hypertext keeps as single bytes of its code page (its character set's), beside the page texts: the
 // names and titles objects keep (page and picture titles, keywords, frame set, component, style and form-field
 // names, button labels and captions, placed pictures' alternative texts), a special link's window name, a form
-// field's value and a text element's text. Link addresses, file and program names and font names keep their own
-// form. What moves such texts from one code page into another (a character-set change, text copied between books
-// of different code pages) goes through these, so that each text is met once and written again through the one
-// conversion (plat::TextCodec).
+// field's value, a text element's text, the values a component's instance gives its properties, and the notes and
+// HTML attributes every object that keeps them holds after its secondary stream's leading block. Link addresses,
+// file and program names and font names keep their own form. What moves such texts from one code page into another
+// (a character-set change, text copied between books of different code pages) goes through these, so that each text
+// is met once and written again through the one conversion (plat::TextCodec).
 #pragma once
 
 #include "platform/CodePages.h"

@@ -6,7 +6,9 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/OxClipbrd.h"
+#include "foundation/PropListStream.h"
 #include "foundation/uOptionStore.h"
+#include "frames/uVekCornice.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/OfficeConvert.h"
 #include "testing/ScriptedPrompter.h"
@@ -17,12 +19,14 @@
 #include "writer/app/tests/ExportDriving.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/dialogs/convert/ImportDialogView.h"
+#include "writer/dialogs/pages/PagePropertiesView.h"
+#include "writer/dialogs/panels/RawHtmlPanel.h"
 #include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/options/uDocumentOptionsView.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDropEvent>
@@ -33,6 +37,8 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
@@ -45,6 +51,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -183,16 +190,32 @@ protected:
 
     std::string folder() const { return fs::path(book).parent_path().string(); }
 
+    // Texts of the book's objects that a page carries beside its words: the value a component's instance gives
+    // its caption, and the HTML attributes of a link (its notes), each in the book's bytes.
+    struct Carried {
+        std::string value, notes;
+        bool operator==(const Carried &) const = default;
+    };
+
     // The book of one page of Words with the character set Charset, open in edit mode, the caret after the words;
-    // given a style name, the words stand in a paragraph style of that name.
-    void openBook(const std::string &charset, const std::string &words = "Words ", const std::string &styleName = {})
+    // given a style name, the words stand in a paragraph style of that name; given Carried, an instance of a
+    // component and a link "Go" follow them.
+    void openBook(const std::string &charset, const std::string &words = "Words ", const std::string &styleName = {},
+                  const Carried *carried = nullptr)
     {
         fs::create_directories(folder());
         testing_support::DocumentBuilder b;
         TVekoggetto *garden = b.page("Garden", words);
-        if (!styleName.empty())
-            testing_support::DocumentBuilder::setData(
-                garden, "<Z S" + std::to_string(b.paragraphStyle(styleName)->Number) + " >" + words + '\0');
+        std::string objects;
+        if (carried) {
+            TVekoggetto *sign = b.component("Sign", {}, {{"Caption", "1"}});
+            TVekoggetto *shown = b.instance(sign->Id(), {{"caption", carried->value}});
+            TVekoggetto *go = b.jump(garden->Id());
+            testing_support::DocumentBuilder::setNotes(go, carried->notes);
+            objects = testing_support::tag(shown->Id()) + "<$" + testing_support::hex(go->Id()) + ">Go<%>";
+        }
+        const std::string style = styleName.empty() ? "0" : std::to_string(b.paragraphStyle(styleName)->Number);
+        testing_support::DocumentBuilder::setData(garden, "<Z S" + style + " >" + words + objects + '\0');
         b.doc.SetCharSet(charset);
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
         form = StartEditingWriter(book);
@@ -206,6 +229,21 @@ protected:
     }
     // The bytes of the page's first paragraph.
     std::string words() { return box().Model().Paragraphs.front()->Text; }
+    // What the saved book's component instances and links carry (the last of each found).
+    Carried carriedInSavedBook() const
+    {
+        TVekset saved;
+        EXPECT_TRUE(saved.LoadFromFile(book));
+        Carried found;
+        for (int i = 0; i < saved.Objects().SlotCount(multiMedia); ++i)
+            if (TVekoggetto *o = saved.Objects().GetObject(multiMedia, i); o && !o->IsFree())
+                for (const TVekPropEntry &entry : ReadPropertyList(o->PrimaryBytes()))
+                    found.value = entry.Text;
+        for (int i = 0; i < saved.Objects().SlotCount(speclink); ++i)
+            if (TVekoggetto *o = saved.Objects().GetObject(speclink, i); o && !o->IsFree() && o->Secondary())
+                found.notes = o->AttributeText();
+        return found;
+    }
     // The page's letters, read in the book's code page, a line per paragraph.
     QString letters()
     {
@@ -352,12 +390,14 @@ TEST_F(CodePageWindow, AWindows1251PageTakesCyrillicPastedAndCopiesItBack)
 }
 
 // Text copied in one book and pasted into another goes in as the same letters: the copy says its book's code page,
-// and the paste writes the text and the names it carries (here a paragraph style's) in the code page of the book
-// pasted into. What that book cannot hold is refused whole, with the message a plain paste gives, and the page, its
-// undo steps and the book's styles stay as they were. Between books of one code page the bytes go as they are.
+// and the paste writes the text and the names it carries (here a paragraph style's), the values of a component's
+// instance and the notes of a link in the code page of the book pasted into; saved and opened again, they are those
+// letters. What that book cannot hold is refused whole, with the message a plain paste gives, and the page, its undo
+// steps and the book's styles stay as they were. Between books of one code page the bytes go as they are.
 TEST_F(CodePageWindow, TextCopiedFromABookOfAnotherCodePageIsPastedAsTheSameLettersOrRefused)
 {
     const std::string garden = kGardenIn1251 + " \x88"; // Мой сад €
+    const std::string lodzIn1250 = "\xA3\xF3\x64\x9F";  // Łódź
     struct Case {
         const char *from;
         std::string words;
@@ -366,6 +406,8 @@ TEST_F(CodePageWindow, TextCopiedFromABookOfAnotherCodePageIsPastedAsTheSameLett
         const char *to;
         std::string pasted;  // the bytes the page pasted into gains; empty: refused
         std::string lacking; // the letters the refusal names
+        const char *holding = "windows-1251"; // the character set it proposes
+        std::optional<Carried> carried, kept; // what the page's objects carry, and then the saved copy
     };
     const Case cases[] = {
         {"windows-1251", garden, 1, "", "windows-1252", "\x80", ""},
@@ -373,10 +415,22 @@ TEST_F(CodePageWindow, TextCopiedFromABookOfAnotherCodePageIsPastedAsTheSameLett
         {"windows-1251", garden, 0, "", "windows-1251", garden, ""},
         {"windows-1252", "Caf\xE9", 0, "", "windows-1250", "Caf\xE9", ""},
         {"windows-1251", "\x88 5", 0, "\xC7\xE0\xE3", "windows-1252", "", "\xD0\x97 \xD0\xB0 \xD0\xB3"}, // Заг
+        // "€ 5" and the link's title "„€“": the bytes of windows-1252 and of windows-1250 differ from windows-1251's.
+        {"windows-1251", "Words ", 0, "", "windows-1252", "", "", "", Carried{"\x88 5", "title=\"\x84\x88\x93\""},
+         Carried{"\x80 5", "title=\"\x84\x80\x93\""}},
+        {"windows-1251", "Words ", 0, "", "windows-1250", "", "", "", Carried{"\x88 5", "title=\"\x84\x88\x93\""},
+         Carried{"\x80 5", "title=\"\x84\x80\x93\""}},
+        {"windows-1250", "Words ", 0, "", "windows-1252", "", "", "", Carried{"\xF3", "title=\"\x80\""},
+         Carried{"\xF3", "title=\"\x80\""}}, // ó and € have the same bytes
+        // Russian in a value, Polish in the notes: the words alone could go, the paste is refused whole.
+        {"windows-1251", "Words ", 0, "", "windows-1250", "", "\xD0\x9C \xD0\xBE \xD0\xB9 \xD1\x81 \xD0\xB0 \xD0\xB4",
+         "windows-1251", Carried{kGardenIn1251, "title=\"\x88\""}},
+        {"windows-1250", "Words ", 0, "", "windows-1252", "", "\xC5\x81 \xC5\xBA", "windows-1250",
+         Carried{"5", "title=\"" + lodzIn1250 + "\""}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " to " + c.to + ": " + c.words);
-        openBook(c.from, c.words, c.styleName);
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to + ": " + c.words + (c.carried ? " and objects" : ""));
+        openBook(c.from, c.words, c.styleName, c.carried ? &*c.carried : nullptr);
         if (c.selected == 0) {
             QTest::keyClick(form.get(), Qt::Key_F2, Qt::ControlModifier); // Edit > Select all
         } else {
@@ -392,11 +446,31 @@ TEST_F(CodePageWindow, TextCopiedFromABookOfAnotherCodePageIsPastedAsTheSameLett
         const std::vector<std::string> before = page();
         const auto steps = captions();
         const int styles = form->Document().Objects().SlotCount(stileParagrafo);
-        if (!c.lacking.empty())
-            expectRefusal(c.lacking, "windows-1252", "Nothing was pasted.", "windows-1251");
+        // The words of windows-1252's refusal are known here; another's is read for its letters and code pages.
+        const bool western = std::string(c.to) == "windows-1252";
+        if (!c.lacking.empty() && western)
+            expectRefusal(c.lacking, "windows-1252", "Nothing was pasted.", c.holding);
+        else if (!c.lacking.empty())
+            prompts->expect({.kind = ScriptedPrompter::Kind::Message});
         QTest::keyClick(&box(), Qt::Key_V, Qt::ControlModifier);
         EXPECT_TRUE(prompts->finished());
-        if (c.lacking.empty()) {
+        if (!c.lacking.empty() && !western) {
+            ASSERT_FALSE(prompts->seen().empty());
+            const std::string said = prompts->seen().back().text;
+            EXPECT_TRUE(said.starts_with("This page cannot hold these letters: " + c.lacking + ".\nIts code page, " +
+                                         c.to + ","))
+                << said;
+            EXPECT_NE(said.find(" Nothing was pasted."), std::string::npos) << said;
+            EXPECT_NE(said.find(std::string("character set to ") + c.holding), std::string::npos) << said;
+        }
+        if (c.kept) {
+            EXPECT_EQ(captions().size(), steps.size() + 1);
+            QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+            ASSERT_FALSE(form->Document().Modified);
+            const Carried saved = carriedInSavedBook();
+            EXPECT_EQ(saved.value, c.kept->value) << "the instance's value";
+            EXPECT_EQ(saved.notes, c.kept->notes) << "the link's notes";
+        } else if (c.lacking.empty()) {
             EXPECT_EQ(words(), "Words " + c.pasted);
             EXPECT_EQ(captions().size(), steps.size() + 1);
         } else {
@@ -571,21 +645,84 @@ TEST_F(CodePageWindow, TheSearchWindowFindsCyrillicInAWindows1251PageWhateverIts
 TEST_F(CodePageWindow, ACharsetChangeConvertsTheLettersWrittenWhenTheAuthorSaysSo)
 {
     const QString lodz = QString::fromUtf8("Łódź");
-    openBook("windows-1250", "Words " + plat::TextCodec(1250).Encode(lodz).bytes);
+    const std::string lodzIn1250 = plat::TextCodec(1250).Encode(lodz).bytes;
+    const Carried carried{lodzIn1250, "title=\"" + lodzIn1250 + "\""};
+    openBook("windows-1250", "Words " + lodzIn1250, {}, &carried);
     prompts->expect({.kind = ScriptedPrompter::Kind::Message, .result = plat::IdYes});
     setCharsetInOptions("windows-1257");
     ASSERT_TRUE(prompts->finished());
     EXPECT_NE(prompts->seen().back().text.find("Convert its text to windows-1257"), std::string::npos);
     EXPECT_EQ(form->Document().GetCharSet(), "windows-1257");
-    EXPECT_EQ(CodecOf(&form->Document()).Decode(words()), "Words " + lodz);
+    EXPECT_TRUE(CodecOf(&form->Document()).Decode(words()).startsWith("Words " + lodz));
     EXPECT_TRUE(drawnText(box()).contains(lodz)) << drawnText(box()).toStdString();
 
     ASSERT_TRUE(testing_support::ShowActive(*form));
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
     form.reset();
+    const plat::TextCodec baltic(1257);
+    const Carried saved = carriedInSavedBook();
+    EXPECT_EQ(baltic.Decode(saved.value), lodz) << "the component instance's value";
+    EXPECT_EQ(baltic.Decode(saved.notes), "title=\"" + lodz + "\"") << "the link's notes";
     form = StartEditingWriter(book);
     ASSERT_TRUE(testing_support::ShowActive(*form));
-    EXPECT_EQ(CodecOf(&form->Document()).Decode(words()), "Words " + lodz);
+    EXPECT_TRUE(CodecOf(&form->Document()).Decode(words()).startsWith("Words " + lodz));
+}
+
+// The code a page adds to its head (Format > Page properties, "Script/Meta") is the book's text: in a windows-1251, a
+// windows-1250 and a windows-1252 book, a Russian, a Polish and a Japanese text typed into its editor with the keys
+// of its letters is kept as the book's bytes where its code page holds it, saved and read again so; otherwise the
+// first letter the code page lacks is refused as it is typed, with the words the page gives, and the page keeps no
+// code.
+TEST_F(CodePageWindow, ThePagesHeadCodeIsTypedInTheBooksLettersOrRefused)
+{
+    for (const char *charset : {"windows-1251", "windows-1250", "windows-1252"})
+        for (const char *utf8 : {"Мой сад", "Łódź nocą", "東京"}) {
+            SCOPED_TRACE(std::string(charset) + " " + utf8);
+            const QString text = QString::fromUtf8(utf8);
+            openBook(charset);
+            const plat::CodePageText bytes = CodecOf(&form->Document()).Encode(text);
+            const std::size_t prompted = prompts->seen().size();
+            if (!bytes.ok())
+                prompts->expect({.kind = ScriptedPrompter::Kind::Message});
+            bool shown = false;
+            testing_support::WhenModalShown<TFpropTesto>(form.get(), [&](TFpropTesto &dialog) {
+                shown = true;
+                QTabBar *tabs = dialog.PageControl1->tabBar();
+                QTest::mouseClick(tabs, Qt::LeftButton, {},
+                                  tabs->tabRect(dialog.PageControl1->indexOf(dialog.TabScript)).center());
+                auto *editor = qobject_cast<TVekbox *>(dialog.WrapperPanel1->EditHtml->CurrentBox());
+                ASSERT_NE(editor, nullptr);
+                QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(20, 10));
+                typeLetters(editor, bytes.ok() ? text : text.left(1));
+                QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+            });
+            box().setFocus();
+            QTest::keyClick(form.get(), Qt::Key_F11, Qt::ControlModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 10000));
+            ASSERT_TRUE(prompts->finished());
+            if (!bytes.ok()) {
+                ASSERT_EQ(prompts->seen().size(), prompted + 1);
+                const std::string said = prompts->seen().back().text;
+                EXPECT_TRUE(said.starts_with(
+                    "This page cannot hold these letters: " + plat::spacedLetters(bytes.lacking.left(1)).toStdString() +
+                    ".\nIts code page, " + charset + ","))
+                    << said;
+                EXPECT_NE(said.find(" Nothing was typed."), std::string::npos) << said;
+            }
+            ASSERT_TRUE(testing_support::ShowActive(*form));
+            QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+            TVekset saved;
+            ASSERT_TRUE(saved.LoadFromFile(book));
+            const TVekoggetto *page = saved.Objects().GetObject(testoHtml, 0);
+            ASSERT_NE(page, nullptr);
+            const std::string head = page->AttributeText();
+            if (bytes.ok())
+                EXPECT_NE(head.find(bytes.bytes), std::string::npos) << head;
+            else
+                EXPECT_EQ(head.find_first_not_of(std::string(" \0", 2)), std::string::npos) << head;
+            form->SetModified(false);
+            form.reset();
+        }
 }
 
 namespace {

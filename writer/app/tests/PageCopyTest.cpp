@@ -12,6 +12,7 @@
 #include "document/uVekset.h"
 #include "foundation/OxFileViewsView.h"
 #include "foundation/OxSpellers.h"
+#include "foundation/PropListStream.h"
 #include "foundation/tests/Rendered.h"
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
@@ -25,11 +26,11 @@
 #include "testing/WidgetEvents.h"
 #include "textbox/uVekboxView.h"
 #include "write/VeksetEditor.h"
+#include "writer/app/EditingCommands.h"
 #include "writer/app/WriterProgram.h"
+#include "writer/app/tests/LinkDialogDriving.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/EditingCommands.h"
-#include "writer/app/tests/LinkDialogDriving.h"
 #include "writer/dialogs/links/LinkDialogView.h"
 
 #include <QAction>
@@ -364,42 +365,77 @@ TEST_F(PageCopy, EachCopyTabCopiesThePageItsPictureAndBackgroundAndOneUndoTakesI
 }
 
 // A page of a book of another code page goes in as the same letters: the euro of a windows-1251 book becomes this
-// windows-1252 book's. A page with letters this book cannot hold is refused with the letters named before any page
-// is made, and the dialog stays open for another choice.
+// windows-1252 book's, in its words, in the value a component's instance on it gives and in the notes of its link;
+// saved, the book keeps them so. A page with letters this book cannot hold, in its words or only in a value or in
+// notes, is refused with the letters named before any page is made, and the dialog stays open for another choice.
 TEST_F(PageCopy, APageOfABookOfAnotherCodePageIsCopiedAsTheSameLettersOrRefused)
 {
+    const std::string gardenIn1251 = "\xCC\xEE\xE9 \xF1\xE0\xE4"; // Мой сад
     DocumentBuilder other;
-    other.page("Euro", "Price \x88 5");
-    other.page("Garden", "\xCC\xEE\xE9 \xF1\xE0\xE4"); // Мой сад
+    TVekoggetto *sign = other.component("Sign", {}, {{"Caption", "1"}});
+    // A page of plain words whose instance says Value and whose link has Notes as its HTML attributes.
+    const auto carrying = [&](const std::string &title, const std::string &value, const std::string &notes) {
+        TVekoggetto *page = other.page(title);
+        TVekoggetto *shown = other.instance(sign->Id(), {{"caption", value}});
+        TVekoggetto *go = other.jump(page->Id());
+        DocumentBuilder::setNotes(go, notes);
+        DocumentBuilder::setText(page, "Price \x88 5 " + testing_support::tag(shown->Id()) + "<$" +
+                                           testing_support::hex(go->Id()) + ">Go<%>");
+    };
+    carrying("Euro", "\x88 5", "title=\"\x84\x88\x93\""); // „€“
+    other.page("Garden", gardenIn1251);
+    carrying("Valued", gardenIn1251, "");
+    carrying("Noted", "5", "title=\"" + gardenIn1251 + "\"");
     other.doc.SetCharSet("windows-1251");
     ASSERT_TRUE(TVeksetEditor(other.doc).SaveToFile(folder + "/cyrillic.vek"));
     open();
     const int pages = livePages();
-    prompts->expect({.kind = testing_support::ScriptedPrompter::Kind::Message});
-    bool refusedStaysOpen = false, accepted = false;
+    const char *const refused[] = {"Garden", "Valued", "Noted"};
+    for (std::size_t i = 0; i < std::size(refused); ++i)
+        prompts->expect({.kind = testing_support::ScriptedPrompter::Kind::Message});
+    bool refusedStaysOpen = true, accepted = false;
     ASSERT_TRUE(chooseInMenu("&Insert", "&New page...", [&](TFCollega &d) {
         ClickTab(d, Tab::AltroIpertestoC);
         ASSERT_TRUE(ClickRow(d.FileListAI, "cyrillic.vek"));
-        ASSERT_TRUE(ClickRow(d.VekListViewAI, "Garden"));
-        QTest::mouseClick(d.BOk, Qt::LeftButton);
-        refusedStaysOpen = d.isVisible() && d.result() != QDialog::Accepted;
-        EXPECT_EQ(livePages(), pages) << "no page is made for a refused copy";
+        for (const char *title : refused) {
+            SCOPED_TRACE(title);
+            ASSERT_TRUE(ClickRow(d.VekListViewAI, title));
+            QTest::mouseClick(d.BOk, Qt::LeftButton);
+            refusedStaysOpen = refusedStaysOpen && d.isVisible() && d.result() != QDialog::Accepted;
+            EXPECT_EQ(livePages(), pages) << "no page is made for a refused copy";
+        }
         ASSERT_TRUE(ClickRow(d.VekListViewAI, "Euro"));
         QTest::mouseClick(d.BOk, Qt::LeftButton);
         accepted = d.result() == QDialog::Accepted;
     }));
     EXPECT_TRUE(prompts->finished());
-    ASSERT_FALSE(prompts->seen().empty());
-    const std::string said = prompts->seen().front().text;
-    EXPECT_TRUE(said.starts_with("This page cannot hold these letters: \xD0\x9C \xD0\xBE \xD0\xB9 \xD1\x81 "
-                                 "\xD0\xB0 \xD0\xB4.\n"))
-        << said;
-    EXPECT_NE(said.find(" Nothing was copied."), std::string::npos) << said;
+    ASSERT_EQ(prompts->seen().size(), std::size(refused));
+    for (const auto &seen : prompts->seen()) {
+        const std::string said = seen.text;
+        EXPECT_TRUE(said.starts_with("This page cannot hold these letters: \xD0\x9C \xD0\xBE \xD0\xB9 \xD1\x81 "
+                                     "\xD0\xB0 \xD0\xB4.\n"))
+            << said;
+        EXPECT_NE(said.find(" Nothing was copied."), std::string::npos) << said;
+    }
     EXPECT_TRUE(refusedStaysOpen);
     EXPECT_TRUE(accepted);
     EXPECT_EQ(livePages(), pages + 1);
     const std::string text = boxText(*box());
     EXPECT_NE(text.find("Price \x80 5"), std::string::npos) << text;
+
+    form->Files->FileSave();
+    TVekset saved;
+    ASSERT_TRUE(saved.LoadFromFile(book));
+    std::vector<std::string> values, notes;
+    for (int i = 0; i < saved.Objects().SlotCount(multiMedia); ++i)
+        if (TVekoggetto *o = saved.Objects().GetObject(multiMedia, i); o && !o->IsFree())
+            for (const TVekPropEntry &entry : ReadPropertyList(o->PrimaryBytes()))
+                values.push_back(entry.Text);
+    for (int i = 0; i < saved.Objects().SlotCount(speclink); ++i)
+        if (TVekoggetto *o = saved.Objects().GetObject(speclink, i); o && !o->IsFree() && o->Secondary())
+            notes.push_back(o->AttributeText());
+    EXPECT_EQ(values, std::vector<std::string>{"\x80 5"}) << "the instance's value";
+    EXPECT_EQ(notes, std::vector<std::string>{"title=\"\x84\x80\x93\""}) << "the link's notes";
 }
 
 // Previewing pages in the link dialog leaves the author's steps alone: after Insert > "&Link..." on a typed word,

@@ -37,6 +37,14 @@ namespace {
 
 constexpr const char *kPasteCaption = "Text ins in wrapper";
 
+// The text edited is the main document's (its objects' notes and attributes, written into its pages as they stand):
+// the private document reads and keeps it in the main document's code page, so that what is shown and typed is that
+// book's letters, and a letter it lacks is refused as typed, as on its pages.
+void takeMainCodePage(TVekset &document)
+{
+    document.SetCharSet(document.WrapperSet ? document.WrapperSet->GetCharSet() : std::string());
+}
+
 bool isListReference(int subtype)
 {
     return subtype == wrapper::RefParameter || subtype == wrapper::RefFile;
@@ -54,6 +62,7 @@ public:
     {
         fs_.SetMainPageNumber(-1);
         doc_.New();
+        takeMainCodePage(doc_);
         fs_.SetMainPageNumber(NewPage(doc_));
         fs_.Modified = false;
     }
@@ -514,6 +523,7 @@ void TWrapperPanel::SetPercent(bool percent)
 void TWrapperPanel::SetMainVekset(TVekset *document)
 {
     Vekset1->WrapperSet = document;
+    takeMainCodePage(*Vekset1);
 }
 
 TVekset *TWrapperPanel::MainVekset() const

@@ -4,6 +4,7 @@
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "foundation/PropListStream.h"
 #include "foundation/uOptionStore.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
@@ -12,11 +13,13 @@
 #include "writer/options/tests/FakeSpeller.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using namespace writeroptions;
 using testing_support::DocumentBuilder;
+using testing_support::le32;
 using testing_support::ScriptedPrompter;
 
 namespace {
@@ -534,9 +537,10 @@ TEST_F(DocumentOptionsTest, APageOfThePasswordTabIsShownInTheLinkDialog)
 }
 
 // A "Charset:" change in a book holding letters beyond A to Z asks: Yes writes every text again in the new code
-// page (page text, title, keyword, a special link's window name), so every letter stays the same; No keeps the
-// bytes (they read as the new code page's letters); Cancel, and a Yes the new code page cannot hold (the letters
-// named), change nothing.
+// page (page text, title, keyword, a special link's window name, a component instance's property value, the notes
+// and HTML attributes of a link, a page and a component), so every letter stays the same; No keeps the bytes (they
+// read as the new code page's letters); Cancel, and a Yes the new code page cannot hold (the letters named), change
+// nothing. A page's import name, before its notes, keeps its bytes.
 TEST_F(DocumentOptionsTest, ACharsetChangeAsksWhetherToConvertTheLetters)
 {
     const QString lodz = QString::fromUtf8("Łódź");
@@ -556,6 +560,11 @@ TEST_F(DocumentOptionsTest, ACharsetChangeAsksWhetherToConvertTheLetters)
     };
     TVekoggetto *key = build.named(keyword, lodzIn1250);
     TVekoggetto *popup = build.make(speclink, static_cast<int>(vek::SpecialAction::Jump));
+    TVekoggetto *component = build.component("Sign", {}, {{"Caption", "1"}, {"Step", "2"}});
+    TVekoggetto *instance = build.instance(component->Id(), {});
+    const std::string importName = "\xB3\xF3\x64\xBC.htm"; // a file name, in no code page of the book's
+    // The notes as each holds them after its leading block, read in the book's code page.
+    const auto notesOf = [](const TVekoggetto &o) { return CodecOf(o.Set).Decode(o.AttributeText()); };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.to) + " answered " + std::to_string(c.answer));
         doc.SetCharSet("windows-1250");
@@ -563,6 +572,11 @@ TEST_F(DocumentOptionsTest, ACharsetChangeAsksWhetherToConvertTheLetters)
         vek::PageEdit(*pages[0]).SetTitle(lodzIn1250);
         key->SetName(lodzIn1250);
         vek::SpecialLinkEdit(*popup).SetWindowName(lodzIn1250);
+        DocumentBuilder::setData(instance, testing_support::propList({{"caption", lodzIn1250}, {"step", "5"}}));
+        DocumentBuilder::setNotes(popup, "title=\"" + lodzIn1250 + "\"");
+        DocumentBuilder::setNotes(pages[1], "<META name=\"town\" content=\"" + lodzIn1250 + "\">",
+                                  le32(static_cast<std::int32_t>(importName.size())) + importName);
+        DocumentBuilder::setNotes(component, "<B>" + lodzIn1250 + " !ReCP:caption!</B>");
         ScriptedPrompter prompts;
         prompts.expect(
             {.text = "This hypertext holds letters beyond A to Z, written in windows-1250.\n\nConvert its text "
@@ -589,7 +603,59 @@ TEST_F(DocumentOptionsTest, ACharsetChangeAsksWhetherToConvertTheLetters)
         EXPECT_EQ(CodecOf(&doc).Decode(vek::Page(*pages[0]).Title()), c.shownAfter);
         EXPECT_EQ(DisplayText(*key), c.shownAfter);
         EXPECT_EQ(CodecOf(&doc).Decode(vek::SpecialLink(*popup).WindowName()), c.shownAfter) << "a window's name";
+        const auto values = ReadPropertyList(instance->PrimaryBytes());
+        ASSERT_EQ(values.size(), 2u);
+        EXPECT_EQ(CodecOf(&doc).Decode(values[0].Text), c.shownAfter) << "a property's value";
+        EXPECT_EQ(values[1].Text, "5");
+        EXPECT_EQ(notesOf(*popup), "title=\"" + c.shownAfter + "\"") << "a link's attributes";
+        EXPECT_EQ(notesOf(*pages[1]), "<META name=\"town\" content=\"" + c.shownAfter + "\">") << "a page's head";
+        EXPECT_EQ(pages[1]->Secondary()->data().substr(4, 4 + importName.size()),
+                  le32(static_cast<std::int32_t>(importName.size())) + importName)
+            << "the import name keeps its bytes";
+        EXPECT_EQ(notesOf(*component), "<B>" + c.shownAfter + " !ReCP:caption!</B>") << "a component's HTML";
         EXPECT_TRUE(prompts.finished());
+    }
+}
+
+// Letters beyond A to Z that only a component's values or an object's notes hold are letters of the book all the
+// same: the change asks, and Yes writes them again.
+TEST_F(DocumentOptionsTest, ACharsetChangeAsksForLettersOnlyValuesAndNotesHold)
+{
+    const std::string euroIn1252 = "\x80";
+    TVekoggetto *component = build.component("Sign", {}, {{"Caption", "1"}});
+    const struct {
+        const char *what;
+        std::function<TVekoggetto *()> make;
+        std::function<std::string(const TVekoggetto &)> read;
+    } cases[] = {
+        {"a property's value",
+         [&] {
+             return build.instance(component->Id(), {{"caption", "Price " + euroIn1252}});
+         },
+         [](const TVekoggetto &o) { return ReadPropertyList(o.PrimaryBytes()).at(0).Text; }},
+        {"a picture's notes",
+         [&] {
+             TVekoggetto *placed = build.placed(0);
+             DocumentBuilder::setNotes(placed, "Price " + euroIn1252);
+             return placed;
+         },
+         [](const TVekoggetto &o) { return o.AttributeText(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.SetCharSet("windows-1252");
+        TVekoggetto *holder = c.make();
+        ScriptedPrompter prompts;
+        prompts.expect({.result = plat::IdYes});
+        TDocumentOptions m(doc);
+        m.Load();
+        m.charset = "windows-1251";
+        EXPECT_TRUE(m.AgreeCharsetChange());
+        m.Ok();
+        EXPECT_TRUE(prompts.finished());
+        EXPECT_EQ(doc.GetCharSet(), "windows-1251");
+        EXPECT_EQ(c.read(*holder), "Price \x88") << "the euro of windows-1251";
+        TVeksetEditor(doc).DeleteObject(holder->Id());
     }
 }
 

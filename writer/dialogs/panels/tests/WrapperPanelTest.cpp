@@ -11,6 +11,7 @@
 #include "objects/uMyyMultimedia.h"
 #include "objects/uMyyVisual.h"
 #include "platform/ByteStream.h"
+#include "platform/CodePages.h"
 #include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
@@ -338,6 +339,55 @@ TEST_F(WrapperPanelView, AHostsDocumentNamesTheReferencesAndItsPickAnswersTheBut
     EXPECT_EQ(refs[0]->Description(), "Image reference: Harbour") << "named in the main document";
     panel->SetMainVekset(nullptr);
     EXPECT_EQ(refs[0]->Description(), "Image reference: ");
+}
+
+// The code is the main document's text (its objects' notes and attributes, written into its pages as they stand):
+// in a windows-1251, a windows-1250 and a windows-1252 book, what the host's stream holds reads as that book's
+// letters, and a Russian, a Polish and a Japanese text typed with the keys of its letters is kept as the book's bytes
+// where its code page holds it, or refused as typed with the page's words (the letters, the code page and one that
+// holds them) and nothing changes.
+TEST_F(WrapperPanelView, TextIsTheMainDocumentsLettersOrRefusedAsTyped)
+{
+    const QString euro = QString::fromUtf8("\u20ac "); // a byte of each of the three, not the same one
+    testing_support::DocumentBuilder main;
+    const wrapper::TReferencePick pick;
+    panel->JoinHost(&main.doc, pick);
+    for (const char *charset : {"windows-1251", "windows-1250", "windows-1252"})
+        for (const char *utf8 : {"Мой сад", "Łódź nocą", "東京"}) {
+            SCOPED_TRACE(std::string(charset) + " " + utf8);
+            main.doc.SetCharSet(charset);
+            const plat::TextCodec codec = CodecOf(&main.doc);
+            const QString typed = QString::fromUtf8(utf8);
+            const plat::CodePageText bytes = codec.Encode(typed);
+            const std::string held = codec.Encode(euro).bytes;
+            plat::MemoryStream in(stream(held));
+            panel->LoadFromStream(&in);
+            EXPECT_EQ(CodecOf(&panel->PrivateDocument()).Decode(text()), euro) << "shown as the book's letters";
+            ASSERT_TRUE(testing_support::ShowActive(*panel));
+            caretToEnd();
+            ScriptedPrompter prompts;
+            if (!bytes.ok())
+                prompts.expect({.kind = ScriptedPrompter::Kind::Message});
+            for (const QChar ch : typed) {
+                const auto key = ch == ' ' ? Qt::Key_Space : static_cast<Qt::Key>(ch.toUpper().unicode());
+                QTest::sendKeyEvent(QTest::Click, box(), key, QString(ch),
+                                    ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+                if (!bytes.ok())
+                    break; // each text of the table that is refused is refused at its first letter
+            }
+            EXPECT_TRUE(prompts.finished());
+            if (bytes.ok()) {
+                EXPECT_EQ(saved(), stream(held + bytes.bytes));
+                continue;
+            }
+            ASSERT_EQ(prompts.seen().size(), 1u);
+            const std::string said = prompts.seen().front().text;
+            EXPECT_EQ(said.rfind("This page cannot hold these letters: ", 0), 0u) << said;
+            EXPECT_NE(said.find("Its code page, " + std::string(charset) + ","), std::string::npos) << said;
+            EXPECT_NE(said.find("Nothing was typed."), std::string::npos) << said;
+            EXPECT_EQ(saved(), "(untouched)");
+        }
+    panel->SetMainVekset(nullptr);
 }
 
 // The panel tells its host of a click on the information bar or on the reference bar, not of one on a button.
