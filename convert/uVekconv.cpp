@@ -106,12 +106,11 @@ bool TVekconv::AdoptCodePageFor(const QString &text)
     if (!beyondAscii)
         return false; // plain ASCII reads the same in every code page: the next text may still choose
     mayChooseCodePage_ = false;
-    if (plat::encodeExactly(text, plat::kWesternCodePage).ok())
+    // Where no code page holds every letter, the one keeping the most: the report names the rest.
+    const int keeping = plat::codePageKeepingMost(text);
+    if (keeping == plat::kWesternCodePage)
         return false;
-    const int holding = plat::codePageHolding(text);
-    if (holding == 0)
-        return false;
-    LinkedVekset->SetCharSet(plat::codePageCharsetName(holding));
+    LinkedVekset->SetCharSet(plat::codePageCharsetName(keeping));
     // Pages written in a named character set keep their letters in an export (as opening such a book does).
     Switches().KeepHighChars = true;
     return true;

@@ -81,7 +81,8 @@ public:
     char BookChar(char32_t ch);
     // Before an import fills a new book (never saved, unchanged, no character set): when the Western code page
     // cannot hold Text's letters and another one can, the book takes that one (a Cyrillic page gives
-    // windows-1251). True when the book's character set changed.
+    // windows-1251); where none holds them all, the one keeping the most (a Russian page quoting "café" gives
+    // windows-1251, the report naming "é"). True when the book's character set changed.
     bool AdoptCodePageFor(const QString &text);
     // Whether the import may still choose the book's code page (what AdoptCodePageFor would weigh text for).
     bool MayChooseCodePage() const { return mayChooseCodePage_; }

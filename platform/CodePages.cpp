@@ -206,6 +206,26 @@ int codePageHolding(const QString &text)
     return 0;
 }
 
+int codePageKeepingMost(const QString &text)
+{
+    if (const int whole = encodeExactly(text, kWesternCodePage).ok() ? kWesternCodePage : codePageHolding(text))
+        return whole;
+    const std::u32string letters = text.toStdU32String();
+    int best = kWesternCodePage;
+    std::size_t bestKept = 0;
+    const auto kept = [&letters](int page) {
+        return static_cast<std::size_t>(std::count_if(letters.begin(), letters.end(),
+                                                      [page](char32_t c) { return unicodeToCodePage(c, page) >= 0; }));
+    };
+    bestKept = kept(kWesternCodePage);
+    for (int page = kFirst; page <= kLast; ++page)
+        if (const std::size_t n = kept(page); n > bestKept) {
+            best = page;
+            bestKept = n;
+        }
+    return best;
+}
+
 std::string codePageCharsetName(int codePage)
 {
     return "windows-" + std::to_string(codePage >= kFirst && codePage <= kLast ? codePage : kWesternCodePage);

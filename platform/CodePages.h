@@ -45,6 +45,9 @@ struct CodePageText {
 CodePageText encodeExactly(const QString &text, int codePage);
 // The first of our code pages, 1250 upwards, that holds every character of Text; 0 when none does.
 int codePageHolding(const QString &text);
+// The code page keeping the most characters of Text (each occurrence counts): the first that holds it all when one
+// does, else the one leaving the fewest out, Windows-1252 first and then 1250 upwards among equals.
+int codePageKeepingMost(const QString &text);
 
 // How a user names a code page ("windows-1251") and what it holds ("Cyrillic letters (Russian, Ukrainian, ...)").
 std::string codePageCharsetName(int codePage);

@@ -116,6 +116,12 @@ TEST(CodePages, TextIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(codePageHolding(QString::fromUtf8("Ελλάδα")), 1253);
     EXPECT_EQ(codePageHolding(QString::fromUtf8("ğış")), 1254);
     EXPECT_EQ(codePageHolding(QString::fromUtf8("日本")), 0);
+    // When none holds it all, the one leaving the fewest letters out; Western among equals.
+    EXPECT_EQ(codePageKeepingMost(QString::fromUtf8("Мой сад, café")), 1251) << "é left out, not six letters";
+    EXPECT_EQ(codePageKeepingMost(QString::fromUtf8("café crème à, Мой")), 1252) << "three letters either way";
+    EXPECT_EQ(codePageKeepingMost(QString::fromUtf8("Łódź, Мой сад")), 1251);
+    EXPECT_EQ(codePageKeepingMost(QString::fromUtf8("日本 Tokyo")), 1252);
+    EXPECT_EQ(codePageKeepingMost(QString::fromUtf8("ğış")), 1254) << "one that holds it all is still the first";
     EXPECT_EQ(codePageCharsetName(1251), "windows-1251");
 }
 

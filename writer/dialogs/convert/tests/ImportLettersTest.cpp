@@ -140,6 +140,32 @@ TEST_F(ImportLetters, EveryFormatKeepsRussianInABookThatHoldsItAndNamesItInOneTh
         }
 }
 
+// A Russian page quoting French: no code page holds both. A new book takes the one that keeps the most letters
+// (windows-1251, leaving "é" and "è" out, where Western would leave out every Russian letter) and the report names
+// the two it left out.
+TEST_F(ImportLetters, ANewBookTakesTheCodePageKeepingTheMostLettersWhenNoneHoldsThemAll)
+{
+    const std::string page = std::string(kText) + "Café crème.\r\n";
+    for (const char *name : {"notes.txt", "page.htm"}) {
+        SCOPED_TRACE(name);
+        makeBook(Book::New);
+        const std::size_t promptsBefore = prompts.seen().size();
+        prompts.expect({});
+        TFimpModel m(host());
+        m.AddImportFile(file(name, std::string(name) == "page.htm"
+                                       ? "<html><head><meta charset=\"utf-8\"></head><body><p>" + page + "</p></body></html>"
+                                       : page));
+        m.Options.SplitByHeadings = false;
+        ASSERT_TRUE(m.BOkClick());
+        EXPECT_EQ(doc.GetCharSet(), "windows-1251");
+        EXPECT_TRUE(shown().contains(QStringLiteral("Лук, ёж и «роза»."))) << shown().toStdString();
+        ASSERT_EQ(prompts.seen().size(), promptsBefore + 1);
+        const QString report = QString::fromStdString(prompts.seen().back().text);
+        EXPECT_TRUE(report.contains(QStringLiteral("cannot hold these letters: é è."))) << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("2 letters were written as \"?\""))) << report.toStdString();
+    }
+}
+
 // Japanese in Shift-JIS bytes ("東京"), as a word processor writes it, with a pair broken off by the paragraph's end:
 // none of the books' code pages holds a letter of it, so every book, a new one too, keeps its code page, the report
 // names the letters and the replacement character of the broken pair, and a paste of it is refused whole.
