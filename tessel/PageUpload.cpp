@@ -1,6 +1,7 @@
 #include "tessel/PageUpload.h"
 
 #include "camera/profiles/CertificateTrust.h"
+#include "camera/profiles/ProfileText.h"
 #include "platform/Prompter.h"
 #include "platform/Timer.h"
 
@@ -247,8 +248,9 @@ void TPageUpload::requestFailed(const cam::TFtpRequestDone &done)
             quitFtpSession(TUploadEnd::Cancelled, kCancelled);
             return;
         }
-        const std::optional<std::string> folder = plat::prompter().input(
-            {"Folder Not Found", "Current Dir is " + client_.DirResult(), target_.Folder, false});
+        // The folder goes to the server in the code page the wizard's folder box keeps.
+        const std::optional<std::string> folder = cam::AskProfileText(
+            {"Folder Not Found", "Current Dir is " + client_.DirResult(), target_.Folder, false}, "This name");
         if (!running_)
             return;
         if (!folder) {

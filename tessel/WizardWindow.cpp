@@ -74,11 +74,7 @@ void OnEdit(QWidget *owner, QLineEdit *edit, const std::function<void(const std:
     }
     plat::TypedText *watch = plat::TypedText::Watch(
         edit, [] { return cam::ProfileCodec().CodePage(); },
-        [](const QString &lacking) {
-            plat::prompter().message({.text = cam::ProfileRefusal("This name", lacking) + " They were not typed.",
-                                      .icon = plat::MsgIcon::Warning,
-                                      .utf8 = true});
-        });
+        [](const QString &lacking) { cam::ShowLettersRefused(lacking, "They were not typed.", "This name"); });
     QObject::connect(watch, &plat::TypedText::Edited, owner, onEdit);
 }
 

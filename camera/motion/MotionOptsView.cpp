@@ -330,7 +330,8 @@ void TMotionOptsFrm::SendTestMail()
 
 void TMotionOptsFrm::reject()
 {
-    if (mode_ == kWizardMode &&
+    // A program ending from outside (SIGTERM) leaves the wizard unfinished as a Yes would: nobody is there to answer.
+    if (mode_ == kWizardMode && !plat::EndAskedFromOutside() &&
         plat::prompter().message({windowTitle().toStdString(), TMotionWizard::CancelQuestion(), plat::MsgIcon::Question,
                                   plat::MsgButtons::YesNo}) != plat::IdYes)
         return;

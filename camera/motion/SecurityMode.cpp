@@ -39,7 +39,10 @@ std::string ArmingText(int seconds)
 std::optional<std::string> AskUntilGiven(const std::string &caption)
 {
     while (true) {
-        std::optional<std::string> answer = plat::prompter().input({caption, "Please select the " + caption, ""});
+        // The answer goes into the mail as typed: the alert's settings and the mail keep UTF-8.
+        plat::InputRequest ask{caption, "Please select the " + caption, ""};
+        ask.utf8 = true;
+        std::optional<std::string> answer = plat::prompter().input(ask);
         if (!answer || !answer->empty())
             return answer;
     }

@@ -239,9 +239,7 @@ bool TUploadOptions::ChooseCaFile()
     // A file whose path the code page cannot hold is refused aloud: kept as other letters it would name no file.
     const plat::CodePageText kept = ProfileBytes(QString::fromStdString(chosen.front()));
     if (!kept.ok()) {
-        plat::prompter().message({.text = ProfileRefusal("The profile", kept.lacking) + " The file was not chosen.",
-                                  .icon = plat::MsgIcon::Warning,
-                                  .utf8 = true});
+        ShowLettersRefused(kept.lacking, "The file was not chosen.");
         return false;
     }
     if (kept.bytes == stored)
@@ -264,14 +262,15 @@ bool TUploadOptions::NewServer()
 {
     std::string name;
     while (name.empty()) {
-        const auto answer = plat::prompter().input({"New Server", "Select a new server name", ""});
+        // The name is a line of the profile's server list: a letter its code page lacks is refused as typed.
+        const std::optional<std::string> answer = AskProfileText({"New Server", "Select a new server name", ""});
         if (!answer)
             return false;
         name = Trimmed(*answer);
     }
-    const QString wanted = QString::fromStdString(name);
+    const QString wanted = ProfileText(name);
     for (const std::string &existing : ServerNames)
-        if (QString::fromStdString(existing).compare(wanted, Qt::CaseInsensitive) == 0) {
+        if (ProfileText(existing).compare(wanted, Qt::CaseInsensitive) == 0) {
             plat::prompter().message({"", "\"" + name + "\" already is a listed name. Please select a different name.",
                                       plat::MsgIcon::Information, plat::MsgButtons::Ok});
             return false;

@@ -92,14 +92,6 @@ QString BoxText(const QWidget *edit, std::string_view kept)
     return IsLocalNameBox(edit) ? LocalNameText(kept) : ProfileText(kept);
 }
 
-void ShowLettersRefused(const QString &lacking, std::string_view outcome)
-{
-    // The letters are named as they were typed: the words are UTF-8.
-    plat::prompter().message({.text = ProfileRefusal("The profile", lacking) + " " + std::string(outcome),
-                              .icon = plat::MsgIcon::Warning,
-                              .utf8 = true});
-}
-
 void KeepTypedText(QLineEdit *edit, std::function<void(const std::string &kept)> store)
 {
     plat::TypedText *watch = plat::TypedText::Watch(

@@ -3,6 +3,7 @@
 // picture centred in its scroll box, and the text of an edit or a memo.
 #pragma once
 
+#include "camera/profiles/ProfileText.h"
 #include "platform/CodePages.h"
 
 #include <QPointer>
@@ -44,9 +45,6 @@ QString BoxText(const QWidget *edit, std::string_view kept);
 // platform/TypedText.h): every change the code page holds goes to Store as its kept form; an edit with a letter it
 // lacks is taken back at once and the user is told ("... They were not typed.").
 void KeepTypedText(QLineEdit *edit, std::function<void(const std::string &kept)> store);
-// Tells the user that a box refused letters the profile cannot hold ("The profile cannot hold these letters: ...")
-// and what became of the change (Outcome).
-void ShowLettersRefused(const QString &lacking, std::string_view outcome = "Nothing was changed.");
 
 // "OK" (the default button, accepting) and "Cancel" (rejecting) at the end of a dialog's layout; returns OK.
 QPushButton *AddOkCancelButtons(QDialog *dialog, QBoxLayout *layout, QPushButton **cancel);

@@ -25,6 +25,28 @@ std::string ProfileRefusal(std::string_view holder, const QString &lacking)
     return ProfileCodec().Refusal(holder, lacking);
 }
 
+void ShowLettersRefused(const QString &lacking, std::string_view outcome, std::string_view holder)
+{
+    // The letters are named as they were typed: the words are UTF-8.
+    plat::prompter().message({.text = ProfileRefusal(holder, lacking) + " " + std::string(outcome),
+                              .icon = plat::MsgIcon::Warning,
+                              .utf8 = true});
+}
+
+std::optional<std::string> AskProfileText(plat::InputRequest request, std::string_view holder)
+{
+    request.utf8 = true;
+    const std::optional<std::string> typed = plat::prompter().input(request);
+    if (!typed)
+        return std::nullopt;
+    plat::CodePageText kept = ProfileBytes(QString::fromStdString(*typed));
+    if (!kept.ok()) {
+        ShowLettersRefused(kept.lacking, "Nothing was changed.", holder);
+        return std::nullopt;
+    }
+    return std::move(kept.bytes);
+}
+
 QString LocalNameText(std::string_view stored)
 {
     return QString::fromUtf8(stored.data(), static_cast<qsizetype>(stored.size()));

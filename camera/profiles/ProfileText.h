@@ -8,8 +8,10 @@
 #pragma once
 
 #include "platform/CodePages.h"
+#include "platform/Prompter.h"
 
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,15 @@ plat::CodePageText ProfileBytes(const QString &text);
 // The words that refuse Lacking letters: "<Holder> cannot hold these letters: Ł ź.\nIts code page, windows-1252,
 // holds only ...". The same words in the dialogs and over the bus.
 std::string ProfileRefusal(std::string_view holder, const QString &lacking);
+// Tells the user that letters the profile's code page cannot hold were refused ("<Holder> cannot hold these letters:
+// ...") and what became of the change (Outcome).
+void ShowLettersRefused(const QString &lacking, std::string_view outcome = "Nothing was changed.",
+                        std::string_view holder = "The profile");
+// The answer to an input box whose text the profile keeps (a server's name, a folder on the server), taken as typed
+// and given in the profile's bytes; the box shows Request's value, kept bytes, as the user reads them. An answer
+// with letters the code page lacks is refused aloud ("<Holder> cannot hold ... Nothing was changed.") and gives
+// nothing, as Cancel does.
+std::optional<std::string> AskProfileText(plat::InputRequest request, std::string_view holder = "The profile");
 
 // A name of this computer (a folder, a file, the capture device) as kept, and back.
 QString LocalNameText(std::string_view stored);

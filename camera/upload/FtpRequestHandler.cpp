@@ -4,6 +4,7 @@
 #include "camera/upload/FtpNames.h"
 #include "camera/profiles/FtpServerList.h"
 #include "camera/profiles/ImagXUtils.h"
+#include "camera/profiles/ProfileText.h"
 #include "camera/profiles/uEventsList.h"
 #include "platform/DelphiMath.h"
 #include "platform/Prompter.h"
@@ -336,7 +337,7 @@ void TFtpRequestHandler::Failed(const TFtpRequestDone &done)
                    (done.Request == TFtpRequest::Connect || done.Request == TFtpRequest::Open)) {
             AddToEventsList({"Upload Info:" + message, "Please enter the name of your upload server"});
             Prompt([this] {
-                const std::optional<std::string> host = plat::prompter().input(
+                const std::optional<std::string> host = AskProfileText(
                     {"Host Server Not Found", "Please enter the name of your upload server", Client.HostName});
                 if (!host) {
                     Cancelled();
@@ -391,7 +392,7 @@ void TFtpRequestHandler::AskFolder(const std::string &root)
     }
     std::optional<std::string> folder;
     do {
-        folder = plat::prompter().input({"Folder Not Found", "Root is " + root, Client.HostDirName});
+        folder = AskProfileText({"Folder Not Found", "Root is " + root, Client.HostDirName});
     } while (folder && folder->empty());
     if (!folder) {
         Cancelled();

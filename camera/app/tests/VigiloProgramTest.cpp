@@ -30,6 +30,7 @@
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "testing/OversizedStore.h"
+#include "testing/RealPrompts.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 #include "testing/WidgetEvents.h"
@@ -46,6 +47,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QComboBox>
 #include <QTabWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -246,6 +248,57 @@ TEST_F(VigiloProgram, TypedTextsAreKeptAsTypedOrRefusedWithTheLettersNamed)
     EXPECT_EQ(CaptionText(reread), QString::fromUtf8("Café crème à Noël €"));
     EXPECT_EQ(reread.GrabFileName, "東京 cam.jpg");
     EXPECT_EQ(reread.FTPDirectory(), "/\xe9t\xe9");
+}
+
+// A new server's name, typed into the box FTP Settings' New button asks with, is a line of the profile's server
+// list: it is kept as typed where the profile's code page holds it, or refused with the letters named and the list
+// left as it was (it used to become "??????" without a word). The program's own boxes, answered with real keys.
+TEST_F(VigiloProgram, ANewServersNameIsKeptAsTypedOrRefusedWithTheLettersNamed)
+{
+    prompts.reset(); // the program's own prompter: its real boxes
+    const struct {
+        const char *typed;
+        const char *lacking; // nothing: kept
+    } cases[] = {{"Сервер", "С е р в"}, {"Łódź", "Ł ź"}, {"東京", "東 京"}, {"Café", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        testing_support::RealPrompts answers({QString::fromUtf8(c.typed)});
+        QStringList listed;
+        vigilo_test::EditFtpSettings(*window, [&](TUploadOptionsFrm &page) {
+            for (QWidget *w = page.btnNew->parentWidget(); w; w = w->parentWidget())
+                if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+                    vigilo_test::ShowTabOf(*tabs, page.btnNew);
+                    break;
+                }
+            QTest::mouseClick(page.btnNew, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return answers.typedAll() && !answers.seen().empty(); }, 20000));
+            for (int i = 0; i < page.cbFTPServerList->count(); ++i)
+                listed << page.cbFTPServerList->itemText(i);
+        });
+        const std::vector<std::string> said = answers.messages();
+        std::vector<std::string> lines = CurrentProfile().FTPServerList;
+        const bool blockKept =
+            std::find(lines.begin(), lines.end(), "<" + ProfileBytes(QString::fromUtf8(c.typed)).bytes + ">") !=
+            lines.end();
+        if (c.lacking) {
+            ASSERT_EQ(said.size(), 1u) << answers.said();
+            EXPECT_TRUE(said[0].starts_with("The profile cannot hold these letters: " + std::string(c.lacking) + "."))
+                << said[0];
+            EXPECT_TRUE(said[0].ends_with(" Nothing was changed.")) << said[0];
+            EXPECT_EQ(listed, QStringList{"Default"});
+            for (const std::string &line : lines)
+                EXPECT_EQ(line.find('?'), std::string::npos) << line;
+        } else {
+            EXPECT_TRUE(said.empty()) << answers.said();
+            EXPECT_TRUE(listed.contains(QString::fromUtf8(c.typed))) << listed.join(", ").toStdString();
+            EXPECT_TRUE(blockKept);
+        }
+    }
+    // Read back from the file as the list shows it.
+    SaveCurrentProfile();
+    ASSERT_TRUE(OpenUserProfileFile(CurrentProfile().FileName()));
+    const std::vector<std::string> &reread = CurrentProfile().FTPServerList;
+    EXPECT_NE(std::find(reread.begin(), reread.end(), "<Caf\xe9>"), reread.end());
 }
 
 TEST_F(VigiloProgram, TheCameraChoiceListsTheCameras)

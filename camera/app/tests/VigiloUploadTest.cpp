@@ -1,5 +1,7 @@
 // The window against a pyftpdlib server on 127.0.0.1: Upload Now goes through the pipeline and the upload machine
-// to the server under the profile's name; an interval upload keeps its connection, and closing the window ends it.
+// to the server under the profile's name; an interval upload keeps its connection, and closing the window ends it;
+// a folder the server lacks is asked for again.
+#include "camera/app/VigiloProgram.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/app/tests/VigiloDriving.h"
 
@@ -8,9 +10,12 @@
 #include "camera/profiles/FtpServerList.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "testing/FtpTestServer.h"
+#include "testing/RealPrompts.h"
 #include "testing/ScriptedPrompter.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
 #include <QDir>
 #include <QImage>
 #include <QTest>
@@ -94,4 +99,50 @@ TEST(VigiloUpload, AFailedStoreLeavesNoTemporaryFileOnTheServer)
     EXPECT_NE(std::find(stor, v.end(), "DELE"), v.end());
     EXPECT_EQ(QDir(server.root()).entryList(QDir::Files), QStringList{});
     EXPECT_TRUE(camera_test::AnyLineContains("Insufficient storage space")) << camera_test::EventLines();
+}
+
+// The server lacks the profile's folder and the user, asked whether to make it, says No and types another into the
+// program's own "Folder Not Found" box, with real keys: a folder the profile's code page cannot hold is refused with
+// the letters named, the upload stops and the profile keeps its folder (it used to become "/?ód?" without a word and
+// be asked for on the server); one it holds is kept and the picture goes there.
+TEST(VigiloUpload, AFolderTypedForAMissingOneIsKeptAsTypedOrRefusedWithTheLettersNamed)
+{
+    FtpTestServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(error, {{"cam", "secret"}})) << error;
+    ASSERT_TRUE(QDir(server.root()).mkdir("pictures"));
+    InstallVigiloProgram(plat::services(), true);
+    TUserProfile &p = camera_test::UploadToLoopback(server.port());
+    TVigiloWindow window({"/nowizard"});
+    ASSERT_TRUE(vigilo_test::ShowAndStart(window));
+    const struct {
+        const char *typed;
+        const char *lacking; // nothing: kept
+        std::string folder;  // the profile's afterwards
+    } cases[] = {{"/Łódź", "Ł ź", "/missing"}, {"/pictures", nullptr, "/pictures"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        p.SetFTPDirectory("/missing");
+        testing_support::RealPrompts answers({QString::fromUtf8(c.typed)});
+        answers.reply = [](const std::string &text) {
+            return text.ends_with("Do you want to create it?") ? QMessageBox::No : QMessageBox::NoButton;
+        };
+        window.Action("actToolsUploadCapture")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return answers.typedAll() && !window.Handler.Uploading() && !QApplication::activeModalWidget(); },
+            20000))
+            << answers.said();
+        const std::vector<std::string> said = answers.messages();
+        EXPECT_EQ(p.FTPDirectory(), c.folder);
+        if (c.lacking) {
+            ASSERT_EQ(said.size(), 2u) << answers.said();
+            EXPECT_TRUE(said[1].starts_with("The profile cannot hold these letters: " + std::string(c.lacking) + "."))
+                << said[1];
+            EXPECT_TRUE(said[1].ends_with(" Nothing was changed.")) << said[1];
+        } else {
+            EXPECT_EQ(said.size(), 1u) << answers.said();
+            EXPECT_TRUE(QFile::exists(server.root() + "/pictures/webcam.jpg"));
+        }
+    }
+    window.close();
 }

@@ -97,10 +97,14 @@ TEST(VigiloWizards, TheSetupWizardsPortIsKeptForTheServerAndTheUploadReachesIt)
                 EXPECT_TRUE(wizard.txtFTPPort->hasFocus());
             }
             Retype(wizard.txtFTPPort, QString::fromStdString(port));
+            // Tab goes from box to box: the texts between them, links and all, take no keys (a folder or a
+            // password typed after a Tab was lost in a text that showed no focus).
+            EXPECT_EQ(QApplication::focusWidget(), wizard.txtFTPDirectory);
             Click(wizard.btnNext);
             ASSERT_TRUE(wizard.Page(2)->isVisible());
             Retype(wizard.txtFTPUserName, "cam");
-            Retype(wizard.txtFTPPassword, "secret");
+            ASSERT_EQ(QApplication::focusWidget(), wizard.txtFTPPassword);
+            QTest::keyClicks(wizard.txtFTPPassword, "secret");
             for (int step = 2; step <= kWizardLastStep; ++step)
                 Click(wizard.btnNext); // the connection, the camera, the last page, Finish
         },
