@@ -430,11 +430,14 @@ void TRtfHeader::readStyleSheet(Cursor &c)
             SkipGroup(c, 1);
             ReadControlWords(c, list);
         }
-        // The name's letters, in its font's code page as the body's text (a byte of a font of none of ours taken as
-        // Windows-1252, the RTF default).
+        // The name's letters, in its font's code page as the body's text. A name is shown in the program's own
+        // font, never in a symbol font's pictures: an entry in one (our own export writes such entries) has its
+        // name in the document's code page, and in Windows-1252, the RTF default, where that is none of ours.
         const int font = ParamOf("f", list);
-        const int codePage = BytesCodePage(font >= 0 ? font : -1);
-        const std::u32string name = ReadLetters(c, StandIns, codePage ? codePage : plat::kWesternCodePage);
+        int codePage = BytesCodePage(font >= 0 ? font : -1);
+        if (codePage == 0)
+            codePage = codePage_ ? codePage_ : plat::kWesternCodePage;
+        const std::u32string name = ReadLetters(c, StandIns, codePage);
         style.Name = QString::fromStdU32String(trimmed(cutAtSemicolon(name)).substr(0, 32));
         if (style.Name.isEmpty())
             style.Name = QStringLiteral("Normal");

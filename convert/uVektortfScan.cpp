@@ -263,12 +263,12 @@ struct BookTextOut {
 
 struct LettersOut {
     std::u32string letters;
-    void Letter(char32_t ch) { letters += ch; }
-    void Byte(char b)
+    void Letter(char32_t ch)
     {
-        if (b != '\0')
-            letters += plat::codePageToUnicode(static_cast<unsigned char>(b), plat::kWesternCodePage);
+        if (ch != 0) // as a book's text drops a zero byte
+            letters += ch;
     }
+    void Byte(char b) { Letter(plat::codePageToUnicode(static_cast<unsigned char>(b), plat::kWesternCodePage)); }
     void Text(std::string_view words)
     {
         for (const char b : words)

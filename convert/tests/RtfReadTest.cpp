@@ -176,6 +176,8 @@ TEST(RtfHeader, StyleNamesAreLettersOfTheirFontsCodePage)
          "{\\rtf1\\ansi\\uc2{\\stylesheet{\\s1 \\u26481\\'93\\'8c\\u20140\\'8b\\'9e 1;}}}", U"東京 1"},
         {"Shift-JIS pairs, one broken off by the name's end",
          "{\\rtf1{\\fonttbl{\\f2\\fcharset128 Mincho;}}{\\stylesheet{\\s1\\f2 \\'8c\\'a9\\'8fo\\'8f;}}}", U"見出\uFFFD"},
+        {"an entry in a symbol font: the document's code page",
+         "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset2 Symbol;}}{\\stylesheet{\\s1\\f0 \\'cc\\'ee\\'e9;}}}", U"Мой"},
         {"a code page none of ours is: Windows-1252", "{\\rtf1\\mac{\\stylesheet{\\s1 caf\\'e9;}}}", U"café"},
         {"signs the tagged text escapes", "{\\rtf1{\\stylesheet{\\s1 Q&A <1>;}}}", U"Q&A <1>"},
     };
