@@ -250,6 +250,32 @@ TEST_F(ImportLetters, StyleNamesKeepTheirLettersOrAreKeptUnderANameTheBookHoldsA
         }
 }
 
+// Text and style names beyond the book in one file: one report names their letters once each and what became of
+// both; the renamed styles, each unique, are named up to five and counted past that.
+TEST_F(ImportLetters, OneReportNamesTheLettersOfTheTextAndOfTheStyleNames)
+{
+    std::string sheet;
+    for (int i = 1; i <= 7; ++i) // "Сад" seven times, each of a look of its own
+        sheet += "{\\s" + std::to_string(i) + "\\f0\\fs" + std::to_string(20 + 2 * i) + " \\'d1\\'e0\\'e4;}";
+    const std::string both = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}{\\stylesheet{\\s0\\f0 Normal;}" +
+                             sheet + "}\\pard\\s1\\f0 \\'cc\\'ee\\'e9 \\'f1\\'e0\\'e4\\par}";
+    makeBook(Book::Western);
+    prompts.expect({});
+    TFimpModel m(host());
+    m.AddImportFile(file("both.rtf", both));
+    m.Options.SplitByHeadings = false;
+    ASSERT_TRUE(m.BOkClick());
+    ASSERT_EQ(prompts.seen().size(), 1u);
+    const std::string report = prompts.seen().back().text;
+    EXPECT_NE(report.find("cannot hold these letters: М о й с а д С.\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("The import left them out: 6 letters were written as \"?\". 7 styles named with them were "
+                          "kept under names it holds, \"_\" for each letter left out: \"Сад\" as \"___\", \"Сад\" as "
+                          "\"___ 1\", \"Сад\" as \"___ 2\", \"Сад\" as \"___ 3\", \"Сад\" as \"___ 4\" and 2 more."),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("windows-1251"), std::string::npos) << "the character set that would hold them";
+}
+
 // A paste brings the writing program's whole style sheet (a Russian word processor's "Обычный" whatever the text):
 // its names are not what the user pastes, so they refuse nothing; a style the book lacks letters of is kept under
 // the name it holds.
