@@ -73,6 +73,8 @@ void TVekconv::ForgetLacking()
 {
     LackingLetters.clear();
     LackingCount = 0;
+    RenamedStyles.clear();
+    StyleNameLetters.clear();
     mayChooseCodePage_ = LinkedVekset && LinkedVekset->VekFileName().empty() && !LinkedVekset->Modified &&
                          LinkedVekset->GetCharSet().empty();
 }
@@ -116,13 +118,52 @@ bool TVekconv::AdoptCodePageFor(const QString &text)
     return true;
 }
 
+namespace {
+
+// Each letter of Letters that Into lacks, appended once.
+void addLetters(QString &into, const QString &letters)
+{
+    for (const char32_t ch : letters.toUcs4())
+        if (const QString letter = QString::fromUcs4(&ch, 1); !into.contains(letter))
+            into += letter;
+}
+
+} // namespace
+
+void TVekconv::NoteRenamedStyle(const QString &read, const QString &lacking, const QString &kept)
+{
+    RenamedStyles.push_back({read, kept});
+    addLetters(StyleNameLetters, lacking);
+}
+
 std::string TVekconv::LackingReport() const
 {
-    if (LackingLetters.isEmpty())
+    QString letters = LackingLetters;
+    addLetters(letters, StyleNameLetters);
+    if (letters.isEmpty())
         return {};
-    const std::string times = LackingCount == 1 ? "1 letter was" : std::to_string(LackingCount) + " letters were";
-    return LettersRefusal(CodePageOf(LinkedVekset), "This hypertext", LackingLetters,
-                          "The import left them out: " + times + " written as \"?\".");
+    std::string outcome;
+    if (!LackingLetters.isEmpty()) {
+        const std::string times =
+            LackingCount == 1 ? "1 letter was" : std::to_string(LackingCount) + " letters were";
+        outcome = "The import left them out: " + times + " written as \"?\".";
+    }
+    if (!RenamedStyles.empty()) {
+        // A style sheet may hold thousands of entries: the first few name the rest.
+        constexpr std::size_t kNamed = 5;
+        const std::size_t n = RenamedStyles.size();
+        std::string names;
+        for (std::size_t i = 0; i < std::min(n, kNamed); ++i)
+            names += (i ? ", \"" : "\"") + RenamedStyles[i].Read.toStdString() + "\" as \"" +
+                     RenamedStyles[i].Kept.toStdString() + "\"";
+        if (n > kNamed)
+            names += " and " + std::to_string(n - kNamed) + " more";
+        outcome += std::string(outcome.empty() ? "" : " ") +
+                   (n == 1 ? "1 style named with them was kept under a name it holds"
+                           : std::to_string(n) + " styles named with them were kept under names it holds") +
+                   ", \"_\" for each letter left out: " + names + ".";
+    }
+    return LettersRefusal(CodePageOf(LinkedVekset), "This hypertext", letters, outcome);
 }
 
 TVekoggetto *TVekconv::ResolveId(std::int32_t id) const

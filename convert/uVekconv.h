@@ -84,9 +84,18 @@ public:
     // windows-1251); where none holds them all, the one keeping the most (a Russian page quoting "café" gives
     // windows-1251, the report naming "é"). True when the book's character set changed.
     bool AdoptCodePageFor(const QString &text);
+    // Styles an import kept under another name, the book lacking letters of their own: the name read and the name
+    // kept, as the book shows it; and those letters, each once in the order met. ForgetLacking empties them too.
+    struct RenamedStyle {
+        QString Read, Kept;
+    };
+    std::vector<RenamedStyle> RenamedStyles;
+    QString StyleNameLetters;
+    void NoteRenamedStyle(const QString &read, const QString &lacking, const QString &kept);
     // Whether the import may still choose the book's code page (what AdoptCodePageFor would weigh text for).
     bool MayChooseCodePage() const { return mayChooseCodePage_; }
-    // The import's report on letters left out, in the words every holder of text uses; empty when none was.
+    // The import's report on letters left out of its text and style names, in the words every holder of text uses;
+    // empty when none was.
     std::string LackingReport() const;
 
     // Makes and registers the page an import fills, with the import's background.

@@ -85,17 +85,17 @@ void appendInt32(std::string &out, std::int32_t v)
         out += static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
 }
 
-std::string cutAtSemicolon(std::string text)
+template <class Text> Text cutAtSemicolon(Text text)
 {
-    if (const auto semi = text.find(';'); semi != std::string::npos)
+    if (const auto semi = text.find(';'); semi != Text::npos)
         text.resize(semi);
     return text;
 }
 
-std::string trimmed(const std::string &text)
+template <class Text> Text trimmed(const Text &text)
 {
     const auto from = text.find_first_not_of(' ');
-    if (from == std::string::npos)
+    if (from == Text::npos)
         return {};
     return text.substr(from, text.find_last_not_of(' ') - from + 1);
 }
@@ -209,10 +209,10 @@ int TRtfHeader::StyleSlot(int rtfNumber) const
     return at == styleOfRtfNumber_.end() ? 0 : StyleMap[at->second].second;
 }
 
-std::string TRtfHeader::StyleName(int slot) const
+QString TRtfHeader::StyleName(int slot) const
 {
     const auto at = styleOfSlot_.find(slot);
-    return at == styleOfSlot_.end() ? std::string() : Styles[at->second].Name;
+    return at == styleOfSlot_.end() ? QString() : Styles[at->second].Name;
 }
 
 const TRtfState &TRtfHeader::StyleAttributes(int slot) const
@@ -348,7 +348,7 @@ bool TRtfHeader::Read(Cursor &c)
     }
     if (Styles.empty()) {
         TRtfStyle normal;
-        normal.Name = "Normal";
+        normal.Name = QStringLiteral("Normal");
         addStyle(std::move(normal));
     }
     return true;
@@ -430,10 +430,17 @@ void TRtfHeader::readStyleSheet(Cursor &c)
             SkipGroup(c, 1);
             ReadControlWords(c, list);
         }
-        int counter = 0;
-        style.Name = trimmed(cutAtSemicolon(ReadText(c, counter))).substr(0, 32);
-        if (style.Name.empty())
-            style.Name = "Normal";
+        // The name's letters, in its font's code page as the body's text. A name is shown in the program's own
+        // font, never in a symbol font's pictures: an entry in one (our own export writes such entries) has its
+        // name in the document's code page, and in Windows-1252, the RTF default, where that is none of ours.
+        const int font = ParamOf("f", list);
+        int codePage = BytesCodePage(font >= 0 ? font : -1);
+        if (codePage == 0)
+            codePage = codePage_ ? codePage_ : plat::kWesternCodePage;
+        const std::u32string name = ReadLetters(c, StandIns, codePage);
+        style.Name = QString::fromStdU32String(trimmed(cutAtSemicolon(name)).substr(0, 32));
+        if (style.Name.isEmpty())
+            style.Name = QStringLiteral("Normal");
         if (const int base = ParamOf("sbasedon", list); base >= 0)
             style.Attributes = StyleAttributes(StyleSlot(base));
         ApplyFormatWords(style.Attributes, list, true);
@@ -656,7 +663,7 @@ void TRtfPage::emitTag(bool paragraph)
             if (imp_.ContentsPage)
                 pageData(*imp_.ContentsPage) = "<Z S0 >Contents<Z S0 >";
         }
-        const std::string name = plat::lowerCase(header_.StyleName(s.StyleSlot));
+        const std::string name = header_.StyleName(s.StyleSlot).toLower().toStdString();
         if (imp_.ContentsPage && name.starts_with("heading")) {
             int level = o.MaxHeadingLevel + 1;
             if (name.size() > 8 && std::isdigit(static_cast<unsigned char>(name[8])))
@@ -1399,7 +1406,22 @@ int RegisterRtfStyle(TVekset &document, const TRtfStyle &style)
     return RegisterRtfStyle(styles, style);
 }
 
-int RegisterRtfStyle(TVekStyleIndex &styles, const TRtfStyle &style)
+namespace {
+
+// A name in a code page: its bytes, or, where the code page lacks letters of it, "_" for each of those.
+std::string heldName(const QString &name, int codePage)
+{
+    std::string bytes;
+    for (const char32_t ch : name.toUcs4()) {
+        const int byte = plat::unicodeToCodePage(ch, codePage);
+        bytes += byte < 0 ? '_' : static_cast<char>(byte);
+    }
+    return bytes;
+}
+
+} // namespace
+
+int RegisterRtfStyle(TVekStyleIndex &styles, const TRtfStyle &style, TVekconv *report)
 {
     using vek::StyleLength;
     const TRtfState &a = style.Attributes;
@@ -1429,27 +1451,36 @@ int RegisterRtfStyle(TVekStyleIndex &styles, const TRtfStyle &style)
     r.SetAttrP(u8(a.ParaByte));
     r.SetVertPos(u8(a.Position));
 
+    const plat::TextCodec codec = CodecOf(&styles.Document());
+    const plat::CodePageText held = codec.Encode(style.Name);
+    const std::string name = held.ok() ? held.bytes : heldName(style.Name, codec.CodePage());
     TVekoggetto *found = styles.FindEqualStyle(*object);
-    if (plat::lowerCase(style.Name).starts_with("heading") && found &&
-        plat::lowerCase(found->DisplayName()) != plat::lowerCase(style.Name))
-        found = styles.StyleByName(style.Name);
+    if (style.Name.startsWith(QLatin1String("heading"), Qt::CaseInsensitive) && found &&
+        plat::lowerCase(found->DisplayName()) != plat::lowerCase(name))
+        found = styles.StyleByName(name);
     if (found)
         return static_cast<int>(found->Number);
-    if (!style.Name.empty())
-        object->SetName(styles.UniqueStyleName(style.Name).substr(0, vek::Style::NameMax));
+    if (!name.empty())
+        object->SetName(styles.UniqueStyleName(name).substr(0, vek::Style::NameMax));
     TVekoggetto *registered = styles.Register(std::move(object));
-    return registered ? static_cast<int>(registered->Number) : 0;
+    if (!registered)
+        return 0;
+    if (!held.ok() && report)
+        report->NoteRenamedStyle(style.Name, held.lacking, DisplayText(*registered));
+    return static_cast<int>(registered->Number);
 }
 
 namespace {
 
-void registerStylesIn(TRtfHeader &h, TVekset *document)
+// Report: the converter whose report names the styles kept under other names (nil: none does).
+void registerStylesIn(TRtfHeader &h, TVekset *document, TVekconv *report)
 {
     if (document && !h.RegisterStyle)
-        h.RegisterStyle = [document, styles = std::shared_ptr<TVekStyleIndex>()](const TRtfStyle &s) mutable {
+        h.RegisterStyle = [document, report,
+                           styles = std::shared_ptr<TVekStyleIndex>()](const TRtfStyle &s) mutable {
             if (!styles) // when the style sheet is read, not before
                 styles = std::make_shared<TVekStyleIndex>(*document);
-            return RegisterRtfStyle(*styles, s);
+            return RegisterRtfStyle(*styles, s, report);
         };
 }
 
@@ -1460,7 +1491,7 @@ bool RtfToTaggedText(std::string_view rtfText, std::string &text, int *paragraph
 {
     TRtfHeader own;
     TRtfHeader &h = header ? *header : own;
-    registerStylesIn(h, import ? import->Document : document);
+    registerStylesIn(h, import ? import->Document : document, import ? import->Converter : nullptr);
     Cursor c{rtfText, 0};
     if (!h.Read(c))
         return false;
@@ -1511,15 +1542,25 @@ QString RtfLettersOf(std::string_view rtf)
 {
     QString letters;
     std::unordered_set<char32_t> met;
-    // Without a document the reader registers no style, picture or table: only the letters are gathered.
-    TRtfImp reader(nullptr, nullptr, true);
-    reader.Letter = [&](char32_t ch) {
+    const auto meet = [&](char32_t ch) {
         if (ch >= 0x80 && met.insert(ch).second)
             letters += QString::fromUcs4(&ch, 1);
+    };
+    // Without a document the reader registers no style, picture or table: only the letters are gathered, the
+    // style names' as the style sheet is read, before the body's.
+    TRtfHeader header;
+    header.RegisterStyle = [&](const TRtfStyle &s) {
+        for (const char32_t ch : s.Name.toUcs4())
+            meet(ch);
+        return static_cast<int>(header.Styles.size());
+    };
+    TRtfImp reader(nullptr, nullptr, true);
+    reader.Letter = [&](char32_t ch) {
+        meet(ch);
         return '?';
     };
     std::string text;
-    RtfToTaggedText(rtf, text, nullptr, nullptr, nullptr, &reader);
+    RtfToTaggedText(rtf, text, nullptr, &header, nullptr, &reader);
     return letters;
 }
 
@@ -1565,7 +1606,7 @@ int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, b
             converter.AdoptCodePageFor(RtfLettersOf(rtfText));
 
         TRtfHeader header;
-        registerStylesIn(header, converter.LinkedVekset);
+        registerStylesIn(header, converter.LinkedVekset, &converter);
         Cursor c{rtfText, 0};
         if (!header.Read(c))
             break; // not RTF: the import ends here

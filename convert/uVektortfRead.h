@@ -73,10 +73,11 @@ int MinimumMarginPx();
 // Pixels of a length in twentieths of a point.
 int TwipsToPixels(int twips);
 
-// One style-sheet entry as read.
+// One style-sheet entry as read. Name: its letters, read in the code page of the entry's font as the body's text
+// is; a book's code page has its say when the style is registered.
 struct TRtfStyle {
     int RtfNumber = 0;
-    std::string Name;
+    QString Name;
     TRtfState Attributes;
 };
 
@@ -103,7 +104,7 @@ public:
     std::uint32_t ColorAt(int index) const;
     int StyleSlot(int rtfNumber) const;
     // The name of a mapped style number (empty when unknown).
-    std::string StyleName(int slot) const;
+    QString StyleName(int slot) const;
     // The attributes of a mapped style number (a default state when unknown).
     const TRtfState &StyleAttributes(int slot) const;
     // Applies character and paragraph words to a state; Entry: the rules of a style-sheet entry.
@@ -284,10 +285,12 @@ class TVekset;
 class TVekStyleIndex;
 
 // A read style as a paragraph style of the document: an equal style already there is used (for a "heading" name
-// only one of that name), otherwise a new one is registered under a unique name. The style's number. A style sheet
-// registers all its entries through one index of the document's styles.
+// only one of that name), otherwise a new one is registered under a unique name, its letters in the document's
+// code page. A name with letters the code page lacks is kept with "_" for each of them, so that the text keeps the
+// style's look under a name the book can show, and the converter (when given) names it in its report. The style's
+// number. A style sheet registers all its entries through one index of the document's styles.
 int RegisterRtfStyle(TVekset &document, const TRtfStyle &style);
-int RegisterRtfStyle(TVekStyleIndex &styles, const TRtfStyle &style);
+int RegisterRtfStyle(TVekStyleIndex &styles, const TRtfStyle &style, TVekconv *report = nullptr);
 
 // RTF as tagged page text: all pieces joined, starting with a paragraph tag; false when not RTF. With a
 // document, the styles are registered in it and the tags name them.
@@ -299,13 +302,15 @@ bool RtfToTaggedText(std::string_view rtfText, std::string &text, int *paragraph
 std::string RtfToTransferStream(std::string_view rtfText, TVekset *document = nullptr, TVekconv *converter = nullptr);
 std::string EmptyTransferStream();
 
-// The characters beyond ASCII of an RTF text's body, each once, in the order met: those given by their Unicode
-// numbers ("\u") and the bytes of the code page their font or the document names. What tells the code page a new
-// book needs before its text is read.
+// The characters beyond ASCII of an RTF text's style names and body, each once, in the order met: those given by
+// their Unicode numbers ("\u") and the bytes of the code page their font or the document names. What tells the
+// code page a new book needs before its text is read.
 QString RtfLettersOf(std::string_view rtf);
-// The letters of an RTF text that the converter's document cannot hold, each once in the order met (empty for bytes
-// that are no RTF), counted in the converter's report. The text is read apart from the document: nothing is
-// registered in it.
+// The letters of an RTF text's body that the converter's document cannot hold, each once in the order met (empty
+// for bytes that are no RTF), counted in the converter's report. The text is read apart from the document: nothing
+// is registered in it. Style names are not weighed: a paste brings the writing program's whole style sheet, whose
+// names (a localised word processor's "Обычный") the user never typed; a style whose name the book lacks letters
+// of is kept under the name RegisterRtfStyle gives it.
 QString RtfLettersLacking(std::string_view rtf, TVekconv &converter);
 // RTF files as new pages of the converter's document: with SplitPages one page per "\page" or "\sect" piece,
 // otherwise one per file; long texts are split every MaxParagraphs paragraphs as well. Files that cannot be read

@@ -240,17 +240,44 @@ void ReadControlWords(Cursor &c, WordList &list, std::size_t limit)
     }
 }
 
-std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter, int standIns, int bytesCodePage)
-{
-    std::string out;
-    const auto character = [&](char32_t ch) {
+namespace {
+
+// What the text reader writes into: a book's text (bytes, tagged-text escapes applied) or the letters as read.
+// Letter: a character given by its number or its code page's bytes; Byte: ASCII, or a byte kept as it stands;
+// Text: what a word or a symbol stands for, in Windows-1252 bytes.
+struct BookTextOut {
+    const UnicodeLetter &letter;
+    std::string text;
+    void Letter(char32_t ch)
+    {
         if (letter) {
-            appendEscaped(out, letter(ch));
+            appendEscaped(text, letter(ch));
         } else {
             const int byte = plat::unicodeToCodePage(ch, plat::kWesternCodePage);
-            appendEscaped(out, byte < 0 ? '?' : static_cast<char>(byte));
+            appendEscaped(text, byte < 0 ? '?' : static_cast<char>(byte));
         }
-    };
+    }
+    void Byte(char b) { appendEscaped(text, b); }
+    void Text(std::string_view words) { text += words; }
+};
+
+struct LettersOut {
+    std::u32string letters;
+    void Letter(char32_t ch)
+    {
+        if (ch != 0) // as a book's text drops a zero byte
+            letters += ch;
+    }
+    void Byte(char b) { Letter(plat::codePageToUnicode(static_cast<unsigned char>(b), plat::kWesternCodePage)); }
+    void Text(std::string_view words)
+    {
+        for (const char b : words)
+            Byte(b);
+    }
+};
+
+template <class Out> void readText(Cursor &c, int &counter, Out &out, int standIns, int bytesCodePage)
+{
     // A double-byte code page's lead byte waits for the byte after it; a pair broken by the end of the text, by a
     // word or by a byte no pair ends with is one replacement character.
     WideDecoder wide;
@@ -258,7 +285,7 @@ std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter, int s
     int lead = -1;
     const auto breakPair = [&] {
         if (lead >= 0)
-            character(kReplacement);
+            out.Letter(kReplacement);
         lead = -1;
     };
     const auto byte = [&](char b) {
@@ -266,18 +293,18 @@ std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter, int s
         if (lead >= 0 && mayBeTrailByte(u)) {
             const unsigned char pair[2] = {static_cast<unsigned char>(lead), u};
             lead = -1;
-            character(wide.Decode(pair, 2, bytesCodePage));
+            out.Letter(wide.Decode(pair, 2, bytesCodePage));
             return;
         }
         breakPair();
         if (u < 0x80 || bytesCodePage == 0)
-            appendEscaped(out, b);
+            out.Byte(b);
         else if (!doubleByte)
-            character(plat::codePageToUnicode(u, bytesCodePage));
+            out.Letter(plat::codePageToUnicode(u, bytesCodePage));
         else if (isLeadByte(u, bytesCodePage))
             lead = u;
         else
-            character(wide.Decode(&u, 1, bytesCodePage));
+            out.Letter(wide.Decode(&u, 1, bytesCodePage));
     };
     while (!c.atEnd()) {
         const char ch = c.peek();
@@ -307,13 +334,13 @@ std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter, int s
         if (next == '-') {
             c.advance(2); // an optional hyphen: the word stays whole
         } else if (next == '_') {
-            out += '-';
+            out.Text("-");
             c.advance(2);
         } else if (next == '|' || next == '~') {
-            out += ' ';
+            out.Text(" ");
             c.advance(2);
         } else if (next == '\\' || next == '{' || next == '}') {
-            out += next;
+            out.Text(std::string_view(&next, 1));
             c.advance(2);
         } else if (atUnicodeWord(c)) {
             c.advance(2);
@@ -321,7 +348,7 @@ std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter, int s
             if (c.peek() == ' ')
                 c.advance();
             // Characters above 32767 are written as negative numbers.
-            character(static_cast<char32_t>(number < 0 ? number + 65536 : number));
+            out.Letter(static_cast<char32_t>(number < 0 ? number + 65536 : number));
             for (int i = 0; i < standIns; ++i)
                 skipStandIn(c);
         } else if (isLetter(next)) {
@@ -331,10 +358,10 @@ std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter, int s
                 break;
             c.advance(1 + name.size());
             if (name == "chftn") {
-                out += std::to_string(counter++);
+                out.Text(std::to_string(counter++));
                 continue; // the word's blank stays in the text
             }
-            out += w->text;
+            out.Text(w->text);
             if (c.peek() == ' ')
                 c.advance();
         } else {
@@ -342,9 +369,24 @@ std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter, int s
         }
     }
     breakPair();
-    return out;
 }
 
+} // namespace
+
+std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter, int standIns, int bytesCodePage)
+{
+    BookTextOut out{letter, {}};
+    readText(c, counter, out, standIns, bytesCodePage);
+    return std::move(out.text);
+}
+
+std::u32string ReadLetters(Cursor &c, int standIns, int bytesCodePage)
+{
+    LettersOut out;
+    int counter = 1;
+    readText(c, counter, out, standIns, bytesCodePage);
+    return std::move(out.letters);
+}
 
 int ParamOf(std::string_view name, const WordList &list)
 {

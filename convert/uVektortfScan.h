@@ -49,7 +49,7 @@ void ReadControlWords(Cursor &c, WordList &list, std::size_t limit = static_cast
 // Document text up to the next brace or a control word it does not turn into characters (not consumed).
 // Counter numbers footnote marks ("chftn"). A character given by its Unicode number ("\u") is written by Letter
 // (an import writes it in the book's code page and names the letters it lacks in its report); without one (the
-// names of fonts and styles) as its Windows-1252 byte, "?" where it has none. The StandIns characters after it that
+// names of fonts) as its Windows-1252 byte, "?" where it has none. The StandIns characters after it that
 // stand in for it in readers without "\u" ("\uc") are skipped. A byte beyond ASCII ("\'" and two digits, or the
 // byte itself) is a character of BytesCodePage, written as a "\u" character is; with BytesCodePage 0 (a symbol
 // font, a code page none of ours is) the byte is kept as it stands. In a double-byte code page a lead byte and the
@@ -58,6 +58,11 @@ void ReadControlWords(Cursor &c, WordList &list, std::size_t limit = static_cast
 using UnicodeLetter = std::function<char(char32_t)>;
 std::string ReadText(Cursor &c, int &counter, const UnicodeLetter &letter = {}, int standIns = 1,
                      int bytesCodePage = 0);
+// The same text as letters, before any book's code page has a say (a style's name, which is weighed and converted
+// when it is registered): each character given by its number or by bytes of BytesCodePage as itself, ASCII,
+// what a word stands for and a byte kept as it stands (BytesCodePage 0) as Windows-1252 letters; no tagged-text
+// escapes, no zero characters. Footnote marks count from 1.
+std::u32string ReadLetters(Cursor &c, int standIns, int bytesCodePage);
 // The East Asian double-byte code pages whose text a document may be written in: 932 (Japanese), 936 (Simplified
 // Chinese), 949 (Korean), 950 (Traditional Chinese); read only, never written. The code page a font character set
 // names among them (128, 134, 129, 136), 0 for any other set.

@@ -88,6 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             c.pos = at;
             (void)rtf::ReadText(c, counter, {}, 1, 1251);
             check(c.pos <= size);
+            c.pos = at;
+            for (const char32_t letter : rtf::ReadLetters(c, 2, 932))
+                check(letter != 0); // a style's name, which the book's code page weighs
+            check(c.pos <= size);
             rtf::SkipGroup(c, 0);
             check(c.pos <= size);
         }

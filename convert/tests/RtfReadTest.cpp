@@ -144,7 +144,7 @@ TEST(RtfHeader, StylesGoThroughTheRegistration)
     TRtfHeader h;
     std::vector<std::string> registered;
     h.RegisterStyle = [&](const TRtfStyle &s) {
-        registered.push_back(s.Name);
+        registered.push_back(s.Name.toStdString());
         return 40 + static_cast<int>(registered.size());
     };
     Cursor c{"{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s5\\b Strong;}}\\s5 x}", 0};
@@ -152,6 +152,44 @@ TEST(RtfHeader, StylesGoThroughTheRegistration)
     EXPECT_EQ(registered, (std::vector<std::string>{"Normal", "Strong"}));
     EXPECT_EQ(h.StyleSlot(5), 42);
     EXPECT_EQ(h.StyleAttributes(42).StyleBits, 1);
+}
+
+// A style's name is read as the body's text is: in the code page of the entry's font ("\fcharset"), else the
+// document's ("\ansicpg"), else Windows-1252; "\u" letters with the document's stand-ins; the signs the tagged text
+// escapes kept as they are. An import weighs the names' letters, before the body's, for a new book's code page.
+TEST(RtfHeader, StyleNamesAreLettersOfTheirFontsCodePage)
+{
+    const struct {
+        const char *what, *rtf;
+        std::u32string name;
+    } cases[] = {
+        {"the entry's font's character set over the document's code page",
+         "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}"
+         "{\\stylesheet{\\s1\\f1\\b \\'cc\\'ee\\'e9 \\'f1\\'e0\\'e4;}}}",
+         U"Мой сад"},
+        {"the document's code page, the entry naming no font", "{\\rtf1\\ansi\\ansicpg1250{\\stylesheet{\\s1 \\'a3\\'f3d\\'9f;}}}",
+         U"Łódź"},
+        {"the document's default font",
+         "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}{\\stylesheet{\\s1 \\'e4;}}}",
+         U"д"},
+        {"Unicode letters, each with the document's two stand-ins",
+         "{\\rtf1\\ansi\\uc2{\\stylesheet{\\s1 \\u26481\\'93\\'8c\\u20140\\'8b\\'9e 1;}}}", U"東京 1"},
+        {"Shift-JIS pairs, one broken off by the name's end",
+         "{\\rtf1{\\fonttbl{\\f2\\fcharset128 Mincho;}}{\\stylesheet{\\s1\\f2 \\'8c\\'a9\\'8fo\\'8f;}}}", U"見出\uFFFD"},
+        {"an entry in a symbol font: the document's code page",
+         "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset2 Symbol;}}{\\stylesheet{\\s1\\f0 \\'cc\\'ee\\'e9;}}}", U"Мой"},
+        {"a code page none of ours is: Windows-1252", "{\\rtf1\\mac{\\stylesheet{\\s1 caf\\'e9;}}}", U"café"},
+        {"signs the tagged text escapes", "{\\rtf1{\\stylesheet{\\s1 Q&A <1>;}}}", U"Q&A <1>"},
+    };
+    for (const auto &k : cases) {
+        const TRtfHeader h = readHeader(k.rtf);
+        ASSERT_EQ(h.Styles.size(), 1u) << k.what;
+        EXPECT_EQ(h.Styles[0].Name.toStdU32String(), k.name) << k.what;
+    }
+    EXPECT_EQ(RtfLettersOf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}"
+                           "{\\stylesheet{\\s1\\f1 \\'cc\\'ee\\'e9;}}\\pard\\f0 caf\\'e9 \\'cc\\par}")
+                  .toStdU32String(),
+              U"МойéÌ");
 }
 
 // Styles become document styles: an equal style is shared, a heading keeps a style of its own name, other names

@@ -11,12 +11,14 @@
 #include "foundation/uOptionStore.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
+#include "write/VeksetEditor.h"
 #include "writer/dialogs/convert/ImportDialogModel.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 using testing_support::ScriptedPrompter;
@@ -192,6 +194,132 @@ TEST_F(ImportLetters, DoubleByteTextIsNamedInEveryBook)
         rtf.LinkedVekset = &doc;
         EXPECT_EQ(RtfLettersLacking(japanese, rtf), QStringLiteral("東京\uFFFD")) << "a paste is refused for them";
     }
+}
+
+// A style sheet's names as word processors write them: in the code page of the entry's font (a Cyrillic, a Central
+// European font or Shift-JIS in a Western document) or as "\u" letters. The one paragraph is in the style and in
+// ASCII, so that only the name's letters are weighed. Into each book, after save and reopen, the paragraph's style
+// has its look and its name: the same letters where the book holds them, else those it holds with "_" for the
+// others, named in the report. A new book takes the code page that holds the name.
+TEST_F(ImportLetters, StyleNamesKeepTheirLettersOrAreKeptUnderANameTheBookHoldsAndNamed)
+{
+    const struct {
+        const char *what, *font, *entry;
+        int size;        // the style's font size, its look
+        const char *name; // as the book shows it: windows-1251, windows-1250, windows-1252 book
+        const char *in1251, *in1250, *in1252;
+        const char *newBook; // the character set a new book takes
+    } cases[] = {
+        {"Russian bytes in a Cyrillic font", "{\\f1\\fnil\\fcharset204 Arial Cyr;}",
+         "\\f1\\b\\fs32 \\'c7\\'e0\\'e3\\'ee\\'eb\\'ee\\'e2\\'ee\\'ea", 16, "Заголовок", "Заголовок",
+         "_________", "_________", "windows-1251"},
+        {"Polish bytes in a Central European font", "{\\f1\\fswiss\\fcharset238 Arial CE;}",
+         "\\f1\\i\\fs28 Nag\\'b3\\'f3wek", 14, "Nagłówek", "Nag__wek", "Nagłówek", "Nag_ówek", "windows-1250"},
+        {"Japanese in Shift-JIS, a trail byte written as its ASCII letter", "{\\f1\\fnil\\fcharset128 Mincho;}",
+         "\\f1\\b\\fs40 \\'8c\\'a9\\'8fo\\'82\\'b5 1", 20, "見出し 1", "___ 1", "___ 1", "___ 1", ""},
+        {"Unicode letters with stand-ins", "", "\\f0\\ul\\fs24 Cr\\u232\\'e8me", 12, "Crème", "Cr_me", "Cr_me",
+         "Crème", ""},
+    };
+    for (const auto &k : cases)
+        for (const char *charset : {"windows-1251", "windows-1250", "windows-1252", "new"}) {
+            SCOPED_TRACE(std::string(k.what) + " into a " + charset + " book");
+            const bool fresh = std::string(charset) == "new";
+            doc.New();
+            if (!fresh) {
+                testing_support::DocumentBuilder(doc).page("Contents", "Start here");
+                doc.SetCharSet(charset);
+            }
+            const std::string rtfBytes =
+                "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}" + std::string(k.font) +
+                "}\r\n{\\stylesheet{\\s0\\f0\\fs20 Normal;}{\\s1" + k.entry + ";}}\r\n\\pard\\plain\\s1 Styled\\par\r\n}\r\n";
+            const std::string kept = !fresh ? (std::string(charset) == "windows-1251"   ? k.in1251
+                                               : std::string(charset) == "windows-1250" ? k.in1250
+                                                                                        : k.in1252)
+                                   : *k.newBook ? k.name
+                                                : k.in1252;
+            const bool reported = kept != k.name;
+            const std::size_t promptsBefore = prompts.seen().size();
+            if (reported)
+                prompts.expect({});
+            TFimpModel m(host());
+            m.AddImportFile(file("styles.rtf", rtfBytes));
+            m.Options.SplitByHeadings = false;
+            ASSERT_TRUE(m.BOkClick());
+            if (fresh)
+                EXPECT_EQ(doc.GetCharSet(), k.newBook);
+            ASSERT_EQ(prompts.seen().size(), promptsBefore + (reported ? 1 : 0));
+            if (reported) {
+                const std::string report = prompts.seen().back().text;
+                EXPECT_NE(report.find("This hypertext cannot hold these letters: "), std::string::npos) << report;
+                EXPECT_NE(report.find("1 style named with them was kept under a name it holds, \"_\" for each letter "
+                                      "left out: \"" + std::string(k.name) + "\" as \"" + kept + "\"."),
+                          std::string::npos)
+                    << report;
+                EXPECT_EQ(report.find("written as \"?\""), std::string::npos) << "the text lost no letter: " << report;
+            }
+
+            const std::string path = dir.filePath("styles.vek").toStdString();
+            ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path));
+            TVekset again;
+            ASSERT_TRUE(again.LoadFromFile(path));
+            TVekoggetto *style = nullptr;
+            for (int i = 0; i < again.Objects().SlotCount(testoHtml) && !style; ++i) {
+                TVekoggetto *p = again.Objects().GetObject(testoHtml, i);
+                std::smatch at;
+                const std::string text = p && !p->IsFree() ? p->PrimaryBytes() : std::string();
+                if (std::regex_search(text, at, std::regex("<Z S([0-9]+) [^>]*>Styled")))
+                    style = again.Objects().GetObject(stileParagrafo, std::stoi(at[1]));
+            }
+            ASSERT_NE(style, nullptr) << "the paragraph keeps a style of the book";
+            EXPECT_EQ(DisplayText(*style).toStdString(), kept);
+            EXPECT_EQ(vek::Style(*style).Size(), k.size) << "the style keeps its look";
+        }
+}
+
+// Text and style names beyond the book in one file: one report names their letters once each and what became of
+// both; the renamed styles, each unique, are named up to five and counted past that.
+TEST_F(ImportLetters, OneReportNamesTheLettersOfTheTextAndOfTheStyleNames)
+{
+    std::string sheet;
+    for (int i = 1; i <= 7; ++i) // "Сад" seven times, each of a look of its own
+        sheet += "{\\s" + std::to_string(i) + "\\f0\\fs" + std::to_string(20 + 2 * i) + " \\'d1\\'e0\\'e4;}";
+    const std::string both = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}{\\stylesheet{\\s0\\f0 Normal;}" +
+                             sheet + "}\\pard\\s1\\f0 \\'cc\\'ee\\'e9 \\'f1\\'e0\\'e4\\par}";
+    makeBook(Book::Western);
+    prompts.expect({});
+    TFimpModel m(host());
+    m.AddImportFile(file("both.rtf", both));
+    m.Options.SplitByHeadings = false;
+    ASSERT_TRUE(m.BOkClick());
+    ASSERT_EQ(prompts.seen().size(), 1u);
+    const std::string report = prompts.seen().back().text;
+    EXPECT_NE(report.find("cannot hold these letters: М о й с а д С.\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("The import left them out: 6 letters were written as \"?\". 7 styles named with them were "
+                          "kept under names it holds, \"_\" for each letter left out: \"Сад\" as \"___\", \"Сад\" as "
+                          "\"___ 1\", \"Сад\" as \"___ 2\", \"Сад\" as \"___ 3\", \"Сад\" as \"___ 4\" and 2 more."),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("windows-1251"), std::string::npos) << "the character set that would hold them";
+}
+
+// A paste brings the writing program's whole style sheet (a Russian word processor's "Обычный" whatever the text):
+// its names are not what the user pastes, so they refuse nothing; a style the book lacks letters of is kept under
+// the name it holds.
+TEST_F(ImportLetters, APasteIsNotRefusedForItsStyleSheetsNames)
+{
+    const std::string pasted = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}"
+                               "{\\stylesheet{\\s0\\f0 Normal;}{\\s1\\f0\\b\\fs30 \\'ce\\'e1\\'fb\\'f7\\'ed\\'fb\\'e9;}}"
+                               "\\pard\\s1 Plain words\\par}";
+    makeBook(Book::Western);
+    rtf.LinkedVekset = &doc;
+    EXPECT_EQ(RtfLettersLacking(pasted, rtf), QString());
+    const std::string stream = RtfToTransferStream(pasted, &doc, &rtf);
+    std::smatch at;
+    ASSERT_TRUE(std::regex_search(stream, at, std::regex("<Z S([0-9]+) [^>]*>Plain words"))) << stream;
+    TVekoggetto *style = doc.Objects().GetObject(stileParagrafo, std::stoi(at[1]));
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(DisplayText(*style).toStdString(), "_______");
+    EXPECT_EQ(vek::Style(*style).Size(), 15);
 }
 
 TEST_F(ImportLetters, ASingleByteHtmlPageIsReadInTheCharsetItNames)
