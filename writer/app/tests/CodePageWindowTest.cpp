@@ -566,6 +566,47 @@ TEST_F(CodePageWindow, TheSearchWindowFindsCyrillicInAWindows1251PageWhateverIts
     EXPECT_EQ(m.GetSelEndPos().CharIndex, 20);
 }
 
+// Search / Replace in a windows-1251 book: a letter the book cannot hold, typed into the word looked for, the word
+// replaced or the replacement, is refused where it is typed with the words of its field, and the field keeps what
+// it held (it was turned into "?" without a word, and "Мой сад" became "Мой ??d?"). The question before each
+// replacement names the word in the book's code page ("Replace сад?", it read "Replace ñàä?").
+TEST_F(CodePageWindow, SearchAndReplaceWordsKeepTheBooksLettersOrRefuseThemWhereTyped)
+{
+    openBook("windows-1251", "Words " + kGardenIn1251);
+    QTest::keyClick(&box(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier); // Search > "Search / &Replace..."
+    TFcerca *search = form->SearchDialog();
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([search] { return search->isVisible(); }, 60000));
+
+    const struct {
+        QComboBox *field;
+        std::string holder;
+    } fields[] = {{search->EsostSrc, "The word replaced"},
+                  {search->EsostDest, "The replacement"},
+                  {search->Edit2, "The word searched for"}};
+    for (const auto &f : fields) {
+        SCOPED_TRACE(f.holder);
+        const std::size_t before = prompts->seen().size();
+        prompts->expect({.kind = ScriptedPrompter::Kind::Message});
+        typeLetters(f.field->lineEdit(), QString::fromUtf8("Ł"));
+        ASSERT_TRUE(prompts->finished());
+        ASSERT_EQ(prompts->seen().size(), before + 1);
+        EXPECT_EQ(prompts->seen().back().text.rfind(f.holder + " cannot hold these letters: \xC5\x81.", 0), 0u)
+            << prompts->seen().back().text;
+        EXPECT_EQ(f.field->currentText(), "");
+    }
+
+    typeLetters(search->EsostSrc->lineEdit(), QString::fromUtf8("сад"));
+    typeLetters(search->EsostDest->lineEdit(), QString::fromUtf8("дом"));
+    prompts->expect({.kind = ScriptedPrompter::Kind::Message,
+                     .text = "Replace \xD1\x81\xD0\xB0\xD0\xB4?", // сад
+                     .result = plat::IdYes});
+    QTest::mouseClick(search->BsostTutte, Qt::LeftButton); // "Replace &all in page"
+    EXPECT_TRUE(prompts->finished());
+    EXPECT_EQ(letters(), QString::fromUtf8("Words Мой дом\n"));
+}
+
 // The author changes the "Charset:" of a book whose page holds Polish letters: the window asks whether to convert
 // the text; Yes writes it in the new code page, so the page shows the same letters, saved and opened again.
 TEST_F(CodePageWindow, ACharsetChangeConvertsTheLettersWrittenWhenTheAuthorSaysSo)
