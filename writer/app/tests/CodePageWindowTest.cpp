@@ -7,6 +7,7 @@
 #include "document/uVekset.h"
 #include "foundation/OxClipbrd.h"
 #include "foundation/uOptionStore.h"
+#include "objects/uMyyImage.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/OfficeConvert.h"
 #include "testing/ScriptedPrompter.h"
@@ -17,6 +18,7 @@
 #include "writer/app/tests/ExportDriving.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/dialogs/convert/ImportDialogView.h"
+#include "writer/dialogs/pictures/ImagePropertiesView.h"
 #include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/options/uDocumentOptionsView.h"
 
@@ -605,6 +607,41 @@ TEST_F(CodePageWindow, SearchAndReplaceWordsKeepTheBooksLettersOrRefuseThemWhere
     QTest::mouseClick(search->BsostTutte, Qt::LeftButton); // "Replace &all in page"
     EXPECT_TRUE(prompts->finished());
     EXPECT_EQ(letters(), QString::fromUtf8("Words Мой дом\n"));
+}
+
+// A picture's alternative text typed in Russian in a windows-1251 book, from the picture's menu > "Image properties..."
+// and Ok: the text is kept in the book's code page and the picture stays where it stood on the page, drawn and
+// clickable (it was parked off the page after its line's new layout had placed it, and showed again only once the
+// page was laid out anew, at the next save).
+TEST_F(CodePageWindow, ThePicturesAlternativeTextIsKeptAndThePictureStaysInItsPlace)
+{
+    fs::create_directories(folder());
+    testing_support::DocumentBuilder b;
+    TVekoggetto *placed = b.placed(static_cast<std::int32_t>(b.picture("map")->Number));
+    vek::PlacedPictureEdit(*placed).SetName("");
+    b.page("Garden", "See " + testing_support::tag(placed->Id()) + " here.");
+    b.doc.SetCharSet("windows-1251");
+    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+    start();
+    auto *picture = form->findChild<TMyyImage *>();
+    ASSERT_NE(picture, nullptr);
+    const QRect stood = picture->geometry();
+    ASSERT_GE(stood.x(), 0);
+
+    inDialog<TFPropImm>(
+        [&] {
+            testing_support::ClickInWindow(*picture, Qt::RightButton, picture->rect().center());
+            ASSERT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 10000));
+            ASSERT_TRUE(testing_support::ChooseFromMenu(*testing_support::OpenPopupMenu(), "&Image properties..."));
+        },
+        [](TFPropImm &dialog) {
+            dialog.AltText->setFocus();
+            typeLetters(dialog.AltText, QString::fromUtf8("Роза"));
+            QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+        });
+    EXPECT_EQ(CodecOf(&form->Document()).Decode(vek::PlacedPicture(*picture->Obj()).Name()), QString::fromUtf8("Роза"));
+    EXPECT_EQ(picture->geometry(), stood);
+    EXPECT_TRUE(picture->isVisible());
 }
 
 // The author changes the "Charset:" of a book whose page holds Polish letters: the window asks whether to convert
