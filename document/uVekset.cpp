@@ -361,7 +361,8 @@ std::string LettersRefusal(int codePage, std::string_view holder, const QString 
     std::string text = plat::lackingLettersText(holder, lacking, codePage);
     if (!outcome.empty())
         text += " " + std::string(outcome);
-    if (const int holding = plat::codePageHolding(lacking))
+    // Only the author can change the character set: the reader is not sent to a menu it does not have.
+    if (const int holding = plat::codePageHolding(lacking); holding && !Identity().reader)
         text += "\n\nTo write them, set the hypertext's character set to " + plat::codePageCharsetName(holding) +
                 " (Hypertext > Current hypertext properties, \"Charset:\"); letters beyond A to Z already written are "
                 "then read in that code page too.";

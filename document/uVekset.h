@@ -274,8 +274,8 @@ inline QString DisplayText(TVekoggetto &object)
     return CodecOf(object.Set).Decode(object.DisplayName());
 }
 // The words that refuse letters a document's code page cannot hold: "<Holder> cannot hold these letters: ...", what
-// became of the text ("Nothing was typed."), and the character set that would hold them. Every place that keeps a
-// user's text in a document says this.
+// became of the text ("Nothing was typed."), and, to the author, the character set that would hold them. Every place
+// that keeps a user's text in a document says this.
 std::string LettersRefusal(int codePage, std::string_view holder, const QString &lacking, std::string_view outcome);
 
 // The export prefix a document takes from its file name (Path's last part): at most Length characters of it, unsafe

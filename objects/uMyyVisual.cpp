@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <optional>
+
 namespace {
 
 TMyyMouseButton buttonOf(Qt::MouseButton button)
@@ -88,13 +90,30 @@ TVekbackup *TMyyVisual::CreateUndoBackup()
     return plat::CallSlot("ObjectEditingHooks::CreateUndoBackup", ObjectEditing().CreateUndoBackup, *this);
 }
 
-void RelayoutLineOf(TMyyVisual &control)
+namespace {
+
+// The paragraph of its box that holds Control, found by where the control stands; none outside a box.
+std::optional<int> paragraphOf(TMyyVisual &control)
 {
     TVekoggetto *object = control.Obj();
     TVekbox *box = control.ParentBox();
     TVekTextPos at;
     if (object && box && box->Model().FindControlPosition(object, control.x(), control.y(), at) && at.ParaIndex >= 0)
-        box->Model().RelayoutParagraphsOnly(at.ParaIndex, at.ParaIndex);
+        return at.ParaIndex;
+    return std::nullopt;
+}
+
+void relayoutParagraph(TMyyVisual &control, std::optional<int> paragraph)
+{
+    if (paragraph)
+        control.ParentBox()->Model().RelayoutParagraphsOnly(*paragraph, *paragraph);
+}
+
+} // namespace
+
+void RelayoutLineOf(TMyyVisual &control)
+{
+    relayoutParagraph(control, paragraphOf(control));
 }
 
 void TMyyVisual::RequestRelayout(bool markModified)
@@ -102,12 +121,16 @@ void TMyyVisual::RequestRelayout(bool markModified)
     TVekoggetto *object = Obj();
     if (!object)
         return;
-    RelayoutLineOf(*this);
     // The byte after ControlMade: the object changed since the page was shown.
     if (markModified)
         object->Flag = true;
-    move(-20000, y());
     object->ControlMade = true;
+    // Off the page until the new layout of its line places it again (it does so at once, or when the box ends
+    // holding its layout back); parked after that layout, the control was neither drawn nor clickable until the
+    // page was laid out anew.
+    const std::optional<int> paragraph = paragraphOf(*this);
+    move(-20000, y());
+    relayoutParagraph(*this, paragraph);
 }
 
 void TMyyVisual::UpdateSize(int width)

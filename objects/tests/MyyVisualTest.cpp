@@ -324,7 +324,7 @@ TEST_F(PageObject, ARelayoutPlacesTheControlAnew)
 {
     const QPoint placed = control->pos();
     control->RequestRelayout(false);
-    EXPECT_EQ(control->x(), -20000);
+    EXPECT_EQ(control->pos(), placed) << "the new layout of its line placed it, never parked off the page after it";
     EXPECT_TRUE(object->ControlMade);
     EXPECT_FALSE(object->Flag);
     object->ControlMade = false;

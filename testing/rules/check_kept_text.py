@@ -50,7 +50,6 @@ ALLOWED = [
     ('writer/dialogs/pages/ContentsView.cpp', 'replacing', 1, "an anchor's number typed as digits"),
     ('writer/dialogs/parts/DialogParts.h', 'replacing', 1,
      'ss(): search keys, file masks and an import path'),
-    ('writer/dialogs/search/SearchWindowView.cpp', 'replacing', 2, 'search keys'),
     ('writer/dialogs/styles/FontDialogView.cpp', 'replacing', 1, "a font's family typed: font names are ASCII"),
     ('writer/launch/uXdgAssociation.cpp', 'replacing', 1, 'a desktop entry name'),
     ('writer/options/uDocumentOptionsView.cpp', 'replacing', 1,

@@ -452,6 +452,35 @@ TEST_F(ReaderWindow, SearchCommandsOpenTheirPageOfOneKeptWindow)
     EXPECT_FALSE(made->PageControl1->isTabVisible(made->PageControl1->indexOf(made->TSsost)));
 }
 
+// A word with a letter a windows-1251 ebook cannot hold, typed into the search window, is refused where it is typed
+// and named; the reader is not told to change the hypertext's character set, which only its author can (the
+// refusal read "To write them, set the hypertext's character set ... (Hypertext > Current hypertext properties"),
+// a menu this program does not have.
+TEST_F(ReaderWindow, AWordTheEbookCannotHoldIsRefusedWithoutTheAuthorsAdvice)
+{
+    DocumentBuilder b;
+    b.page("Cover", "\xCC\xEE\xE9 \xF1\xE0\xE4"); // Мой сад
+    b.doc.SetCharSet("windows-1251");
+    const std::string russian = dir + "/russian.vek";
+    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(russian));
+    start({russian});
+    form->SearchAction->trigger();
+    TFcerca *search = form->SearchDialog();
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([search] { return search->isVisible(); }, 30000));
+
+    prompts.expect({.kind = ScriptedPrompter::Kind::Message});
+    QTest::sendKeyEvent(QTest::Click, search->Edit2->lineEdit(), Qt::Key_unknown, QString::fromUtf8("Ł"),
+                        Qt::NoModifier);
+    ASSERT_TRUE(prompts.finished());
+    const std::string said = prompts.seen().back().text;
+    EXPECT_EQ(said.rfind("The word searched for cannot hold these letters: \xC5\x81.\nIts code page, windows-1251", 0),
+              0u)
+        << said;
+    EXPECT_EQ(said.find("character set"), std::string::npos) << said;
+    EXPECT_EQ(search->Edit2->currentText(), "");
+}
+
 // F3 and F4 open the window on its word page when it is not there yet; then F3 walks the hits of the page and F4
 // goes on through the ebook to the page holding the word. Opening another ebook clears what was found.
 TEST_F(ReaderWindow, SearchAgainWalksThePageAndTheEbook)

@@ -9,6 +9,7 @@
 #include "foundation/PropListStream.h"
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
+#include "objects/uMyyImage.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/OfficeConvert.h"
 #include "testing/ScriptedPrompter.h"
@@ -21,6 +22,7 @@
 #include "writer/dialogs/convert/ImportDialogView.h"
 #include "writer/dialogs/pages/PagePropertiesView.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
+#include "writer/dialogs/pictures/ImagePropertiesView.h"
 #include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/options/uDocumentOptionsView.h"
 
@@ -638,6 +640,82 @@ TEST_F(CodePageWindow, TheSearchWindowFindsCyrillicInAWindows1251PageWhateverIts
     ASSERT_TRUE(m.SelectionExists);
     EXPECT_EQ(m.GetSelStartPos().CharIndex, 14);
     EXPECT_EQ(m.GetSelEndPos().CharIndex, 20);
+}
+
+// Search / Replace in a windows-1251 book: a letter the book cannot hold, typed into the word looked for, the word
+// replaced or the replacement, is refused where it is typed with the words of its field, and the field keeps what
+// it held (it was turned into "?" without a word, and "Мой сад" became "Мой ??d?"). The question before each
+// replacement names the word in the book's code page ("Replace сад?", it read "Replace ñàä?").
+TEST_F(CodePageWindow, SearchAndReplaceWordsKeepTheBooksLettersOrRefuseThemWhereTyped)
+{
+    openBook("windows-1251", "Words " + kGardenIn1251);
+    QTest::keyClick(&box(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier); // Search > "Search / &Replace..."
+    TFcerca *search = form->SearchDialog();
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([search] { return search->isVisible(); }, 60000));
+
+    const struct {
+        QComboBox *field;
+        std::string holder;
+    } fields[] = {{search->EsostSrc, "The word replaced"},
+                  {search->EsostDest, "The replacement"},
+                  {search->Edit2, "The word searched for"}};
+    for (const auto &f : fields) {
+        SCOPED_TRACE(f.holder);
+        const std::size_t before = prompts->seen().size();
+        prompts->expect({.kind = ScriptedPrompter::Kind::Message});
+        typeLetters(f.field->lineEdit(), QString::fromUtf8("Ł"));
+        ASSERT_TRUE(prompts->finished());
+        ASSERT_EQ(prompts->seen().size(), before + 1);
+        EXPECT_EQ(prompts->seen().back().text.rfind(f.holder + " cannot hold these letters: \xC5\x81.", 0), 0u)
+            << prompts->seen().back().text;
+        EXPECT_EQ(f.field->currentText(), "");
+    }
+
+    typeLetters(search->EsostSrc->lineEdit(), QString::fromUtf8("сад"));
+    typeLetters(search->EsostDest->lineEdit(), QString::fromUtf8("дом"));
+    prompts->expect({.kind = ScriptedPrompter::Kind::Message,
+                     .text = "Replace \xD1\x81\xD0\xB0\xD0\xB4?", // сад
+                     .result = plat::IdYes});
+    QTest::mouseClick(search->BsostTutte, Qt::LeftButton); // "Replace &all in page"
+    EXPECT_TRUE(prompts->finished());
+    EXPECT_EQ(letters(), QString::fromUtf8("Words Мой дом\n"));
+}
+
+// A picture's alternative text typed in Russian in a windows-1251 book, from the picture's menu > "Image properties..."
+// and Ok: the text is kept in the book's code page and the picture stays where it stood on the page, drawn and
+// clickable (it was parked off the page after its line's new layout had placed it, and showed again only once the
+// page was laid out anew, at the next save).
+TEST_F(CodePageWindow, ThePicturesAlternativeTextIsKeptAndThePictureStaysInItsPlace)
+{
+    fs::create_directories(folder());
+    testing_support::DocumentBuilder b;
+    TVekoggetto *placed = b.placed(static_cast<std::int32_t>(b.picture("map")->Number));
+    vek::PlacedPictureEdit(*placed).SetName("");
+    b.page("Garden", "See " + testing_support::tag(placed->Id()) + " here.");
+    b.doc.SetCharSet("windows-1251");
+    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+    start();
+    auto *picture = form->findChild<TMyyImage *>();
+    ASSERT_NE(picture, nullptr);
+    const QRect stood = picture->geometry();
+    ASSERT_GE(stood.x(), 0);
+
+    inDialog<TFPropImm>(
+        [&] {
+            testing_support::ClickInWindow(*picture, Qt::RightButton, picture->rect().center());
+            ASSERT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 10000));
+            ASSERT_TRUE(testing_support::ChooseFromMenu(*testing_support::OpenPopupMenu(), "&Image properties..."));
+        },
+        [](TFPropImm &dialog) {
+            dialog.AltText->setFocus();
+            typeLetters(dialog.AltText, QString::fromUtf8("Роза"));
+            QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+        });
+    EXPECT_EQ(CodecOf(&form->Document()).Decode(vek::PlacedPicture(*picture->Obj()).Name()), QString::fromUtf8("Роза"));
+    EXPECT_EQ(picture->geometry(), stood);
+    EXPECT_TRUE(picture->isVisible());
 }
 
 // The author changes the "Charset:" of a book whose page holds Polish letters: the window asks whether to convert

@@ -8,6 +8,7 @@
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
+#include "platform/CodePages.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
@@ -349,6 +350,12 @@ void TFcercaModel::ResultSelected(int index)
 
 // ---- replacing
 
+// The question before a replacement names the word as the page writes it, in the book's code page.
+Utf8Text TFcercaModel::replaceQuestion() const
+{
+    return Utf8Text{"Replace " + plat::toUtf8(Source, TextCodePage()) + "?"};
+}
+
 void TFcercaModel::ReplaceNext()
 {
     if (!replacing() || Source.empty() || Target.empty())
@@ -361,7 +368,7 @@ void TFcercaModel::ReplaceNext()
         status("Page replace complete");
         return;
     }
-    if (!ConfirmOne || AskYesNo("Replace " + Source + "?") == plat::IdYes)
+    if (!ConfirmOne || AskYesNo(replaceQuestion()) == plat::IdYes)
         replace_->ReplaceSelection(Target);
 }
 
@@ -376,7 +383,7 @@ void TFcercaModel::SearchAndAsk()
         status("Page replace complete");
         return;
     }
-    if (AskYesNo("Replace " + Source + "?") == plat::IdYes)
+    if (AskYesNo(replaceQuestion()) == plat::IdYes)
         replace_->ReplaceSelection(Target);
 }
 
@@ -385,7 +392,7 @@ bool TFcercaModel::replaceAllFromCaret()
     // Every occurrence found is either replaced or stepped over, so the walk ends at the page's end.
     while (host_->FindNext(Source)) {
         if (ConfirmAll) {
-            const int answer = AskYesNoCancel("Replace " + Source + "?");
+            const int answer = AskYesNoCancel(replaceQuestion());
             if (answer == plat::IdCancel)
                 return false;
             if (answer == plat::IdNo)

@@ -10,6 +10,7 @@
 
 class TVekoggetto;
 class TVekset;
+struct Utf8Text;
 
 // What the search asks of the page host that shows the document.
 class TSearchHost {
@@ -142,6 +143,7 @@ private:
     bool pageMatches(TVekoggetto &page, TSearchPasswords &passwords, std::string &word);
     // Replaces the occurrences from the caret on; False when cancelled.
     bool replaceAllFromCaret();
+    Utf8Text replaceQuestion() const;
     void status(const std::string &text) const;
 
     TVekset *document_;

@@ -6,6 +6,7 @@
 #include "frames/uVekCornice.h"
 #include "platform/CodePages.h"
 #include "platform/Win1252.h"
+#include "textbox/KeptText.h"
 #include "writer/shared/MainWindowServices.h"
 
 #include "ui_SearchWindowView.h"
@@ -30,9 +31,12 @@ QString qs(const std::string &text, int codePage)
     return plat::toQString(text, codePage);
 }
 
+// A keyword or a word of the pages as the book writes it. Its field refuses a letter the book cannot hold where it
+// is typed; a word typed before the book's character set changed and no longer held is no word at all.
 std::string es(const QString &text, int codePage)
 {
-    return plat::fromQString(text, codePage, '?');
+    plat::CodePageText bytes = plat::TextCodec(codePage).Encode(text);
+    return bytes.ok() ? std::move(bytes.bytes) : std::string();
 }
 
 // A box of words of the pages' text, which are written in the document's code page.
@@ -47,7 +51,7 @@ void setHistory(QComboBox *box, const std::string &text, const std::vector<std::
 
 std::string pageWords(const QComboBox *box, int codePage)
 {
-    return plat::fromQString(box->currentText(), codePage, '?');
+    return es(box->currentText(), codePage);
 }
 
 TVekCustomFrameSet *editor()
@@ -124,6 +128,14 @@ TFcerca::TFcerca(TReplaceService *replace, QWidget *parent)
     CBconferma = ui_->CBconferma, CBcaps = ui_->CBcaps, CBcomp = ui_->CBcomp, CBconfT = ui_->CBconfT;
     RGparti0 = ui_->RGparti0, RGparti1 = ui_->RGparti1;
     PageControl1->setTabVisible(PageControl1->indexOf(TSsost), model_->ReplaceVisible());
+    // Every word typed is one of the book's pages or keywords, in its code page: a letter it cannot hold is refused
+    // where it is typed (it could never be found, and a replacement would write it as another character).
+    const keptText::CodePageSource bookCodePage = [this] { return model_->TextCodePage(); };
+    keptText::Watch(Edit1, bookCodePage, "The keyword searched for");
+    for (QComboBox *words : {Edit2, Edit3, Edit5, Edit6})
+        keptText::Watch(words->lineEdit(), bookCodePage, "The word searched for");
+    keptText::Watch(EsostSrc->lineEdit(), bookCodePage, "The word replaced");
+    keptText::Watch(EsostDest->lineEdit(), bookCodePage, "The replacement");
     // Enter belongs to the fields (search, or move on), never to a button of the window.
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
@@ -190,17 +202,25 @@ TFcerca::TFcerca(TReplaceService *replace, QWidget *parent)
     connect(Bsost, &QPushButton::clicked, this, &TFcerca::BsostClick);
     connect(EsostSrc->lineEdit(), &QLineEdit::returnPressed, this, [this] { EsostDest->setFocus(); });
     connect(EsostDest->lineEdit(), &QLineEdit::returnPressed, this, &TFcerca::BsostClick);
+    // A replacement the book no longer holds (its character set changed since it was typed) is refused, never
+    // written as nothing.
     connect(Bcerca2, &QPushButton::clicked, this, [this] {
+        if (!keptText::AllHeld(this))
+            return;
         pull();
         model_->SearchAndAsk();
         push();
     });
     connect(BsostTutte, &QPushButton::clicked, this, [this] {
+        if (!keptText::AllHeld(this))
+            return;
         pull();
         model_->ReplaceAllInPage();
         push();
     });
     connect(BSostTutteIpertesto, &QPushButton::clicked, this, [this] {
+        if (!keptText::AllHeld(this))
+            return;
         pull();
         model_->ReplaceAllInHypertext();
         push();
