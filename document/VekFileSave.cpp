@@ -20,6 +20,7 @@
 #include "write/VeksetEditor.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
@@ -566,6 +567,19 @@ void TVeksetEditor::secureBackup(const std::string &book, const std::string &bac
 
 bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepViews)
 {
+    bool nameTaken = false;
+    return save(path, version, keepViews, false, nameTaken);
+}
+
+TVeksetEditor::NewFile TVeksetEditor::SaveAsNewFile(const std::string &path, int version, bool keepViews)
+{
+    bool nameTaken = false;
+    const bool saved = save(path, version, keepViews, true, nameTaken);
+    return nameTaken ? NewFile::NameTaken : saved ? NewFile::Saved : NewFile::Failed;
+}
+
+bool TVeksetEditor::save(const std::string &path, int version, bool keepViews, bool createOnly, bool &nameTaken)
+{
     s_.errors_.clear();
     if (path.empty()) {
         ShowErrorBox("Invalid file name!");
@@ -585,13 +599,14 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
     if (named.has_parent_path())
         fs::create_directories(named.parent_path(), ec);
     // Saving through a link replaces the file it names, as editors do; the backup and the password store are that
-    // file's companions, so they go beside it too, and the link keeps pointing at the document.
-    const std::string target = plat::resolveLink(path);
+    // file's companions, so they go beside it too, and the link keeps pointing at the document. A new file takes
+    // the name itself, or nothing.
+    const std::string target = createOnly ? path : plat::resolveLink(path);
 
     // A backup name taken by a folder would fail only after the document was replaced: it is refused first.
     std::string refusal;
     if (const std::string backup = withExtension(target, ".bak");
-        s_.KeepBackup && fs::exists(target, ec) && fs::is_directory(fs::symlink_status(backup, ec)))
+        !createOnly && s_.KeepBackup && fs::exists(target, ec) && fs::is_directory(fs::symlink_status(backup, ec)))
         refusal = "Error writing file " + plat::utf8ToCp1252(backup, '?') + ": a folder has the backup's name";
 
     std::optional<plat::ReplacingFile> out;
@@ -604,7 +619,8 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
         for (;;) {
             try {
                 step("create");
-                out.emplace(target, plat::ReplaceOptions{.createMode = 0666, .refuseReadOnly = true});
+                out.emplace(target,
+                            plat::ReplaceOptions{.createMode = 0666, .refuseReadOnly = true, .createOnly = createOnly});
                 break;
             } catch (const plat::FileOpenError &) {
                 if (AskYesNo(Utf8Text{std::string(kShareError) + "\r" + kCloseApps + "\r(" + path + ")"}) != plat::IdYes)
@@ -614,7 +630,7 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
         written = writeFile(out->stream(), path, version);
         if (written) {
             // The file replaced holds in clear a page this save protects: it is kept as no backup.
-            if (s_.KeepBackup && !protectsClearPage_ && fs::exists(target, ec)) {
+            if (!createOnly && s_.KeepBackup && !protectsClearPage_ && fs::exists(target, ec)) {
                 step("backup");
                 out->keepBackupAs(withExtension(target, ".bak"));
             }
@@ -623,8 +639,9 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
                 try {
                     out->commit();
                     break;
-                } catch (const plat::ReplaceError &) {
-                    if (out->committed())
+                } catch (const plat::ReplaceError &e) {
+                    // A new file's name taken meanwhile is no passing trouble: asking again would not free it.
+                    if (out->committed() || (createOnly && e.code() == EEXIST))
                         throw;
                 }
                 if (AskYesNo(Utf8Text{std::string(kShareError) + "\r" + kCloseApps +
@@ -639,6 +656,7 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
     } catch (const plat::ReplaceError &e) {
         written = false;
         failure = e.reason();
+        nameTaken = createOnly && e.code() == EEXIST;
     } catch (const std::exception &e) {
         written = false;
         failure = e.what();
@@ -657,7 +675,7 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
         s_.header_ = headerBefore;
     } else {
         s_.Modified = false;
-        if (loaded == path)
+        if (loaded == path && !createOnly)
             secureBackup(target, withExtension(target, ".bak"));
         // The password store follows the document to its new name, readable by its owner only.
         const std::string store = withExtension(target, ".vpx");
@@ -667,7 +685,7 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
                 step("store");
                 plat::MemoryStream passwords;
                 passwords.loadFromFile(current);
-                plat::ReplacingFile copy(store, {.createMode = 0600, .fixedMode = true});
+                plat::ReplacingFile copy(store, {.createMode = 0600, .fixedMode = true, .createOnly = createOnly});
                 copy.stream().writeBytes(passwords.data());
                 copy.commit();
             } catch (const std::exception &) {

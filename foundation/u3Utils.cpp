@@ -314,18 +314,6 @@ std::string ReplaceUnsafeChars(std::string_view S)
     });
 }
 
-bool IsBadIdentifier(std::string_view S)
-{
-    if (S.empty())
-        return false;
-    if (isDigit(S[0]))
-        return true;
-    return std::any_of(S.begin(), S.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return !isDigit(u) && !isAsciiLetter(u) && u != '_';
-    });
-}
-
 int FindExtension(std::string_view FileName, const std::array<std::string_view, 6> &Table)
 {
     // Names inside documents use "\" and ":", names of this machine "/".

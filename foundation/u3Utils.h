@@ -40,8 +40,6 @@ std::string AlphaNumOnly(std::string_view S);
 std::string ReplaceUnsafeChars(std::string_view S);
 // Every "_" becomes a blank (the reader's installer shows names written with "_" for blanks).
 std::string UnderscoresToBlanks(std::string_view S);
-// True when S holds anything but letters, digits and "_" or begins with a digit; False for an empty text.
-bool IsBadIdentifier(std::string_view S);
 // Index of the first entry equal to FileName's upper-case extension (with its "."), 6 when none is.
 int FindExtension(std::string_view FileName, const std::array<std::string_view, 6> &Table);
 // Every font counts as installed, so callers never substitute one.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -173,9 +174,26 @@ int syncFolder(const std::string &folder)
 
 } // namespace
 
-ReplaceError::ReplaceError(const std::string &file, std::string reason)
-    : FileOpenError("Cannot create file \"" + file + "\". " + reason), reason_(std::move(reason))
+ReplaceError::ReplaceError(const std::string &file, std::string reason, int code)
+    : FileOpenError("Cannot create file \"" + file + "\". " + reason), reason_(std::move(reason)), code_(code)
 {
+}
+
+int moveFileNoReplace(const std::string &source, const std::string &target)
+{
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int err = errno;
+    return err == EINVAL || err == ENOSYS ? linkFileNoReplace(source, target) : err;
+}
+
+int linkFileNoReplace(const std::string &source, const std::string &target)
+{
+    if (::link(source.c_str(), target.c_str()) != 0)
+        return errno;
+    // The file holds its new name; a first name that cannot go is only a leftover the next replacement clears.
+    ::unlink(source.c_str());
+    return 0;
 }
 
 void IgnoreFileSizeSignal()
@@ -212,10 +230,11 @@ void StaleTemporarySweep::sweep(const std::string &folder)
 }
 
 ReplacingFile::ReplacingFile(std::string target, ReplaceOptions options)
-    : target_(options.followLink ? resolveLink(target) : std::move(target)), options_(options)
+    : target_(options.followLink && !options.createOnly ? resolveLink(target) : std::move(target)), options_(options)
 {
     struct stat old {};
-    const bool exists = ::lstat(target_.c_str(), &old) == 0;
+    // A new file looks at nothing there: only its final step decides whether the name is free.
+    const bool exists = !options_.createOnly && ::lstat(target_.c_str(), &old) == 0;
     const bool regular = exists && S_ISREG(old.st_mode);
     if (exists && !regular && !S_ISLNK(old.st_mode))
         throw ReplaceError(target_, S_ISDIR(old.st_mode) ? std::strerror(EISDIR) : "Not a regular file");
@@ -332,7 +351,7 @@ void ReplacingFile::commit()
     if (committed_)
         return;
     finishData();
-    const std::string pending = backup_.empty() ? std::string() : pendingBackup();
+    const std::string pending = backup_.empty() || options_.createOnly ? std::string() : pendingBackup();
     // Held locked until it has its name, so that another save of the file, which removes the pending backups of
     // saves that were killed, leaves this one alone (a lock it cannot take, because someone else holds the old
     // file locked, keeps the other save away just as well).
@@ -343,12 +362,13 @@ void ReplacingFile::commit()
         if (pendingLock >= 0)
             ::close(pendingLock);
     };
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-        const int err = errno;
+    const int named = options_.createOnly ? moveFileNoReplace(temp_, target_)
+                                          : ::rename(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno;
+    if (named != 0) {
         if (!pending.empty())
             ::unlink(pending.c_str());
         unlockPending();
-        throw ReplaceError(target_, std::strerror(err));
+        throw ReplaceError(target_, std::strerror(named), named);
     }
     committed_ = true;
     dropLock();

@@ -15,11 +15,14 @@ namespace plat {
 // A replacement that failed. The message names the file; `reason()` is the system's word for the cause.
 class ReplaceError : public FileOpenError {
 public:
-    ReplaceError(const std::string &file, std::string reason);
+    ReplaceError(const std::string &file, std::string reason, int code = 0);
     const std::string &reason() const { return reason_; }
+    // The system's error number where one is the cause (EEXIST: a new file's name is taken), else 0.
+    int code() const { return code_; }
 
 private:
     std::string reason_;
+    int code_ = 0;
 };
 
 // The folders a batch of replacements (an exported site's files) has already cleared of temporaries whose writer
@@ -52,6 +55,11 @@ struct ReplaceOptions {
     // Where set, dead writers' temporaries are cleared a folder at a time through it; otherwise those of the target
     // are cleared at every replacement.
     StaleTemporarySweep *sweep = nullptr;
+    // A new file that replaces nothing: commit gives it the target's name only where nothing has that name at that
+    // moment (moveFileNoReplace), so a file made at the name after any earlier look is never replaced; where one
+    // is, commit throws a ReplaceError of code EEXIST and the temporary stays for commit or release. No backup is
+    // kept and nothing of a file already there is read; links are never followed.
+    bool createOnly = false;
 };
 
 // The new content goes to a file made with mkstemp in the target's own folder (so the rename never crosses file
@@ -111,6 +119,15 @@ void replaceFileWithCopyOf(const std::string &target, const std::string &source,
 // Moves the finished file `source` over `target` in one rename, so `target` is always the old or the new file;
 // `durable` syncs the folder after it. Throws ReplaceError, the target untouched, when the rename fails.
 void moveFileOver(const std::string &source, const std::string &target, bool durable = true);
+
+// Gives the finished file `source` the name `target` only while nothing (no file, link or folder) has it: the look
+// and the naming are one step of the system, so a file made at `target` an instant before is never replaced. A
+// rename that cannot refuse on this file system (EINVAL, or no such call) gives way to linkFileNoReplace. 0, or the
+// error number (EEXIST: the name is taken, and `source` is as it was).
+int moveFileNoReplace(const std::string &source, const std::string &target);
+// The same in two steps: a second name made with link(), which refuses a taken name, then `source` removed. A file
+// system without hard links refuses it (EPERM and the like) rather than replace anything.
+int linkFileNoReplace(const std::string &source, const std::string &target);
 
 // A write past the process's file-size limit (ulimit -f) then fails with EFBIG, which the writer reports as any
 // write error, instead of ending the program with SIGXFSZ. Each program's start calls it.

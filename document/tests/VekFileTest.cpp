@@ -405,6 +405,58 @@ TEST_F(VekFileTest, ABackupNameTakenByAFolderIsRefusedWithTheReasonBeforeAnythin
     EXPECT_TRUE(TVeksetEditor(doc).SaveToFile(path("book.vek")));
 }
 
+// A save as a new file (an emergency copy) takes a free name, or touches nothing that has it: the document keeps
+// its name and its changes for the next name.
+TEST_F(VekFileTest, ASaveAsANewFileReplacesNothingAtItsName)
+{
+    const std::string copy = path("copy.vek"), other = path("other");
+    const std::pair<const char *, std::function<void()>> cases[] = {
+        {"nothing", [] {}},
+        {"a file", [&] { writeFile(copy, "someone else's"); }},
+        {"a link to a file", [&] { fs::create_symlink("other", copy); }},
+        {"a link to nothing", [&] { fs::create_symlink("none", copy); }},
+        {"a folder", [&] { fs::create_directory(copy); }},
+    };
+    for (const auto &[what, make] : cases) {
+        SCOPED_TRACE(what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        TVekset doc;
+        ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("book.vek")));
+        doc.Header().setTitle("Changed");
+        doc.Modified = true;
+        writeFile(other, "someone else's");
+        make();
+        std::vector<std::string> there;
+        for (const auto &entry : fs::directory_iterator(dir))
+            there.push_back(entry.path().filename().string());
+        std::sort(there.begin(), there.end());
+
+        const TVeksetEditor::NewFile saved = TVeksetEditor(doc).SaveAsNewFile(copy);
+        std::vector<std::string> now;
+        for (const auto &entry : fs::directory_iterator(dir))
+            now.push_back(entry.path().filename().string());
+        std::sort(now.begin(), now.end());
+        EXPECT_EQ(readFile(other), "someone else's");
+        EXPECT_FALSE(fs::exists(path("copy.bak")));
+        if (std::string(what) == "nothing") {
+            EXPECT_EQ(saved, TVeksetEditor::NewFile::Saved);
+            EXPECT_EQ(doc.VekFileName(), copy);
+            TVekset read;
+            ASSERT_TRUE(read.LoadFromFile(copy));
+            EXPECT_EQ(read.Header().title(), "Changed");
+        } else {
+            EXPECT_EQ(saved, TVeksetEditor::NewFile::NameTaken);
+            EXPECT_EQ(now, there) << "no temporary left, nothing replaced";
+            if (fs::is_regular_file(fs::symlink_status(copy)))
+                EXPECT_EQ(readFile(copy), "someone else's");
+            EXPECT_EQ(doc.VekFileName(), path("book.vek"));
+            EXPECT_TRUE(doc.Modified);
+            EXPECT_EQ(doc.Header().title(), "Changed");
+        }
+    }
+}
+
 TEST_F(VekFileTest, SameFileMeansTheSameFileOnDisk)
 {
     TVekset doc;

@@ -75,8 +75,15 @@ public:
     // KeepBackup) and loads it again; a link at `path` stays and the file it names is replaced. True when the
     // error list is empty afterwards.
     bool SaveToFile(const std::string &path, int version = 2, bool keepViews = false);
+    // The same as a new file that replaces nothing (an emergency copy): no backup, a link at `path` not followed, and
+    // the final step gives the file its name only where nothing has it at that moment. NameTaken: something had the
+    // name by then, however short before it was made; nothing of it was touched, the document is as it was and
+    // another name may be tried.
+    enum class NewFile { Saved, NameTaken, Failed };
+    NewFile SaveAsNewFile(const std::string &path, int version = 2, bool keepViews = false);
 
 private:
+    bool save(const std::string &path, int version, bool keepViews, bool createOnly, bool &nameTaken);
     bool writeFile(plat::FileStream &out, const std::string &target, int version);
     // After the save: drops the backup when the file it keeps holds in clear a page this save protected, and gives
     // a backup no wider permissions than the book.

@@ -166,19 +166,6 @@ TEST(TextOps, CharacterFilters)
     expectAll({{" !;<=>?@~\x7f\x80\x1f", "_!;____@~_\x80_"}, {"page 1.htm", "page_1.htm"}}, ReplaceUnsafeChars);
 }
 
-TEST(TextOps, IsBadIdentifierRefusesLeadingDigitsAndOtherCharacters)
-{
-    expectAllBool({{"1abc", true},
-                   {"a b", true},
-                   {"a-b", true},
-                   {"\xe9t\xe9", true},
-                   {"_a1", false},
-                   {"abc", false},
-                   {"Name_2", false},
-                   {"", false}},
-                  IsBadIdentifier);
-}
-
 TEST(TextOps, FindExtensionLooksUpTheUpperCaseExtension)
 {
     const std::array<std::string_view, 6> media = {".AVI", ".MID", ".RMI", ".WAV", ".MPG", ".MOV"};

@@ -226,6 +226,76 @@ TEST_F(ReplacingFileTest, AFailureReportsAndLeavesTheFolderAsItWas)
     }
 }
 
+// A new file that replaces nothing: whatever is made at its name after the replacement began, up to the instant
+// before commit, stays as it was, and the new file stays a temporary the caller may commit again or give up.
+TEST_F(ReplacingFileTest, ANewFileReplacesNothingMadeAtItsNameBeforeItsFinalStep)
+{
+    const std::string other = path("other");
+    const std::pair<const char *, std::function<void()>> cases[] = {
+        {"nothing", [] {}},
+        {"a file", [&] { put(target, "someone else's"); }},
+        {"a link to a file", [&] { fs::create_symlink("other", target); }},
+        {"a link to nothing", [&] { fs::create_symlink("none", target); }},
+        {"a folder", [&] { fs::create_directory(target); }},
+    };
+    for (const auto &[what, make] : cases) {
+        SCOPED_TRACE(what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        put(other, "someone else's");
+        std::vector<std::string> there;
+        std::string temp;
+        int code = -1;
+        {
+            ReplacingFile out(target, {.followLink = true, .createOnly = true});
+            temp = out.temporaryName();
+            out.stream().writeBytes("new");
+            make();
+            there = names();
+            try {
+                out.commit();
+                code = 0;
+            } catch (const ReplaceError &e) {
+                code = e.code();
+                EXPECT_FALSE(out.committed());
+                EXPECT_EQ(text(temp), "new") << "the temporary is kept until given up";
+            }
+        }
+        EXPECT_EQ(text(other), "someone else's");
+        EXPECT_FALSE(fs::exists(temp));
+        if (std::string(what) == "nothing") {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(text(target), "new");
+        } else {
+            EXPECT_EQ(code, EEXIST);
+            there.erase(std::find(there.begin(), there.end(), fs::path(temp).filename().string()));
+            EXPECT_EQ(names(), there) << "nothing more, nothing less";
+            if (fs::is_regular_file(fs::symlink_status(target)))
+                EXPECT_EQ(text(target), "someone else's");
+        }
+    }
+}
+
+// The two ways a finished file takes a name only while it is free: the rename that refuses, and the second name
+// made by link() where a file system's rename cannot refuse.
+TEST_F(ReplacingFileTest, BothWaysOfNamingANewFileRefuseATakenName)
+{
+    const std::pair<const char *, int (*)(const std::string &, const std::string &)> ways[] = {
+        {"rename", moveFileNoReplace}, {"link", linkFileNoReplace}};
+    for (const auto &[way, name] : ways)
+        for (const bool taken : {false, true}) {
+            SCOPED_TRACE(std::string(way) + (taken ? ", taken" : ", free"));
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            put(path("finished"), "new");
+            if (taken)
+                put(target, "someone else's");
+            EXPECT_EQ(name(path("finished"), target), taken ? EEXIST : 0);
+            EXPECT_EQ(text(target), taken ? "someone else's" : "new");
+            EXPECT_EQ(fs::exists(path("finished")), taken) << "the finished file has one name";
+        }
+}
+
 TEST_F(ReplacingFileTest, TheBackupIsTheOldFileAndTakesItsNameAfterTheTarget)
 {
     put(target, "old");

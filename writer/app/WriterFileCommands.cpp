@@ -193,15 +193,26 @@ void TWriterFileCommands::saveEndingCopy()
     std::string folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
     if (folder.empty() || !fs::is_directory(folder, ec))
         folder = QDir::homePath().toStdString();
-    const std::string copy = EndingCopyName(name, folder, [](const std::string &path) {
+    // A name is free when neither the copy nor its password store is there; the save itself then takes the name
+    // only if it is still free, so no file is replaced, even one made in between.
+    const auto taken = [](const std::string &path) {
         std::error_code ec;
-        return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+        return fs::symlink_status(path, ec).type() != fs::file_type::not_found ||
+               fs::symlink_status(fs::path(path).replace_extension(".vpx"), ec).type() != fs::file_type::not_found;
+    };
+    const EndingCopy made = WriteEndingCopy(name, folder, taken, [this](const std::string &copy) {
+        try {
+            switch (TVeksetEditor(window_.Document()).SaveAsNewFile(copy, 2, window_.EditorHost()->Broken)) {
+            case TVeksetEditor::NewFile::Saved: return CopyWrite::Written;
+            case TVeksetEditor::NewFile::NameTaken: return CopyWrite::NameTaken;
+            case TVeksetEditor::NewFile::Failed: break;
+            }
+        } catch (const std::exception &) {
+        }
+        return CopyWrite::Failed;
     });
-    bool written = false;
-    try {
-        written = TVeksetEditor(window_.Document()).SaveToFile(copy, 2, window_.EditorHost()->Broken);
-    } catch (const std::exception &) {
-    }
+    const std::string &copy = made.name;
+    const bool written = made.outcome == CopyWrite::Written;
     // The copy is the document's name from now on, as after any emergency save: the next start opens it.
     if (written)
         AdoptFileName(copy, true);

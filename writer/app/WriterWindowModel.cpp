@@ -175,6 +175,21 @@ std::string EndingCopyName(const std::string &documentName, const std::string &n
     return copy.string();
 }
 
+EndingCopy WriteEndingCopy(const std::string &documentName, const std::string &newDocumentsFolder,
+                           const std::function<bool(const std::string &)> &taken,
+                           const std::function<CopyWrite(const std::string &)> &write)
+{
+    EndingCopy copy;
+    for (int tries = 0; tries < kEndingCopyTries; ++tries) {
+        copy.name = EndingCopyName(documentName, newDocumentsFolder, taken);
+        copy.outcome = write(copy.name);
+        if (copy.outcome != CopyWrite::NameTaken)
+            return copy;
+    }
+    copy.outcome = CopyWrite::Failed;
+    return copy;
+}
+
 std::string SafeTargetName(const std::string &path)
 {
     // The file system takes any name but "/" and NUL: spaces and every script stay as the user typed them; only

@@ -102,6 +102,19 @@ std::string EmergencyName(const std::string &documentName);
 // in use, " (2)", " (3)" ... go before the extension.
 std::string EndingCopyName(const std::string &documentName, const std::string &newDocumentsFolder,
                            const std::function<bool(const std::string &)> &taken);
+// What writing the ending copy under one name came to: Write makes a new file that replaces nothing, so a name
+// taken after Taken looked (a file made in between) is NameTaken, and nothing of that file is touched.
+enum class CopyWrite { Written, NameTaken, Failed };
+struct EndingCopy {
+    std::string name; // the name written, or the last one tried
+    CopyWrite outcome = CopyWrite::Failed;
+};
+// The names tried at most: each was free when looked at and taken when written.
+inline constexpr int kEndingCopyTries = 100;
+// The ending copy written through Write under EndingCopyName's name; a name taken in between gives way to the next.
+EndingCopy WriteEndingCopy(const std::string &documentName, const std::string &newDocumentsFolder,
+                           const std::function<bool(const std::string &)> &taken,
+                           const std::function<CopyWrite(const std::string &)> &write);
 // The file-name part of a path with its control characters made "_" (the folder is kept as it is); any other
 // name is the user's and stays.
 std::string SafeTargetName(const std::string &path);

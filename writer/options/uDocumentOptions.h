@@ -22,6 +22,14 @@ inline constexpr const char *PasswordKoMessage =
 inline constexpr const char *SureQuestion = "Are you sure?\rYou will not undo.";
 inline constexpr const char *ApplyToAllQuestion = "Apply this password to all pages?";
 inline constexpr const char *CoverNameError = "The file name should end in .htm or .html";
+// Why a page password typed with Characters (spaced, as shown) is refused: the store keeps no character but the
+// letters A to Z, the digits and blanks.
+inline std::string PagePasswordRefusal(const std::string &characters)
+{
+    return "A page password cannot hold these characters: " + characters +
+           ".\nThe page-password store keeps only the letters A to Z and a to z, the digits 0 to 9 and blanks: any "
+           "other character would become a blank, and the password would not be the one typed. Nothing was changed.";
+}
 // The highest number "Add password" gives, so that a protection byte N + 128 stays below 255.
 inline constexpr int MaxNewPasswordNumber = 126;
 

@@ -225,21 +225,18 @@ int TFopzHyp::namedCodePage() const
 
 std::optional<std::string> TFopzHyp::typedPassword(const QString &typed) const
 {
-    // The book's road first; then the store's own rule: a page password keeps the letters A to Z and the digits
-    // (any other sign becomes a blank), and a letter beyond them is refused here rather than dropped.
-    std::optional<std::string> password = keptText::Take(plat::TextCodec(namedCodePage()), typed, "The password");
-    if (!password)
-        return std::nullopt;
+    // The store's own rule keeps the letters A to Z, the digits and blanks of a page password and makes every other
+    // character a blank: a password typed with one would not be the one typed. It is refused here, whatever the
+    // book's code page holds, rather than blanked.
     QString beyond;
     for (const QChar c : typed)
-        if (c.isLetterOrNumber() && c.unicode() >= 0x80 && !beyond.contains(c))
+        if (!(c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
             beyond += c;
     if (!beyond.isEmpty()) {
-        ShowWarningBox(Utf8Text{"A page password can hold only the letters A to Z and the digits 0 to 9, not these: " +
-                                plat::spacedLetters(beyond).toStdString() + ". Nothing was changed."});
+        ShowWarningBox(Utf8Text{PagePasswordRefusal(plat::spacedLetters(beyond).toStdString())});
         return std::nullopt;
     }
-    return password;
+    return keptText::Take(plat::TextCodec(namedCodePage()), typed, "The password");
 }
 
 void TFopzHyp::showModel()

@@ -73,9 +73,6 @@ namespace fs = std::filesystem;
 
 // What every field holds before the author types: Western letters every code page has.
 const QString kBefore = QStringLiteral("Garden");
-// What the special-links dialog asks before it keeps a window name that is no identifier.
-const std::string kIdentifierQuestion =
-    "You defined an identifier using spaces and special chars. This might cause problems. Are you sure?";
 // What the page properties say when an export name is typed for the cover page.
 const std::string kCoverNameWarning =
     "Please use instead \"Hypertext >Current hypertext properties\", second tab, \"Cover file name (Html)\" to "
@@ -134,40 +131,17 @@ protected:
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
     }
 
-    TVekbox &pageBox()
-    {
-        auto *box = qobject_cast<TVekbox *>(form->EditorHost()->MainPageBox());
-        EXPECT_NE(box, nullptr);
-        return *box;
-    }
-    // A point on the first character of the cover, the pop-up link's.
-    QPoint linkPoint()
-    {
-        const TVekparag &p = *pageBox().Model().Paragraphs.front();
-        const TVekline &line = p.Lines.front();
-        return {line.Left + line.AlignOffset + 3, p.Top + p.Style.GetTopMargin() + line.Top + line.Height - 4};
-    }
     template <class T> T *only()
     {
         const QList<T *> found = form->findChildren<T *>();
         EXPECT_EQ(found.size(), 1) << typeid(T).name();
         return found.isEmpty() ? nullptr : found.front();
     }
-    // A right click on Widget at At, then Item of the menu it opened.
-    void fromMenuOf(QWidget *widget, QPoint at, const QString &item)
-    {
-        ASSERT_NE(widget, nullptr);
-        testing_support::ClosePopups();
-        testing_support::ClickInWindow(*widget, Qt::RightButton, at);
-        ASSERT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 10000));
-        ASSERT_TRUE(testing_support::ChooseFromMenu(*testing_support::OpenPopupMenu(), item));
-    }
     // What the status bar's last panel says.
     QString statusPanel() { return form->findChild<QLabel *>("StatusPanel3")->text(); }
 
     // A field of a dialog: how the author opens the dialog, the field in it, its Ok button, the holder its refusal
-    // names, what is kept of a text the code page holds, whether Ok asks before it keeps that, and the names a list
-    // of the dialog shows.
+    // names, what is kept of a text the code page holds, and the names a list of the dialog shows.
     struct Field {
         const char *name;
         std::function<void()> open;
@@ -175,7 +149,6 @@ protected:
         std::function<QPushButton *(QDialog &)> ok;
         const char *holder;
         std::function<QString(const QString &)> kept = [](const QString &typed) { return typed; };
-        bool asks = false;
         std::function<QStringList(QDialog &)> listed;
         // What is pasted for a text (kBefore included), and a warning a kept one brings as it is typed.
         std::function<QString(const QString &)> typed = [](const QString &text) { return text; };
@@ -234,12 +207,12 @@ protected:
              },
              [](QDialog &d) { return static_cast<TFcommenti &>(d).MNote; },
              [](QDialog &d) { return static_cast<TFcommenti &>(d).BOk; }, "The note"},
-            // A window name serves a script: its blanks are kept as "_", and one that is no identifier is asked
-            // about first. The "Close window" tab lists the names of the book's windows.
+            // A window name serves a script: its blanks are kept as "_", which leaves the book's letters an
+            // identifier no question is asked about. The "Close window" tab lists the names of the book's windows.
             {"pop-up link's window name", [this] { fromMenuOf(&pageBox(), linkPoint(), "&Link properties..."); },
              [](QDialog &d) { return static_cast<TFLinkSpec &>(d).Fin->Form()->Enome; },
              [](QDialog &d) { return static_cast<TFLinkSpec &>(d).BOk; }, "The window's name",
-             [](const QString &typed) { return QString(typed).replace(' ', '_'); }, true,
+             [](const QString &typed) { return QString(typed).replace(' ', '_'); },
              [](QDialog &d) {
                  auto &links = static_cast<TFLinkSpec &>(d);
                  QTabBar *tabs = links.Kinds->tabBar();
@@ -458,9 +431,6 @@ TEST_F(KeptFieldsWindow, EachFieldKeepsWhatItsBookCanHoldAndRefusesTheRestAloud)
                     prompts->expect({.kind = ScriptedPrompter::Kind::Message});
                 else if (!f.warns.empty())
                     prompts->expectMessage(f.warns);
-                if (bytes.ok() && f.asks)
-                    prompts->expect(
-                        {.kind = ScriptedPrompter::Kind::Message, .text = kIdentifierQuestion, .result = plat::IdYes});
                 inDialog(f, [&](QDialog &dialog, QWidget *field) {
                     EXPECT_EQ(textOf(field), f.typed(kBefore));
                     pasteOver(field, f.typed(text));

@@ -37,6 +37,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -279,8 +280,8 @@ TEST_F(KeptNamesWindow, ImportedStyleNamesAreConvertedIntoTheBooksCodePageOrList
 }
 
 // Hypertext > Password...: a page password is named by its caption, which the store keeps as the letters A to Z and
-// the digits; a caption typed with other letters is refused (the book's refusal where its code page lacks them),
-// never stored with the letters dropped. The edit password is compared as Windows-1252 bytes: a letter that code
+// the digits; a caption typed with other letters is refused, whatever the book's code page holds, never stored with
+// the letters dropped. The edit password is compared as Windows-1252 bytes: a letter that code
 // page lacks is refused at Ok, and the dialog stays.
 TEST_F(KeptNamesWindow, PasswordCaptionsAndTheEditPasswordRefuseWhatTheyCannotHold)
 {
@@ -327,11 +328,12 @@ TEST_F(KeptNamesWindow, PasswordCaptionsAndTheEditPasswordRefuseWhatTheyCannotHo
         EXPECT_TRUE(prompts->finished());
         ASSERT_EQ(prompts->seen().size(), prompted + (westernLacks ? 2 : 1)) << said();
         const std::string first = prompts->seen()[prompted].text;
-        const std::string refusal = c.bytes.ok()
-                                        ? "A page password can hold only the letters A to Z and the digits 0 to 9, "
-                                          "not these: "
-                                        : "The password cannot hold these letters: ";
-        EXPECT_EQ(first.rfind(refusal, 0), 0u) << first;
+        // Every letter beyond A to Z is named, blanks and ASCII letters are not.
+        const std::map<QString, std::string> named = {{QString::fromUtf8("Мой сад"), "М о й с а д"},
+                                                      {QString::fromUtf8("Łódź nocą"), "Ł ó ź ą"},
+                                                      {QString::fromUtf8("東京"), "東 京"}};
+        ASSERT_TRUE(named.contains(c.text));
+        EXPECT_EQ(first, writeroptions::PagePasswordRefusal(named.at(c.text)));
         if (westernLacks) {
             const std::string last = prompts->seen().back().text;
             EXPECT_EQ(last.rfind("The edit password can hold only the letters of windows-1252", 0), 0u) << last;

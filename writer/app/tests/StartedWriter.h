@@ -108,6 +108,29 @@ protected:
         EXPECT_NE(b, nullptr);
         return *b;
     }
+    // The box of the page shown.
+    TVekbox &pageBox()
+    {
+        auto *box = qobject_cast<TVekbox *>(form->EditorHost()->MainPageBox());
+        EXPECT_NE(box, nullptr);
+        return *box;
+    }
+    // A point on the first character of the page shown (a link's, where one starts it).
+    QPoint linkPoint()
+    {
+        const TVekparag &p = *pageBox().Model().Paragraphs.front();
+        const TVekline &line = p.Lines.front();
+        return {line.Left + line.AlignOffset + 3, p.Top + p.Style.GetTopMargin() + line.Top + line.Height - 4};
+    }
+    // A right click on Widget at At, then Item of the menu it opened.
+    void fromMenuOf(QWidget *widget, QPoint at, const QString &item)
+    {
+        ASSERT_NE(widget, nullptr);
+        testing_support::ClosePopups();
+        testing_support::ClickInWindow(*widget, Qt::RightButton, at);
+        ASSERT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 10000));
+        ASSERT_TRUE(testing_support::ChooseFromMenu(*testing_support::OpenPopupMenu(), item));
+    }
     // The page on screen as tagged text, paragraph by paragraph.
     std::vector<std::string> page()
     {

@@ -28,10 +28,15 @@
 #include "writer/dialogs/links/SpecialLinkView.h"
 #include "writer/dialogs/panels/WindowAttributesPanel.h"
 #include "writer/dialogs/styles/StyleDialogsView.h"
+#include "writer/options/uDocumentOptions.h"
+#include "writer/options/uDocumentOptionsView.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -218,6 +223,175 @@ TEST_F(TypedPromptsWindow, TheWindowNameAskedForIsKeptInTheBooksCodePageOrRefuse
             EXPECT_TRUE(named.empty());
             EXPECT_TRUE(form->findChildren<TMyyBelPanel *>().isEmpty()) << "nothing inserted";
             EXPECT_FALSE(form->IsModified());
+        }
+        end();
+    }
+}
+
+// The answers typed into the window-name question of a link to a named frame, one after the other; what each
+// question after the first says was wrong with the name before (empty: the plain question); and the name kept,
+// or, when none is, the refusal that ends the questions (empty: Escape on the last question).
+struct WindowNameCase {
+    const char *charset;
+    std::vector<QString> typed;
+    std::vector<std::string> why;
+    QString kept;
+    std::string refusal;
+};
+
+// The link properties of a link that shows its page in the frame or window named "" (right click on the link, "Link
+// properties...", Ok): the question asks for a name until it is letters of the book's code page, digits and "_", no
+// digit first, and each time it asks again it says which characters of the name before were refused and what a
+// name may hold. A name of letters the book's code page lacks is refused with them named, and Escape goes back to
+// the dialog: the link keeps its record.
+TEST_F(TypedPromptsWindow, AWindowNameIsAskedForAgainWithTheReasonUntilTheBooksLettersMakeIt)
+{
+    const std::string question = "Insert a name for the window";
+    const WindowNameCase cases[] = {
+        {"windows-1251",
+         {QString::fromUtf8("1окно"), QString::fromUtf8("моё окно"), QString::fromUtf8("окно")},
+         {"cannot begin with a digit (1)", "cannot hold blanks"},
+         QString::fromUtf8("окно"),
+         {}},
+        {"windows-1252",
+         {QString::fromUtf8("Café-bar"), QString::fromUtf8("Café_bar")},
+         {"cannot hold these characters: -"},
+         QString::fromUtf8("Café_bar"),
+         {}},
+        {"windows-1250", {QString::fromUtf8("Łódź")}, {}, QString::fromUtf8("Łódź"), {}},
+        {"windows-1252", {QString::fromUtf8("東京")}, {}, {}, "The window's name cannot hold these letters: 東 京."},
+        {"windows-1251", {QStringLiteral("a b")}, {"cannot hold blanks"}, {}, {}},
+    };
+    for (const WindowNameCase &c : cases) {
+        SCOPED_TRACE(std::string(c.charset) + " " + c.typed.front().toStdString());
+        DocumentBuilder b;
+        TVekoggetto *cover = b.page("Cover");
+        TVekoggetto *inside = b.page("Inside", "Inside text.");
+        TVekoggetto *link = b.jump(inside->Id(), static_cast<int>(vek::WindowMode::NamedFrame));
+        vek::SpecialLinkEdit(*link).SetWindowName("");
+        DocumentBuilder::setText(cover, "<$" + testing_support::hex(link->Id()) + ">Go<%> Words.");
+        b.doc.SetCharSet(c.charset);
+        save(b);
+        start();
+
+        RealPrompts answers(c.typed);
+        std::string kept;
+        inDialog<TFLinkSpec>([this] { fromMenuOf(&pageBox(), linkPoint(), "&Link properties..."); },
+                             [&](TFLinkSpec &dialog) {
+                                 ASSERT_EQ(dialog.Kinds->currentWidget(),
+                                           dialog.PageOf(TFLinkSpecModel::Tab::Frame));
+                                 ASSERT_NE(dialog.Model.LinkObject, nullptr);
+                                 const std::string before(dialog.Model.LinkObject->Record.view());
+                                 QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+                                 EXPECT_EQ(dialog.isVisible(), c.kept.isEmpty());
+                                 if (c.kept.isEmpty())
+                                     EXPECT_EQ(dialog.Model.LinkObject->Record.view(), before) << "nothing written";
+                                 else
+                                     kept = vek::SpecialLink(*dialog.Model.LinkObject).WindowName();
+                             });
+        EXPECT_TRUE(answers.typedAll()) << answers.said();
+        std::vector<std::string> asked;
+        for (const RealPrompts::Seen &seen : answers.seen())
+            if (seen.input)
+                asked.push_back(seen.text);
+        ASSERT_EQ(asked.size(), c.why.size() + 1) << answers.said();
+        EXPECT_EQ(asked.front(), question);
+        for (std::size_t i = 0; i < c.why.size(); ++i) {
+            const std::string &again = asked[i + 1];
+            EXPECT_EQ(again.rfind("The window's name " + c.why[i] + ".\n", 0), 0u) << again;
+            EXPECT_TRUE(again.ends_with(std::string(speclinks::WindowNameRule) + "\n\n" + question)) << again;
+        }
+        if (!c.kept.isEmpty()) {
+            EXPECT_TRUE(answers.messages().empty()) << answers.said();
+            const plat::CodePageText bytes = plat::TextCodec(plat::codePageOfCharset(c.charset)).Encode(c.kept);
+            ASSERT_TRUE(bytes.ok());
+            EXPECT_EQ(kept, bytes.bytes);
+        } else if (!c.refusal.empty()) {
+            ASSERT_EQ(answers.messages().size(), 1u) << answers.said();
+            EXPECT_EQ(answers.messages().front().rfind(c.refusal, 0), 0u) << answers.said();
+        } else {
+            EXPECT_TRUE(answers.messages().empty()) << answers.said();
+        }
+        end();
+    }
+}
+
+// A page password's caption typed over the one kept, and the characters named when it is refused (empty: kept).
+struct CaptionCase {
+    const char *charset;
+    QString typed;
+    std::string named;
+};
+
+// Hypertext > Password..., the password "Garden" clicked, F2, typed over with the keys of its letters, Return,
+// Ok: the store keeps the letters A to Z, the digits and blanks of a page password and would make any other
+// character a blank. A caption with such a character, a sign of every code page ("-", "!"), one of the book's code
+// page ("€" in windows-1252) or a letter beyond A to Z, is refused as it is typed with the characters named, and the
+// store keeps "Garden"; never a password with a blank the author did not type.
+TEST_F(TypedPromptsWindow, APagePasswordCaptionIsKeptAsTypedOrRefusedWithTheCharactersTheStoreWouldBlank)
+{
+    const CaptionCase cases[] = {
+        {"windows-1252", QStringLiteral("Open sesame 2"), {}},
+        {"windows-1252", QString::fromUtf8("tea€42"), "€"},
+        {"windows-1250", QString::fromUtf8("tea€42"), "€"},
+        {"windows-1251", QStringLiteral("tea-time!"), "- !"},
+        {"windows-1251", QString::fromUtf8("Пароль"), "П а р о л ь"},
+        {"windows-1252", QString::fromUtf8("Łódź 東京"), "Ł ó ź 東 京"},
+    };
+    for (const CaptionCase &c : cases) {
+        SCOPED_TRACE(std::string(c.charset) + " " + c.typed.toStdString());
+        DocumentBuilder b;
+        b.page("Cover", "Words.");
+        b.doc.SetCharSet(c.charset);
+        save(b);
+        SetPagePassword(1, book, "Garden");
+        start();
+
+        RealPrompts answers;
+        answers.reply = [](const std::string &text) {
+            return text == writeroptions::ApplyToAllQuestion ? QMessageBox::No : QMessageBox::NoButton;
+        };
+        inDialog<writeroptions::TFopzHyp>([this] { fromMenu("&Hypertext", "Pass&word..."); },
+                                          [&](writeroptions::TFopzHyp &dialog) {
+            auto *passwords = dialog.findChild<QListWidget *>("passwords");
+            ASSERT_NE(passwords, nullptr);
+            ASSERT_EQ(passwords->count(), 1);
+            ASSERT_EQ(passwords->item(0)->text(), QStringLiteral("Garden"));
+            // Selecting the row fills the list again: its item is asked for anew after each step.
+            const QPoint at = passwords->visualItemRect(passwords->item(0)).center();
+            QTest::mouseClick(passwords->viewport(), Qt::LeftButton, {}, at);
+            ASSERT_EQ(passwords->currentRow(), 0);
+            QTest::keyClick(passwords, Qt::Key_F2);
+            QLineEdit *editor = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    editor = passwords->findChild<QLineEdit *>();
+                    return editor && editor->isVisible();
+                },
+                10000))
+                << "F2 edits the caption";
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            testing_support::TypeWords(editor, c.typed);
+            ASSERT_EQ(editor->text(), c.typed);
+            const QPointer<QLineEdit> editing(editor);
+            QTest::keyClick(editor, Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !editing || !editing->isVisible(); }, 10000));
+            ASSERT_EQ(passwords->count(), 1);
+            EXPECT_EQ(passwords->item(0)->text(), c.named.empty() ? c.typed : QStringLiteral("Garden"));
+            for (QPushButton *button : dialog.findChildren<QPushButton *>())
+                if (button->text() == "&Ok") {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    break;
+                }
+            EXPECT_FALSE(dialog.isVisible()) << answers.said();
+        });
+        const std::vector<std::string> said = answers.messages();
+        if (c.named.empty()) {
+            EXPECT_EQ(said, std::vector<std::string>{writeroptions::ApplyToAllQuestion}) << answers.said();
+            EXPECT_EQ(GetPagePassword(1, book), c.typed.toStdString());
+        } else {
+            EXPECT_EQ(said, std::vector<std::string>{writeroptions::PagePasswordRefusal(c.named)}) << answers.said();
+            EXPECT_EQ(GetPagePassword(1, book), "Garden");
         }
         end();
     }

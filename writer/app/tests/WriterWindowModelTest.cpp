@@ -1,11 +1,13 @@
 // The writer window's decisions without a window: start arguments, option values, the save reminder on the test
 // clock, recent files in the option store, save routes and names, the export prefix, link actions and the plans of
 // program links.
+#include "document/uVekset.h"
 #include "foundation/uOptionStore.h"
 #include "platform/Registry.h"
 #include "platform/Timer.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/WriterWindowModel.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +19,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 using namespace writerapp;
+namespace fs = std::filesystem;
 using testing_support::ScriptedPrompter;
 
 namespace {
@@ -235,6 +240,65 @@ TEST(SaveNames, EndingCopyReplacesNoFile)
             return std::find(c.taken.begin(), c.taken.end(), path) != c.taken.end();
         };
         EXPECT_EQ(EndingCopyName(c.document, "/home/u/Documents", taken), c.copy);
+    }
+}
+
+// The ending copy saved by the document's own save as a new file, with a file made at a name after that name was
+// found free and before the save's final step (the seam: the save of each name first makes the files of the case
+// made "meanwhile"): no such file is replaced, and the copy takes the next number.
+TEST(SaveNames, AnEndingCopyTakesTheNextNameWhenOneIsMadeBeforeItsFinalStep)
+{
+    const std::string dir = testing_support::testRoot() + "/ending";
+    const std::string base = dir + "/book-(EmergencySaving)", two = base + " (2).vek", three = base + " (3).vek";
+    struct Case {
+        std::vector<std::string> before, meanwhile;
+        std::string copy;
+    };
+    const Case cases[] = {
+        {{}, {}, base + ".vek"},
+        {{}, {base + ".vek"}, two},
+        {{base + ".vek"}, {two}, three},
+        {{}, {base + ".vek", two}, three},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.copy);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const auto put = [](const std::string &file) { std::ofstream(file, std::ios::binary) << "someone else's"; };
+        for (const std::string &file : c.before)
+            put(file);
+        TVekset doc;
+        doc.Header().setTitle("Changed");
+        std::vector<std::string> tried;
+        const EndingCopy made = WriteEndingCopy(
+            dir + "/book.vek", "/nowhere",
+            [](const std::string &path) { return fs::exists(fs::symlink_status(path)); },
+            [&](const std::string &name) {
+                tried.push_back(name);
+                if (std::find(c.meanwhile.begin(), c.meanwhile.end(), name) != c.meanwhile.end())
+                    put(name);
+                switch (TVeksetEditor(doc).SaveAsNewFile(name)) {
+                case TVeksetEditor::NewFile::Saved: return CopyWrite::Written;
+                case TVeksetEditor::NewFile::NameTaken: return CopyWrite::NameTaken;
+                case TVeksetEditor::NewFile::Failed: break;
+                }
+                return CopyWrite::Failed;
+            });
+        EXPECT_EQ(made.outcome, CopyWrite::Written);
+        EXPECT_EQ(made.name, c.copy);
+        EXPECT_EQ(tried.size(), c.meanwhile.size() + 1);
+        std::size_t files = 0;
+        for (const auto &entry : fs::directory_iterator(dir)) {
+            ++files;
+            if (entry.path() != c.copy) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's") << entry.path();
+            }
+        }
+        EXPECT_EQ(files, c.before.size() + c.meanwhile.size() + 1) << "no temporary left";
+        TVekset read;
+        ASSERT_TRUE(read.LoadFromFile(c.copy));
+        EXPECT_EQ(read.Header().title(), "Changed");
     }
 }
 

@@ -96,9 +96,11 @@ void TFLinkSpecModel::Show(int randomProduct)
 
 bool TFLinkSpecModel::namesAccepted() const
 {
-    const bool bad = IsBadIdentifier(FrameName) || (Active == Tab::Window && IsBadIdentifier(WindowName)) ||
-                     (Active == Tab::CloseWindow && IsBadIdentifier(CloseName));
-    return !bad || plat::prompter().message({"",
+    const plat::TextCodec codec = CodecOf(&document_);
+    const auto bad = [&codec](const std::string &name) { return !WindowNameRefusal(codec, name).empty(); };
+    const bool asked = bad(FrameName) || (Active == Tab::Window && bad(WindowName)) ||
+                       (Active == Tab::CloseWindow && bad(CloseName));
+    return !asked || plat::prompter().message({"",
                                              "You defined an identifier using spaces and special chars. This "
                                              "might cause problems. Are you sure?",
                                              plat::MsgIcon::Question, plat::MsgButtons::YesNo}) == plat::IdYes;
@@ -160,12 +162,18 @@ bool TFLinkSpecModel::Ok()
     try {
         TSpecialLink link = build();
         if (link.Subtype == vek::SpecialAction::Jump && (link.How == HowNamed || link.How == HowIndependent)) {
-            // Asked before anything is written: cancelling goes back to the dialog with the object untouched.
-            while (link.Name.empty() || IsBadIdentifier(link.Name)) {
-                std::optional<std::string> name = AskWindowName(CodecOf(&document_));
+            // Asked before anything is written: cancelling goes back to the dialog with the object untouched. Asked
+            // again, the question says why the name before was refused.
+            const plat::TextCodec codec = CodecOf(&document_);
+            std::string refusal = WindowNameRefusal(codec, link.Name);
+            for (bool asked = false; link.Name.empty() || !refusal.empty(); asked = true) {
+                if (link.Name.empty() && asked)
+                    refusal = std::string("The window needs a name.\n") + WindowNameRule;
+                std::optional<std::string> name = AskWindowName(codec, refusal);
                 if (!name)
                     return false;
                 link.Name = *name;
+                refusal = WindowNameRefusal(codec, link.Name);
             }
         }
         const bool choose = link.Subtype == vek::SpecialAction::Jump && (Mode == NewLink || Mode == NewCartLink);

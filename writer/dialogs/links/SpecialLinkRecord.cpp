@@ -20,9 +20,34 @@ std::string CartLines(const std::string &code, const std::string &price, const s
     return ReplaceUnsafeChars(code) + "\r\n" + price + "\r\n" + currency + "\r\n" + description;
 }
 
-std::optional<std::string> AskWindowName(const plat::TextCodec &codec)
+std::string WindowNameRefusal(const plat::TextCodec &codec, const std::string &name)
 {
-    plat::InputRequest ask{"Pellio", "Insert a name for the window", ""};
+    const QString read = codec.Decode(name);
+    if (read.isEmpty())
+        return {};
+    if (read.front().isDigit())
+        return "The window's name cannot begin with a digit (" + QString(read.front()).toStdString() + ").\n" +
+               WindowNameRule;
+    QString refused;
+    bool blank = false;
+    for (const QChar c : read)
+        if (c == ' ')
+            blank = true;
+        else if (!c.isLetter() && !c.isMark() && !c.isDigit() && c != '_')
+            refused += c;
+    if (!blank && refused.isEmpty())
+        return {};
+    // A blank listed among the characters would not be seen: it is named.
+    std::string what = blank ? "blanks" : "";
+    if (!refused.isEmpty())
+        what += (blank ? ", nor these characters: " : "these characters: ") + plat::spacedLetters(refused).toStdString();
+    return "The window's name cannot hold " + what + ".\n" + WindowNameRule;
+}
+
+std::optional<std::string> AskWindowName(const plat::TextCodec &codec, const std::string &reason)
+{
+    const std::string question = "Insert a name for the window";
+    plat::InputRequest ask{"Pellio", reason.empty() ? question : reason + "\n\n" + question, ""};
     ask.utf8 = true;
     const std::optional<std::string> typed = plat::prompter().input(ask);
     if (!typed)

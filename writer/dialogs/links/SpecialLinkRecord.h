@@ -52,10 +52,19 @@ struct TSpecialLink {
 std::string CartLines(const std::string &code, const std::string &price, const std::string &currency,
                       const std::string &description);
 
-// The input box, captioned with the product's name, asking for the name of the window a link opens or closes: the
-// answer in Codec's bytes (the book's), cut to kNameLength; nothing when cancelled, or when the code page lacks
-// letters of it (refused aloud).
-std::optional<std::string> AskWindowName(const plat::TextCodec &codec);
+// What a window's name may hold, said after the reason a name was refused.
+inline constexpr const char *WindowNameRule =
+    "A window's name holds only letters, digits and \"_\", and does not begin with a digit: the exported pages name "
+    "the window by it in their links and scripts.";
+// Why Name (the book's bytes, read in Codec's code page) cannot name a window, with WindowNameRule: a name is
+// letters of the book's code page (their accents included), digits and "_", and no digit comes first. Empty when it
+// can, and for an empty name.
+std::string WindowNameRefusal(const plat::TextCodec &codec, const std::string &name);
+
+// The input box, captioned with the product's name, asking for the name of the window a link opens or closes, after
+// Reason (why the name given before was refused) when there is one: the answer in Codec's bytes (the book's), cut
+// to kNameLength; nothing when cancelled, or when the code page lacks letters of it (refused aloud).
+std::optional<std::string> AskWindowName(const plat::TextCodec &codec, const std::string &reason = {});
 
 // Writes Link into Object: the streams are built first and the record written only once they are, so an error
 // (thrown out of here) leaves the object as it was.

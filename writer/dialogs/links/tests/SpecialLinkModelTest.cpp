@@ -211,7 +211,17 @@ TEST_F(SpecialLink, CancelOnTheWindowNameBoxGoesBackToTheDialog)
     EXPECT_FALSE(model.Ok());
     EXPECT_EQ(model.LinkObject, nullptr) << "nothing written";
 
-    prompter.expectInput("bad name").expectInput("good_name");
+    // Asked again, the question says first why the name before was refused.
+    const auto asked = [](const std::string &text, const std::string &answer) {
+        return ScriptedPrompter::Expect{.kind = ScriptedPrompter::Kind::Input, .text = text, .inputAnswer = answer};
+    };
+    const std::string question = "Insert a name for the window";
+    prompter.expect(asked(question, "bad name"))
+        .expect(asked("The window's name cannot hold blanks.\n" + std::string(speclinks::WindowNameRule) + "\n\n" +
+                          question,
+                      ""))
+        .expect(asked("The window needs a name.\n" + std::string(speclinks::WindowNameRule) + "\n\n" + question,
+                      "good_name"));
     prompter.expectMessage("You defined an identifier using spaces and special chars. This might cause problems. "
                            "Are you sure?",
                            plat::IdNo);
@@ -223,6 +233,38 @@ TEST_F(SpecialLink, CancelOnTheWindowNameBoxGoesBackToTheDialog)
     model.WindowName = "two words";
     EXPECT_FALSE(model.Ok()) << "the identifier question answered No";
     EXPECT_TRUE(prompter.finished());
+}
+
+// A window's name is letters of the book's code page (with their accents), digits and "_", no digit first; the
+// refusal names what does not belong. Every name is given in its book's bytes.
+TEST(WindowNames, AreLettersOfTheBooksCodePageDigitsAndUnderscores)
+{
+    const struct {
+        int codePage;
+        QString name;
+        std::string refused; // empty: the name is taken
+    } cases[] = {
+        {1252, QStringLiteral("Name_2"), {}},
+        {1252, QStringLiteral("_a1"), {}},
+        {1252, QString(), {}},
+        {1252, QString::fromUtf8("Café"), {}},
+        {1251, QString::fromUtf8("окно_2"), {}},
+        {1250, QString::fromUtf8("Łódź"), {}},
+        {1258, QString::fromUtf8("To\u0300a"), {}}, // a tone mark after its letter
+        {1252, QStringLiteral("1abc"), "The window's name cannot begin with a digit (1)."},
+        {1252, QStringLiteral("a b"), "The window's name cannot hold blanks."},
+        {1252, QStringLiteral("a-b c!"), "The window's name cannot hold blanks, nor these characters: - !."},
+        {1252, QString::fromUtf8("€uro"), "The window's name cannot hold these characters: €."},
+        {1251, QString::fromUtf8("№1"), "The window's name cannot hold these characters: №."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.codePage) + " " + c.name.toStdString());
+        const plat::TextCodec codec(c.codePage);
+        const plat::CodePageText bytes = codec.Encode(c.name);
+        ASSERT_TRUE(bytes.ok());
+        EXPECT_EQ(speclinks::WindowNameRefusal(codec, bytes.bytes),
+                  c.refused.empty() ? std::string() : c.refused + "\n" + speclinks::WindowNameRule);
+    }
 }
 
 TEST_F(SpecialLink, WindowNamesAreSortedAndEachOnce)
