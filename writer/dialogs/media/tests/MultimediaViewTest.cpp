@@ -241,8 +241,8 @@ TEST_F(MultimediaView, AComponentFromALibraryOfAnotherCodePageKeepsItsLettersOrI
         {"windows-1250", "Zażółć", "Treść", "<i>Gęślą jaźń: ", "windows-1251"},
         {"windows-1250", "Zażółć", "Treść", "<i>Gęślą jaźń: ", "windows-1252"},
         // Letters both code pages hold at other bytes: the euro sign is 0x88 in windows-1251, 0x80 in the others.
-        {"windows-1251", "Cena €", "Kwota", "<b>€ ", "windows-1252"},
-        {"windows-1250", "Cena €", "Kwota", "<b>€ ", "windows-1251"},
+        {"windows-1251", "Cena €", "Kwota €", "<b>€ ", "windows-1252"},
+        {"windows-1250", "Cena €", "Kwota €", "<b>€ ", "windows-1251"},
     };
     QTemporaryDir dir;
     int made = 0;
