@@ -131,8 +131,8 @@ TVekoggetto *TVeksetEditor::AddFileObject(const std::string &path, std::unique_p
 namespace {
 
 // A component's texts as this document keeps them: its name, its HTML template (after the secondary stream's
-// leading block) and its property definitions (after the leading block of identifiers; the names are text of the
-// book, which the template names too, and the kinds are digits).
+// leading block) and its property definitions (after the primary stream's leading block, the identifiers of the
+// objects it uses; the names are text of the book, which the template names too, and the kinds are digits).
 struct ComponentTexts {
     std::string name;
     bool nameWritten = false; // the name's bytes differ from the source's
@@ -141,6 +141,7 @@ struct ComponentTexts {
     bool hasSecondary = false;
 };
 
+// Where the stream's leading block (a 32-bit length, then that many bytes) ends.
 std::size_t afterLeadingBlock(const std::string &data)
 {
     if (data.size() < 4)
@@ -161,8 +162,8 @@ ComponentTexts componentTextsFor(TVekoggetto &source, const plat::TextCodec &to,
     if (const plat::MemoryStream *secondary = source.Secondary()) {
         t.hasSecondary = true;
         t.secondary = secondary->data();
-        const std::size_t start = afterLeadingBlock(t.secondary);
-        std::string html = t.secondary.substr(start);
+        std::string html = source.AttributeText();
+        const std::size_t start = t.secondary.size() - html.size();
         RecodeBookText(html, from, to, lacking);
         t.secondary.replace(start, std::string::npos, html);
     }

@@ -246,6 +246,7 @@ TEST_F(MultimediaView, AComponentFromALibraryOfAnotherCodePageKeepsItsLettersOrI
     };
     QTemporaryDir dir;
     int made = 0;
+    TVekset library; // one for the run, as the program's: each library file chosen is read into it
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.library) + " library into a " + c.book + " book: " + c.name);
         const QString name = QString::fromUtf8(c.name), property = QString::fromUtf8(c.property);
@@ -265,7 +266,6 @@ TEST_F(MultimediaView, AComponentFromALibraryOfAnotherCodePageKeepsItsLettersOrI
         book.doc.SetCharSet(c.book);
         const plat::TextCodec out(CodePageOf(&book.doc));
         const plat::CodePageText all = out.Encode(name + html + property);
-        TVekset library;
         TMultimediaHost host;
         host.Library = &library;
         host.CustomOffered = true;
