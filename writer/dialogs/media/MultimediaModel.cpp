@@ -358,8 +358,8 @@ bool TFmultimediaModel::Ok()
     if (Active == TMediaTab::Custom && Prototype->Set != &doc_) {
         QString lacking;
         if (TVeksetEditor(doc_).ImportCustomObject(*Prototype, imported, false, lacking) < 0) {
-            ShowWarningBox(Utf8Text{LettersRefusal(CodePageOf(&doc_), "This hypertext", lacking,
-                                                   "The component was not inserted.")});
+            ShowWarningBox(Utf8Text{
+                LettersRefusal(CodePageOf(&doc_), "This hypertext", lacking, "The component was not inserted.")});
             return false;
         }
     }

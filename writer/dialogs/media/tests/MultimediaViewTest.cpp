@@ -257,8 +257,7 @@ TEST_F(MultimediaView, AComponentFromALibraryOfAnotherCodePageKeepsItsLettersOrI
             testing_support::DocumentBuilder library;
             library.doc.SetCharSet(c.library);
             const plat::TextCodec in(CodePageOf(&library.doc));
-            TVekoggetto *component =
-                library.component(in.Encode(name).bytes, {}, {{in.Encode(property).bytes, "1"}});
+            TVekoggetto *component = library.component(in.Encode(name).bytes, {}, {{in.Encode(property).bytes, "1"}});
             testing_support::DocumentBuilder::setNotes(component, in.Encode(html).bytes);
             ASSERT_TRUE(TVeksetEditor(library.doc).SaveToFile(file));
         }
