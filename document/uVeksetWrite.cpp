@@ -2,6 +2,7 @@
 // password, and the objects it makes from files, components and addresses.
 #include "write/VeksetEditor.h"
 
+#include "BookTexts.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uConvert.h"
 #include "foundation/uMsgDir.h"
@@ -127,11 +128,71 @@ TVekoggetto *TVeksetEditor::AddFileObject(const std::string &path, std::unique_p
     return s_.Objects().Register(std::move(object));
 }
 
-int TVeksetEditor::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool force)
+namespace {
+
+// A component's texts as this document keeps them: its name, its HTML template (after the secondary stream's
+// leading block) and its property definitions (after the primary stream's leading block, the identifiers of the
+// objects it uses; the names are text of the book, which the template names too, and the kinds are digits).
+struct ComponentTexts {
+    std::string name;
+    bool nameWritten = false; // the name's bytes differ from the source's
+    std::string secondary;
+    std::string primary;
+    bool hasSecondary = false;
+};
+
+// Where the stream's leading block (a 32-bit length, then that many bytes) ends.
+std::size_t afterLeadingBlock(const std::string &data)
 {
-    TVekoggetto *existing = FindByDisplayName(source);
-    if (existing && existing->Kind != custom)
-        existing = nullptr;
+    if (data.size() < 4)
+        return data.size();
+    plat::ByteReader r(data);
+    const std::int32_t n = r.readI32();
+    return 4 + static_cast<std::size_t>(std::clamp<std::int32_t>(n, 0, static_cast<std::int32_t>(data.size() - 4)));
+}
+
+// Source's texts written from its own document's code page into To's; the letters To lacks added to Lacking.
+ComponentTexts componentTextsFor(TVekoggetto &source, const plat::TextCodec &to, QString &lacking)
+{
+    const plat::TextCodec from = CodecOf(source.Set);
+    ComponentTexts t;
+    t.name = source.DisplayName();
+    RecodeBookText(t.name, from, to, lacking);
+    t.nameWritten = t.name != source.DisplayName();
+    if (const plat::MemoryStream *secondary = source.Secondary()) {
+        t.hasSecondary = true;
+        t.secondary = secondary->data();
+        std::string html = source.AttributeText();
+        const std::size_t start = t.secondary.size() - html.size();
+        RecodeBookText(html, from, to, lacking);
+        t.secondary.replace(start, std::string::npos, html);
+    }
+    t.primary = source.PrimaryBytes();
+    const std::size_t definitions = afterLeadingBlock(t.primary);
+    if (t.primary.size() >= definitions + 4) {
+        // Past the definitions' count: lines of one byte per letter, so the count stays true.
+        std::string lines = t.primary.substr(definitions + 4);
+        RecodeBookText(lines, from, to, lacking);
+        t.primary.replace(definitions + 4, std::string::npos, lines);
+    }
+    return t;
+}
+
+} // namespace
+
+int TVeksetEditor::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool force, QString &lacking)
+{
+    const ComponentTexts texts = componentTextsFor(source, CodecOf(&s_), lacking);
+    if (!lacking.isEmpty()) {
+        result = nullptr;
+        return -1;
+    }
+    TVekoggetto *existing = nullptr;
+    for (const auto &o : s_.Objects().objects(custom))
+        if (o && !o->IsFree() && plat::sameText(o->DisplayName(), texts.name)) {
+            existing = o.get();
+            break;
+        }
     if (existing && !force) {
         result = existing;
         return 1;
@@ -143,7 +204,7 @@ int TVeksetEditor::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result,
     }
     result = existing;
     int code = 0;
-    const std::string data = source.PrimaryBytes();
+    const std::string &data = texts.primary;
     std::string rest;
     std::string ids;
     if (!data.empty()) {
@@ -195,11 +256,13 @@ int TVeksetEditor::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result,
         primary.writeBytes(rest);
         primary.setPosition(0);
     }
-    if (source.Secondary())
-        existing->SetSecondary(std::make_unique<plat::MemoryStream>(source.Secondary()->data()));
+    if (texts.hasSecondary)
+        existing->SetSecondary(std::make_unique<plat::MemoryStream>(texts.secondary));
     else
         existing->ClearSecondary();
     existing->Record.assign(0, source.Record.view(0, 80));
+    if (texts.nameWritten)
+        existing->Record.setStr(rec::component::Name, rec::component::NameLen, texts.name);
     return code;
 }
 

@@ -67,7 +67,12 @@ public:
     // The same made of an unregistered object, whatever it was made as: it becomes a file object of this
     // document and is registered (it is freed when the file cannot be copied).
     TVekoggetto *AddFileObject(const std::string &path, std::unique_ptr<TVekoggetto> object);
-    int ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool force);
+    // A custom component (a prototype) of another document, a component library, made one of this document: an
+    // existing component of the same name is the result (1) unless Force; the objects its leading block names are
+    // matched by name (3) or copied as files (2). Its name, HTML template and property names come written in this
+    // document's code page, every letter the same; when this code page lacks letters of them, they are added to
+    // Lacking, Result is nil, nothing changes and the answer is -1.
+    int ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool force, QString &lacking);
     std::unique_ptr<TVekoggetto> NewLinkObject(const std::string &address);
 
     // ---- saving (VekFileSave.cpp)

@@ -1,5 +1,6 @@
 #include "writer/dialogs/media/MultimediaModel.h"
 
+#include "document/BookTexts.h"
 #include "document/VekObjects.h"
 #include "foundation/PropListStream.h"
 #include "foundation/u3Utils.h"
@@ -324,6 +325,14 @@ void TFmultimediaModel::SelectPrototype(TVekoggetto *prototype)
     if (!prototype)
         return;
     Definitions = definitionsOf(*prototype);
+    // A library's prototype may be written in another code page than the book's: its property names are shown,
+    // and the instance keeps its values under them, in the book's (a name the book cannot hold stays as it is, and
+    // OK refuses the import).
+    if (prototype->Set && prototype->Set != &doc_) {
+        QString lacking;
+        for (auto &d : Definitions)
+            RecodeBookText(d.first, CodecOf(prototype->Set), CodecOf(&doc_), lacking);
+    }
     for (const auto &d : Definitions) {
         std::string value;
         for (const auto &p : previous)
@@ -344,6 +353,16 @@ bool TFmultimediaModel::Ok()
 {
     if (Active == TMediaTab::Custom && !Prototype)
         return false;
+    // A prototype from the library comes into the book first, whole or not at all: before anything else changes.
+    TVekoggetto *imported = Prototype;
+    if (Active == TMediaTab::Custom && Prototype->Set != &doc_) {
+        QString lacking;
+        if (TVeksetEditor(doc_).ImportCustomObject(*Prototype, imported, false, lacking) < 0) {
+            ShowWarningBox(Utf8Text{
+                LettersRefusal(CodePageOf(&doc_), "This hypertext", lacking, "The component was not inserted.")});
+            return false;
+        }
+    }
     TVekoggetto *object = Object;
     if (!object) {
         Created = doc_.Objects().NewObject(multiMedia);
@@ -371,14 +390,9 @@ bool TFmultimediaModel::Ok()
         r.SetPicture(AltPicture.Existing ? AltPicture.Existing->Number : -1);
         break;
     case TMediaTab::Custom: {
-        TVekoggetto *target = Prototype;
-        if (Prototype->Set != &doc_) {
-            target = nullptr;
-            TVeksetEditor(doc_).ImportCustomObject(*Prototype, target, false);
-        }
         r.SetSubtype(vek::MediaType::Instance);
         size();
-        r.SetPlayed(target ? target->Id() : -1);
+        r.SetPlayed(imported ? imported->Id() : -1);
         plat::MemoryStream &values = object->NewPrimary();
         WritePropertyListStream(values, Values);
         values.setPosition(0);

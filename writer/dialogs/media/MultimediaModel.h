@@ -141,7 +141,8 @@ public:
     // new picture registered). The new value; nothing when cancelled or for other kinds.
     std::optional<std::string> EditValue(int kind, const std::string &value);
 
-    // False (nothing written) on the custom tab without a prototype.
+    // False (nothing written) on the custom tab without a prototype, and when the book's code page lacks letters
+    // of a library prototype's texts (the letters named in a warning; nothing imported).
     bool Ok();
     // "MMAnte" written, the player closed and its copy deleted, an unregistered picture freed.
     void Close();

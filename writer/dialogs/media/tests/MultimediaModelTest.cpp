@@ -246,6 +246,29 @@ TEST_F(Multimedia, CustomInstanceNeedsAPrototype)
     EXPECT_EQ(values[0].Text, "Next");
 }
 
+// A library's component the book already holds under the same letters, though at other bytes (the euro sign is 0x88
+// in windows-1251, 0x80 in windows-1252), is the book's own: the instance uses it and no second one is made.
+TEST_F(Multimedia, ALibraryComponentTheBookHoldsInOtherBytesIsTheBooksOwn)
+{
+    testing_support::DocumentBuilder library;
+    library.doc.SetCharSet("windows-1251");
+    TVekoggetto *offered = library.component("Cena \x88", {}, {{"Kwota", "1"}});
+    b.doc.SetCharSet("windows-1252");
+    TVekoggetto *own = b.component("Cena \x80", {}, {{"Kwota", "1"}});
+    TFmultimediaModel m(b.doc);
+    m.Host.Library = &library.doc;
+    m.Host.CustomOffered = true;
+    m.Show();
+    m.Active = TMediaTab::Custom;
+    m.SelectPrototype(offered);
+    ASSERT_TRUE(m.Ok());
+    ASSERT_TRUE(m.Created);
+    EXPECT_EQ(vek::Media(*m.Created).Played(), static_cast<std::int32_t>(own->Id()));
+    int components = 0;
+    b.doc.Objects().ForEachLive([&](TVekoggetto &o) { components += o.Kind == custom ? 1 : 0; });
+    EXPECT_EQ(components, 1);
+}
+
 // The prototype chosen in the library's tree comes back at the next insertion, while the library still holds it.
 TEST_F(Multimedia, ChosenPrototypeIsOfferedAgain)
 {

@@ -219,6 +219,109 @@ TEST_F(MultimediaView, ChosenPrototypeComesBackAtTheNextInsertion)
     EXPECT_TRUE(SaveRendering(again.grab().toImage(), "multimedia_remembered_prototype"));
 }
 
+// A component taken from a library written in another code page than the book's: chosen as a user does (the
+// "Library" button's file, a click on the component in the tree, OK), its name, its HTML template and its property
+// names come into the book as the same letters in the book's code page (the template names the property, so both
+// stay one), or the import is refused whole with the letters named and nothing in the book changes. The library
+// keeps its code page as any hypertext does: its character set.
+TEST_F(MultimediaView, AComponentFromALibraryOfAnotherCodePageKeepsItsLettersOrIsRefused)
+{
+    struct Case {
+        const char *library;
+        const char *name;
+        const char *property;
+        const char *html; // the template; "!ReCP:<property>!" is appended
+        const char *book;
+    };
+    const Case cases[] = {
+        {"windows-1251", "Кнопка", "Надпись", "<b>Привет, ", "windows-1251"},
+        {"windows-1251", "Кнопка", "Надпись", "<b>Привет, ", "windows-1250"},
+        {"windows-1251", "Кнопка", "Надпись", "<b>Привет, ", "windows-1252"},
+        {"windows-1250", "Zażółć", "Treść", "<i>Gęślą jaźń: ", "windows-1250"},
+        {"windows-1250", "Zażółć", "Treść", "<i>Gęślą jaźń: ", "windows-1251"},
+        {"windows-1250", "Zażółć", "Treść", "<i>Gęślą jaźń: ", "windows-1252"},
+        // Letters both code pages hold at other bytes: the euro sign is 0x88 in windows-1251, 0x80 in the others.
+        {"windows-1251", "Cena €", "Kwota €", "<b>€ ", "windows-1252"},
+        {"windows-1250", "Cena €", "Kwota €", "<b>€ ", "windows-1251"},
+    };
+    QTemporaryDir dir;
+    int made = 0;
+    TVekset library; // one for the run, as the program's: each library file chosen is read into it
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.library) + " library into a " + c.book + " book: " + c.name);
+        const QString name = QString::fromUtf8(c.name), property = QString::fromUtf8(c.property);
+        const QString html = QString::fromUtf8(c.html) + "!ReCP:" + property + "!";
+        // The library, written in its own code page and saved as a ".cus" file.
+        const std::string file = dir.filePath(QString("parts%1.cus").arg(++made)).toStdString();
+        {
+            testing_support::DocumentBuilder library;
+            library.doc.SetCharSet(c.library);
+            const plat::TextCodec in(CodePageOf(&library.doc));
+            TVekoggetto *component = library.component(in.Encode(name).bytes, {}, {{in.Encode(property).bytes, "1"}});
+            testing_support::DocumentBuilder::setNotes(component, in.Encode(html).bytes);
+            ASSERT_TRUE(TVeksetEditor(library.doc).SaveToFile(file));
+        }
+        testing_support::DocumentBuilder book;
+        book.doc.SetCharSet(c.book);
+        const plat::TextCodec out(CodePageOf(&book.doc));
+        const plat::CodePageText all = out.Encode(name + html + property);
+        TMultimediaHost host;
+        host.Library = &library;
+        host.CustomOffered = true;
+        TFmultimedia dialog(book.doc, host, nullptr);
+        dialog.Prepare();
+        dialog.Tabs->setCurrentWidget(dialog.CustomTab);
+        dialog.resize(760, 460);
+        ASSERT_TRUE(testing_support::ShowActive(dialog));
+        prompts.expectFiles({file});
+        QTest::mouseClick(dialog.BLibrary, Qt::LeftButton);
+        const auto found = dialog.Prototypes->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << "the tree shows the name in the library's code page";
+        dialog.Prototypes->scrollToItem(found.front());
+        QTest::mouseClick(dialog.Prototypes->viewport(), Qt::LeftButton, {},
+                          dialog.Prototypes->visualItemRect(found.front()).center());
+        ASSERT_EQ(dialog.Grid->count(), 1);
+        if (!all.ok())
+            prompts.expect({.kind = testing_support::ScriptedPrompter::Kind::Message});
+        const std::size_t prompted = prompts.seen().size();
+        QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+        EXPECT_TRUE(prompts.finished());
+        std::vector<TVekoggetto *> components;
+        book.doc.Objects().ForEachLive([&](TVekoggetto &o) {
+            if (o.Kind == custom)
+                components.push_back(&o);
+        });
+        if (!all.ok()) {
+            ASSERT_EQ(prompts.seen().size(), prompted + 1);
+            const std::string said = prompts.seen().back().text;
+            EXPECT_EQ(said.rfind("This hypertext cannot hold these letters: ", 0), 0u) << said;
+            for (const QChar letter : all.lacking)
+                EXPECT_NE(said.find(QString(letter).toStdString()), std::string::npos) << said;
+            EXPECT_NE(said.find(plat::codePageCharsetName(CodePageOf(&book.doc))), std::string::npos) << said;
+            EXPECT_TRUE(components.empty()) << "nothing of the component came in";
+            EXPECT_FALSE(dialog.Model.Created);
+            EXPECT_TRUE(dialog.isVisible()) << "the dialog stays for another choice or Cancel";
+            continue;
+        }
+        EXPECT_EQ(dialog.result(), kResultOk);
+        ASSERT_EQ(components.size(), 1u);
+        TVekoggetto &kept = *components.front();
+        EXPECT_EQ(kept.DisplayName(), out.Encode(name).bytes);
+        EXPECT_EQ(DisplayText(kept), name);
+        EXPECT_EQ(out.Decode(kept.AttributeText()), html);
+        const std::string data = kept.PrimaryBytes();
+        const auto definitions = ReadPropertyList(std::string_view(data).substr(4));
+        ASSERT_EQ(definitions.size(), 1u);
+        EXPECT_EQ(out.Decode(definitions[0].Name), property);
+        ASSERT_TRUE(dialog.Model.Created);
+        EXPECT_EQ(vek::Media(*dialog.Model.Created).Played(), static_cast<std::int32_t>(kept.Id()));
+        const auto values = ReadPropertyList(dialog.Model.Created->PrimaryBytes());
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(out.Decode(values[0].Name).compare(property, Qt::CaseInsensitive), 0)
+            << "the instance names its property as the book's component does";
+    }
+}
+
 // An existing generic object: its HTML editor works on the main document, starts its main-object reference at the
 // object's main object, asks the host for another and OK keeps the one chosen.
 TEST_F(MultimediaView, GenericObjectKeepsItsMainObject)
