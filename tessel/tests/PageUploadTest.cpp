@@ -157,8 +157,9 @@ TEST_F(PageUploadTest, StandardPageGoesToTheFolderAsOneFile)
     ScriptedPrompter prompter;
     Upload(*m);
     EXPECT_EQ(m->Uploader().End(), TUploadEnd::Succeeded);
-    EXPECT_EQ(Verbs(), (std::vector<std::string>{"USER", "PASS", "PWD", "CWD", "TYPE", "STOR", "QUIT"}));
-    EXPECT_EQ(server.commands()[4], "TYPE A");
+    EXPECT_EQ(Verbs(),
+              (std::vector<std::string>{"FEAT", "OPTS", "USER", "PASS", "PWD", "CWD", "TYPE", "STOR", "QUIT"}));
+    EXPECT_EQ(server.commands()[6], "TYPE A");
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Progress: Connecting to 127.0.0.1...",
                                                  "Progress: Connected to 127.0.0.1", "Progress: Sending webcam.html...",
                                                  "Progress: Upload to 127.0.0.1 successful!"}));
@@ -180,7 +181,8 @@ TEST_F(PageUploadTest, PopupPageSendsItsLinkPageAndTellsWhereWithoutAFolder)
     ScriptedPrompter prompter;
     prompter.expectMessage(FillTemplate(LoadStr(kPopupNote), {"webcam_pop.html", ""}));
     Upload(*m);
-    EXPECT_EQ(Verbs(), (std::vector<std::string>{"USER", "PASS", "PWD", "TYPE", "STOR", "STOR", "QUIT"}));
+    EXPECT_EQ(Verbs(),
+              (std::vector<std::string>{"FEAT", "OPTS", "USER", "PASS", "PWD", "TYPE", "STOR", "STOR", "QUIT"}));
     EXPECT_EQ(Lines(),
               (std::vector<std::string>{"Progress: Connecting to 127.0.0.1...", "Progress: Connected to 127.0.0.1",
                                         "Progress: Sending webcam_pop.html...", "Progress: Sending pop_link.html...",
@@ -205,9 +207,9 @@ TEST_F(PageUploadTest, ARefusedLoginIsRetriedAndTheNewLoginKept)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(m->Uploader().End(), TUploadEnd::Succeeded);
     const std::vector<std::string> seen = server.commands();
-    ASSERT_GE(seen.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 4),
-              (std::vector<std::string>{"USER cam", "PASS wrong", "USER cam", "PASS secret"}));
+    ASSERT_GE(seen.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 6),
+              (std::vector<std::string>{"FEAT", "OPTS UTF8 ON", "USER cam", "PASS wrong", "USER cam", "PASS secret"}));
     EXPECT_EQ(progress.back(), "Progress: Upload to 127.0.0.1 successful!");
 
     // The next upload of the run logs in with what was entered.
