@@ -149,6 +149,20 @@ std::string LocalFile(const std::string &name)
 
 } // namespace
 
+// The wizard's folder and user name are kept in Windows-1252; a server that keeps its names in UTF-8 and says so
+// gets them in UTF-8, and the page lands in the folder of those letters.
+TEST_F(PageUploadTest, APageReachesAFolderAndAUserNamedInUtf8OnTheServer)
+{
+    std::string error;
+    ASSERT_TRUE(server.start(error, {{"j\u00fcrgen", "secret"}})) << error;
+    ASSERT_TRUE(QDir(server.root()).mkpath(QString::fromUtf8("caf\u00e9")));
+    auto m = Wizard(server.port(), "caf\xe9", "secret", "j\xfcrgen");
+    ScriptedPrompter prompter;
+    Upload(*m);
+    EXPECT_EQ(m->Uploader().End(), TUploadEnd::Succeeded) << (Lines().empty() ? "" : Lines().back());
+    EXPECT_EQ(ServerFile(server, QString::fromUtf8("caf\u00e9/webcam.html")), WithoutCr(LocalFile("webcam.html")));
+}
+
 TEST_F(PageUploadTest, StandardPageGoesToTheFolderAsOneFile)
 {
     ASSERT_TRUE(StartServer());
