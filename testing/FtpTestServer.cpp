@@ -17,7 +17,7 @@ bool FtpTestServer::start(std::string &error, const std::vector<User> &users, co
     static const char *script = R"(
 import logging, os, sys, time
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_FTPHandler, TLS_DTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_FTPHandler, TLS_DTPHandler, asynchat
 from pyftpdlib.servers import FTPServer
 
 logging.disable(logging.CRITICAL)
@@ -27,8 +27,9 @@ idle, throttle = int(sys.argv[6]), int(sys.argv[7])
 refuse_stor, stall_after = sys.argv[8] == "1", int(sys.argv[9])
 cert, key, port = sys.argv[10], sys.argv[11], int(sys.argv[12])
 full_disk = sys.argv[13] == "1"
+utf8, pwd_reply = sys.argv[14] == "1", bytes.fromhex(sys.argv[15])
 authorizer = DummyAuthorizer()
-for pair in sys.argv[14:]:
+for pair in sys.argv[16:]:
     name, password = pair.split("\t", 1)
     authorizer.add_user(name, password, root, perm="elradfmwMT")
 
@@ -37,7 +38,7 @@ class Handler(TLS_FTPHandler if cert else FTPHandler):
         # Without TLS the server does not know AUTH: the client's try at encryption is left out of the log the
         # tests read, which is the conversation a server without TLS has.
         if cert or cmd != "AUTH":
-            with open(log, "a") as f:
+            with open(log, "a", encoding="utf-8", errors="replace") as f:
                 f.write(line + "\n")
         super().pre_process_command(line, cmd, arg)
 
@@ -57,6 +58,21 @@ class Handler(TLS_FTPHandler if cert else FTPHandler):
             self.respond("452 Insufficient storage space.")
             return
         return super().ftp_STOR(file, mode)
+
+    if not utf8:
+        def decode(self, data):
+            return data.decode("latin-1")
+
+        def push(self, s):
+            asynchat.async_chat.push(self, s.encode("latin-1", "replace"))
+
+        def ftp_FEAT(self, line):
+            self.push("211-Features supported:\r\n EPSV\r\n SIZE\r\n")
+            self.respond("211 End FEAT.")
+
+    if pwd_reply:
+        def ftp_PWD(self, line):
+            asynchat.async_chat.push(self, pwd_reply + b"\r\n")
 
     def ftp_QUIT(self, line):
         if not mute_quit:
@@ -105,7 +121,9 @@ server.serve_forever(timeout=0.2 if idle else None)  # the idle timer is checked
                      options.certificate,
                      options.key,
                      QString::number(options.port),
-                     options.fullDisk ? "1" : "0"};
+                     options.fullDisk ? "1" : "0",
+                     options.utf8 ? "1" : "0",
+                     QString::fromLatin1(QByteArray::fromStdString(options.pwdReply).toHex())};
     for (const User &user : users)
         args << QString::fromStdString(user.name + "\t" + user.password);
     port_ = StartPythonServer(process_, script, args, "FTP", error);

@@ -36,6 +36,13 @@ public:
         QString certificate, key;
         // The port to listen on (0: any free one), so that another server can take the place of one that ended.
         quint16 port = 0;
+        // Names are UTF-8 and FEAT lists UTF8 (pyftpdlib's own way). Without it the server is an older one: FEAT lists
+        // no UTF8 and the command lines' bytes are taken one for one as characters (Latin-1), so a name sent in
+        // Windows-1252 is the name of the same letters on the served folder, and the log shows the letters of the
+        // bytes sent ("USER jürgen" for the byte 0xFC, "USER jÃ¼rgen" for the UTF-8 of ü).
+        bool utf8 = true;
+        // PWD is answered with these bytes as they stand (a whole 257 line without its line end); empty: as usual.
+        std::string pwdReply;
     };
     ~FtpTestServer();
     // Starts the server for Users (all with full rights on the served folder); without EPSV it answers that

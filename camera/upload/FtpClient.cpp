@@ -17,6 +17,8 @@
 
 #include <sys/socket.h>
 #include <unistd.h>
+#include "camera/profiles/ProfileText.h"
+#include <QStringDecoder>
 
 namespace cam {
 
@@ -35,6 +37,60 @@ void CheckCommandText(const std::string &text, const char *what)
 {
     if (text.find_first_of("\r\n") != std::string::npos)
         throw EFtpClientError(std::string(what) + " holds a line break");
+}
+
+// A name the server sent in UTF-8 as the profile's bytes; nothing, with Why, when it is not UTF-8 or has letters
+// the profile's code page lacks.
+std::optional<std::string> ProfileBytesOfUtf8(std::string_view utf8, std::string &why)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    if (decoder.hasError()) {
+        why = "is not UTF-8, which the server said it uses";
+        return std::nullopt;
+    }
+    plat::CodePageText bytes = ProfileBytes(text);
+    if (!bytes.ok()) {
+        // Named by their numbers: the messages are in the profile's code page too.
+        why = "has letters the profile's code page cannot hold:";
+        for (const char32_t letter : bytes.lacking.toStdU32String())
+            why +=
+                " U+" + QString::number(static_cast<uint>(letter), 16).toUpper().rightJustified(4, u'0').toStdString();
+        return std::nullopt;
+    }
+    return std::move(bytes.bytes);
+}
+
+// Whether a FEAT reply lists Feature: one of the lines between its first and last, blanks around it dropped.
+bool ListsFeature(const TFtpReply &reply, std::string_view feature)
+{
+    for (std::size_t i = 1; i + 1 < reply.Lines.size(); ++i) {
+        const QString line = QString::fromLatin1(reply.Lines[i]).trimmed();
+        if (line.compare(QLatin1StringView(feature.data(), static_cast<qsizetype>(feature.size())),
+                         Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A listing in UTF-8 as the profile's bytes, its line ends kept. A name that is not UTF-8 or has letters the profile's
+// code page lacks is left out: it is no name the program gives its files, which is what a listing is read for.
+std::string ListingOfUtf8(std::string_view listing)
+{
+    std::string out;
+    out.reserve(listing.size());
+    for (std::size_t start = 0; start < listing.size();) {
+        const std::size_t lf = listing.find('\n', start);
+        const std::size_t next = lf == std::string_view::npos ? listing.size() : lf + 1;
+        std::size_t end = lf == std::string_view::npos ? listing.size() : lf;
+        if (end > start && listing[end - 1] == '\r')
+            --end;
+        std::string why;
+        if (const std::optional<std::string> name = ProfileBytesOfUtf8(listing.substr(start, end - start), why))
+            out += *name + std::string(listing.substr(end, next - end));
+        start = next;
+    }
+    return out;
 }
 
 quint16 PortNumber(const std::string &text, const char *what)
@@ -189,6 +245,7 @@ void TFtpClient::openControl(TFtpRequest request)
     in_.clear();
     loggedIn_ = false;
     epsv_ = true;
+    utf8_ = false;
     protected_ = false;
     tlsPeer_ = QString::fromStdString(host);
     untrusted_.clear();
@@ -221,16 +278,42 @@ void TFtpClient::sendUser()
     std::string user = UserName;
     if (ConnectionType == TFtpConnectionType::Proxy)
         user += "@" + HostName + (Port == "21" || Port.empty() ? "" : ":" + Port);
-    send("USER " + user);
+    send("USER " + wire(user));
     step_ = Step::UserSent;
 }
 
 void TFtpClient::loggedOutReady()
 {
+    heldCode_ = statusCode_;
+    heldResponse_ = lastResponse_;
+    send("FEAT");
+    step_ = Step::FeatSent;
+}
+
+void TFtpClient::featuresKnown()
+{
+    statusCode_ = heldCode_;
+    lastResponse_ = heldResponse_;
     if (request_ == TFtpRequest::Open)
         finish(0);
     else
         sendUser();
+}
+
+std::string TFtpClient::wire(const std::string &text) const
+{
+    return utf8_ ? ProfileCodec().DecodeUtf8(text) : text;
+}
+
+std::optional<std::string> TFtpClient::fromWire(const std::string &name, const char *what)
+{
+    if (!utf8_)
+        return name;
+    std::string why;
+    std::optional<std::string> bytes = ProfileBytesOfUtf8(name, why);
+    if (!bytes)
+        errorMessage_ = std::string(what) + " " + why;
+    return bytes;
 }
 
 void TFtpClient::command(TFtpRequest request, const std::string &line, Step step)
@@ -243,19 +326,19 @@ void TFtpClient::command(TFtpRequest request, const std::string &line, Step step
 void TFtpClient::Pass()
 {
     CheckCommandText(PassWord, "The password");
-    command(TFtpRequest::Pass, "PASS " + PassWord, Step::PassSent);
+    command(TFtpRequest::Pass, "PASS " + wire(PassWord), Step::PassSent);
 }
 
 void TFtpClient::Cwd()
 {
     CheckCommandText(HostDirName, "The folder name");
-    command(TFtpRequest::Cwd, "CWD " + HostDirName, Step::Simple);
+    command(TFtpRequest::Cwd, "CWD " + wire(HostDirName), Step::Simple);
 }
 
 void TFtpClient::Mkd()
 {
     CheckCommandText(HostDirName, "The folder name");
-    command(TFtpRequest::Mkd, "MKD " + HostDirName, Step::Simple);
+    command(TFtpRequest::Mkd, "MKD " + wire(HostDirName), Step::Simple);
 }
 
 void TFtpClient::Pwd()
@@ -271,14 +354,14 @@ void TFtpClient::TypeSet()
 void TFtpClient::Dele()
 {
     CheckCommandText(HostFileName, "The file name");
-    command(TFtpRequest::Dele, "DELE " + HostFileName, Step::Simple);
+    command(TFtpRequest::Dele, "DELE " + wire(HostFileName), Step::Simple);
 }
 
 void TFtpClient::Rename()
 {
     CheckCommandText(HostFileName, "The old name");
     CheckCommandText(LocalFileName, "The new name");
-    command(TFtpRequest::Rename, "RNFR " + HostFileName, Step::RnfrSent);
+    command(TFtpRequest::Rename, "RNFR " + wire(HostFileName), Step::RnfrSent);
 }
 
 void TFtpClient::Quit()
@@ -384,6 +467,13 @@ void TFtpClient::onReply(const TFtpReply &reply)
 {
     statusCode_ = reply.Code;
     lastResponse_ = reply.Text();
+    if (utf8_) {
+        // The reply's words name folders and files in UTF-8 too; they are shown as the profile's texts are. Words
+        // that cannot be those stay as the server sent them.
+        std::string why;
+        if (std::optional<std::string> bytes = ProfileBytesOfUtf8(lastResponse_, why))
+            lastResponse_ = std::move(*bytes);
+    }
     const bool preliminary = reply.Code < 200;
     if (preliminary && step_ != Step::TransferSent)
         return;
@@ -429,12 +519,26 @@ void TFtpClient::onReply(const TFtpReply &reply)
         protected_ = IsPositive(reply.Code);
         loggedOutReady();
         return;
+    case Step::FeatSent:
+        // A server that does not know FEAT answers it as an unknown command: names go as the profile keeps them.
+        if (IsPositive(reply.Code) && ListsFeature(reply, "UTF8")) {
+            utf8_ = true;
+            send("OPTS UTF8 ON");
+            step_ = Step::OptsSent;
+            return;
+        }
+        featuresKnown();
+        return;
+    case Step::OptsSent:
+        // A server that lists UTF8 uses it, whether or not it knows the option (some answer 501 to it).
+        featuresKnown();
+        return;
     case Step::UserSent:
         if (reply.Code == 230 || (reply.Code == 331 && request_ == TFtpRequest::User)) {
             loggedIn_ = reply.Code == 230;
             finish(0);
         } else if (reply.Code == 331) {
-            send("PASS " + PassWord);
+            send("PASS " + wire(PassWord));
             step_ = Step::PassSent;
         } else {
             finish(reply.Code);
@@ -447,6 +551,9 @@ void TFtpClient::onReply(const TFtpReply &reply)
     case Step::Simple:
         if (request_ == TFtpRequest::Pwd) {
             const bool ok = reply.Code == 257 && ParsePwdReply(reply.Lines.front(), dirResult_);
+            // The folder is only shown: one the profile cannot hold is told in ErrorMessage, and the upload goes on.
+            if (ok && utf8_)
+                dirResult_ = fromWire(dirResult_, "The name of the server's current folder").value_or("");
             finish(ok ? 0 : reply.Code);
             return;
         }
@@ -457,7 +564,7 @@ void TFtpClient::onReply(const TFtpReply &reply)
             finish(reply.Code);
             return;
         }
-        send("RNTO " + LocalFileName);
+        send("RNTO " + wire(LocalFileName));
         step_ = Step::RntoSent;
         return;
     case Step::RntoSent: finish(IsPositive(reply.Code) ? 0 : reply.Code); return;
@@ -579,8 +686,8 @@ void TFtpClient::onPassiveReply(const TFtpReply &reply)
     // The address in a PASV reply may be a private one behind a router, or any host at all: the data
     // connection goes to the server this connection talks to.
     data->connectToHost(control().peerAddress(), port);
-    send(request_ == TFtpRequest::Put ? "STOR " + HostFileName
-                                      : (HostFileName.empty() ? std::string("NLST") : "NLST " + HostFileName));
+    send(request_ == TFtpRequest::Put ? "STOR " + wire(HostFileName)
+                                      : (HostFileName.empty() ? std::string("NLST") : "NLST " + wire(HostFileName)));
     step_ = Step::TransferSent;
 }
 
@@ -723,8 +830,9 @@ void TFtpClient::finishTransferIfDone()
         return;
     }
     try {
-        plat::replaceFileWith(LocalFileName, std::string_view(listing_.constData(), listing_.size()),
-                              {.createMode = 0666});
+        const std::string_view received(listing_.constData(), static_cast<std::size_t>(listing_.size()));
+        const std::string converted = utf8_ ? ListingOfUtf8(received) : std::string();
+        plat::replaceFileWith(LocalFileName, utf8_ ? std::string_view(converted) : received, {.createMode = 0666});
     } catch (const plat::StreamError &) {
         errorMessage_ = "Cannot write the listing to \"" + LocalFileName + "\"";
         finish(451);

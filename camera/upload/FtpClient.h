@@ -4,6 +4,10 @@
 // connection is encrypted before the log-in ("AUTH TLS", then "PBSZ 0" and "PROT P" for the data connections), the
 // server's certificate checked against the system's authorities; a server that does not offer it gets the log-in in
 // clear, unless the user requires encryption for it (`RequireEncryption`), when the connection ends unused.
+// The names and the log-in the client is given are the profile's bytes (Windows-1252). Before the log-in the client
+// asks the server what it offers (FEAT): one that lists "UTF8" gets "OPTS UTF8 ON", and from then on every name,
+// user name and password crosses in UTF-8 and the names it sends back (the current folder, a listing) are read as
+// UTF-8; any other server gets the profile's bytes as they are.
 #pragma once
 
 #include "camera/upload/FtpReply.h"
@@ -147,9 +151,13 @@ public:
     int StatusCode() const { return statusCode_; }
     const std::string &LastResponse() const { return lastResponse_; }
     const std::string &ErrorMessage() const { return errorMessage_; }
+    // The current folder a PWD found, as the profile's bytes: empty, with ErrorMessage saying why, when the server
+    // uses UTF-8 and its name is not UTF-8 or has letters the profile's code page lacks (it is only shown).
     const std::string &DirResult() const { return dirResult_; }
     // False once a server refused EPSV; the client asks with PASV from then on for this connection.
     bool UsesEpsv() const { return epsv_; }
+    // The server listed UTF8 in its features: names cross the wire in UTF-8 on this connection.
+    bool Utf8() const { return utf8_; }
     // The control connection is encrypted; and the data connections too.
     bool Encrypted() const { return control_ && control_->isEncrypted(); }
     bool DataProtected() const { return protected_; }
@@ -177,6 +185,8 @@ private:
         Encrypting, // the TLS handshake on the control connection
         PbszSent,
         ProtSent,
+        FeatSent,
+        OptsSent, // OPTS UTF8 ON
         UserSent,
         PassSent,
         Simple, // one command with a 2xx (or 257 for PWD) expected
@@ -193,6 +203,12 @@ private:
     void sendUser();
     // After the greeting and the encryption, when the server offered it: the log-in, or the end of an Open.
     void loggedOutReady();
+    // After the features: the log-in, or the end of an Open.
+    void featuresKnown();
+    // A name, user name or password as it crosses the wire: the profile's bytes, in UTF-8 when the server uses it.
+    std::string wire(const std::string &text) const;
+    // A name the server sent, as the profile's bytes; nothing, with ErrorMessage saying why, when it cannot be one.
+    std::optional<std::string> fromWire(const std::string &name, const char *what);
     void command(TFtpRequest request, const std::string &line, Step step);
     void openControl(TFtpRequest request);
     void send(const std::string &line);
@@ -236,6 +252,10 @@ private:
     bool loggedIn_ = false;
     bool toldConnected_ = false;
     bool epsv_ = true;
+    bool utf8_ = false;
+    // The reply before the features were asked, which the Open reports as it always did.
+    int heldCode_ = 0;
+    std::string heldResponse_;
     // While aborting: 200 replies that belong to the request aborted, and the last reply other than a 200.
     int skipOk_ = 0;
     int abortCode_ = 0;

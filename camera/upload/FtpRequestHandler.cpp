@@ -156,7 +156,10 @@ void TFtpRequestHandler::Done(const TFtpRequestDone &done)
         Request(&TFtpClient::Pwd);
         break;
     case TFtpRequest::Pwd:
-        AddToEventsList({"Upload Info:Root Directory is " + Client.DirResult()});
+        // A folder name the profile cannot hold is not shown: the client says why instead.
+        AddToEventsList({"Upload Info:" + (Client.DirResult().empty() && !Client.ErrorMessage().empty()
+                                               ? Client.ErrorMessage()
+                                               : "Root Directory is " + Client.DirResult())});
         if (!Client.HostDirName.empty())
             Request(&TFtpClient::Cwd);
         else

@@ -149,6 +149,20 @@ std::string LocalFile(const std::string &name)
 
 } // namespace
 
+// The wizard's folder and user name are kept in Windows-1252; a server that keeps its names in UTF-8 and says so
+// gets them in UTF-8, and the page lands in the folder of those letters.
+TEST_F(PageUploadTest, APageReachesAFolderAndAUserNamedInUtf8OnTheServer)
+{
+    std::string error;
+    ASSERT_TRUE(server.start(error, {{"j\u00fcrgen", "secret"}})) << error;
+    ASSERT_TRUE(QDir(server.root()).mkpath(QString::fromUtf8("caf\u00e9")));
+    auto m = Wizard(server.port(), "caf\xe9", "secret", "j\xfcrgen");
+    ScriptedPrompter prompter;
+    Upload(*m);
+    EXPECT_EQ(m->Uploader().End(), TUploadEnd::Succeeded) << (Lines().empty() ? "" : Lines().back());
+    EXPECT_EQ(ServerFile(server, QString::fromUtf8("caf\u00e9/webcam.html")), WithoutCr(LocalFile("webcam.html")));
+}
+
 TEST_F(PageUploadTest, StandardPageGoesToTheFolderAsOneFile)
 {
     ASSERT_TRUE(StartServer());
@@ -157,8 +171,9 @@ TEST_F(PageUploadTest, StandardPageGoesToTheFolderAsOneFile)
     ScriptedPrompter prompter;
     Upload(*m);
     EXPECT_EQ(m->Uploader().End(), TUploadEnd::Succeeded);
-    EXPECT_EQ(Verbs(), (std::vector<std::string>{"USER", "PASS", "PWD", "CWD", "TYPE", "STOR", "QUIT"}));
-    EXPECT_EQ(server.commands()[4], "TYPE A");
+    EXPECT_EQ(Verbs(),
+              (std::vector<std::string>{"FEAT", "OPTS", "USER", "PASS", "PWD", "CWD", "TYPE", "STOR", "QUIT"}));
+    EXPECT_EQ(server.commands()[6], "TYPE A");
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Progress: Connecting to 127.0.0.1...",
                                                  "Progress: Connected to 127.0.0.1", "Progress: Sending webcam.html...",
                                                  "Progress: Upload to 127.0.0.1 successful!"}));
@@ -180,7 +195,8 @@ TEST_F(PageUploadTest, PopupPageSendsItsLinkPageAndTellsWhereWithoutAFolder)
     ScriptedPrompter prompter;
     prompter.expectMessage(FillTemplate(LoadStr(kPopupNote), {"webcam_pop.html", ""}));
     Upload(*m);
-    EXPECT_EQ(Verbs(), (std::vector<std::string>{"USER", "PASS", "PWD", "TYPE", "STOR", "STOR", "QUIT"}));
+    EXPECT_EQ(Verbs(),
+              (std::vector<std::string>{"FEAT", "OPTS", "USER", "PASS", "PWD", "TYPE", "STOR", "STOR", "QUIT"}));
     EXPECT_EQ(Lines(),
               (std::vector<std::string>{"Progress: Connecting to 127.0.0.1...", "Progress: Connected to 127.0.0.1",
                                         "Progress: Sending webcam_pop.html...", "Progress: Sending pop_link.html...",
@@ -205,9 +221,9 @@ TEST_F(PageUploadTest, ARefusedLoginIsRetriedAndTheNewLoginKept)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(m->Uploader().End(), TUploadEnd::Succeeded);
     const std::vector<std::string> seen = server.commands();
-    ASSERT_GE(seen.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 4),
-              (std::vector<std::string>{"USER cam", "PASS wrong", "USER cam", "PASS secret"}));
+    ASSERT_GE(seen.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 6),
+              (std::vector<std::string>{"FEAT", "OPTS UTF8 ON", "USER cam", "PASS wrong", "USER cam", "PASS secret"}));
     EXPECT_EQ(progress.back(), "Progress: Upload to 127.0.0.1 successful!");
 
     // The next upload of the run logs in with what was entered.

@@ -65,6 +65,32 @@ TEST(VigiloUpload, UploadNowSendsThePictureAndAKeptIntervalConnectionEndsWhenThe
     EXPECT_EQ(server.verbs().back(), "QUIT");
 }
 
+// The profile keeps the folder and the user name in Windows-1252; the server keeps its names in UTF-8 and says so.
+// Upload Now logs in as that user and stores the picture in that folder (in the profile's bytes the server found
+// no such folder and refused the user).
+TEST(VigiloUpload, UploadNowReachesAFolderAndAUserNamedInUtf8OnTheServer)
+{
+    FtpTestServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(error, {{"j\u00fcrgen", "secret"}})) << error;
+    const QString folder = server.root() + QString::fromUtf8("/caf\u00e9");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    CaptureHooks().Device = std::make_unique<TSyntheticDevice>();
+    TUserProfile &p = camera_test::UploadToLoopback(server.port());
+    p.SetFTPUserName("j\xfcrgen");
+    p.SetFTPDirectory("/caf\xe9");
+
+    TVigiloWindow window({});
+    ASSERT_TRUE(vigilo_test::ShowAndStart(window));
+    window.Action("actToolsUploadCapture")->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !window.Handler.Uploading() && QFile::exists(folder + "/webcam.jpg"); }, 20000))
+        << "events: " << (EventsList().Lines.empty() ? std::string() : EventsList().Lines.back());
+    EXPECT_EQ(QImage(folder + "/webcam.jpg").size(), QSize(320, 240));
+    const std::vector<std::string> lines = server.commands();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "CWD /caf\u00e9"), lines.end());
+}
+
 // A server whose disk is full makes the store's temporary file and refuses its data: the empty "t_webcam.jpg" left
 // there is deleted, and the events say why the picture was not sent. No question is asked (the scripted prompter
 // fails the test on any).

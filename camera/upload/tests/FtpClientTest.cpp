@@ -176,7 +176,9 @@ TEST_F(FtpSession, EachRequestReportsItsKindAndTheServersCode)
         EXPECT_EQ(std::count(verbs.begin(), verbs.end(), "PASV"), epsv ? 0 : 2);
         EXPECT_EQ(std::count(verbs.begin(), verbs.end(), "EPSV"), epsv ? 2 : 1); // asked once, then no more
         const std::vector<std::string> lines = srv->commands();
-        EXPECT_EQ(lines.front(), "USER cam");
+        // The features are asked before the log-in; this server lists UTF8.
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+                  (std::vector<std::string>{"FEAT", "OPTS UTF8 ON", "USER cam"}));
         for (const char *line : {"TYPE I", "STOR t_cam.jpg", "NLST", "RNFR t_cam.jpg", "RNTO cam.jpg", "DELE cam.jpg"})
             EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
     }
@@ -184,6 +186,105 @@ TEST_F(FtpSession, EachRequestReportsItsKindAndTheServersCode)
     EXPECT_NE(std::find(events.begin(), events.end(), "Upload Info:Connecting to 127.0.0.1 server..."), events.end());
     EXPECT_NE(std::find(events.begin(), events.end(), "Upload Info:Sending cam.jpg to (Home) server..."), events.end());
     EXPECT_NE(std::find(events.begin(), events.end(), "Upload Info:Scanning host files for rename..."), events.end());
+}
+
+// The profile keeps names in Windows-1252. A server that lists UTF8 in its features gets them, the log-in included,
+// in UTF-8 (Windows-1252 bytes there were a missing folder and a refused user), and its listing is read back as the
+// profile's bytes, leaving out names the profile could not hold; an older server gets the profile's bytes as
+// always. Either way the picture lands in the folder of the same letters.
+TEST_F(FtpSession, NamesCrossInUtf8WhereTheServerListsIt)
+{
+    for (const bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "UTF8 listed" : "no UTF8");
+        FtpTestServer srv;
+        FtpTestServer::Options options;
+        options.utf8 = utf8;
+        std::string error;
+        ASSERT_TRUE(srv.start(error, {{"j\u00fcrgen", "gro\u00dfe Stra\u00dfe"}}, options)) << error;
+        UsePort(srv.port());
+        profile.SetFTPUserName("j\xfcrgen");
+        profile.SetFTPPassword(ScramblePassword("gro\xdf"
+                                                "e Stra\xdf"
+                                                "e"));
+        profile.SetFTPDirectory("/caf\xe9");
+        const QString folder = srv.root() + QString::fromUtf8("/caf\u00e9");
+        ASSERT_TRUE(QDir().mkpath(folder));
+
+        Login();
+        EXPECT_EQ(client.Utf8(), utf8);
+        EXPECT_TRUE(up.RunFtpRequest(0, &TFtpClient::Cwd));
+        ExpectDone(TFtpRequest::Cwd, 0, 250);
+        EXPECT_TRUE(up.RunFtpRequest(0, &TFtpClient::Pwd));
+        ExpectDone(TFtpRequest::Pwd, 0, 257);
+        EXPECT_EQ(client.DirResult(), "/caf\xe9");
+        up.SendFile("\xfc"
+                    "ber.jpg",
+                    LocalFile("cam.jpg", "picture"));
+        ExpectDone(TFtpRequest::Put, 0, 226);
+        QFile stored(folder + QString::fromUtf8("/\u00fcber.jpg"));
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        EXPECT_EQ(stored.readAll(), "picture");
+        if (utf8) {
+            QFile other(folder + QString::fromUtf8("/\u65e5\u672c.jpg"));
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+            up.ListHostFiles();
+            ExpectDone(TFtpRequest::Nlst, 0, 226);
+            QFile listing(QString::fromStdString(up.ListingFile()));
+            ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
+            EXPECT_EQ(listing.readAll(), "\xfc"
+                                         "ber.jpg\r\n")
+                << "the name no profile can hold is left out";
+        }
+        up.RenameHostFile("\xe4rger.jpg", "\xfc"
+                                          "ber.jpg");
+        ExpectDone(TFtpRequest::Rename, 0, 250);
+        up.DeleteHostFile("\xe4rger.jpg");
+        ExpectDone(TFtpRequest::Dele, 0, 250);
+        EXPECT_FALSE(QFile::exists(folder + QString::fromUtf8("/\u00e4rger.jpg")));
+        up.QuitUnlessKept(true);
+        ExpectDone(TFtpRequest::Quit, 0, 221);
+
+        // The log shows the letters of the bytes each server read: its own encoding's.
+        const std::vector<std::string> lines = srv.commands();
+        EXPECT_EQ(lines.at(0), "FEAT");
+        EXPECT_EQ(lines.at(1), utf8 ? "OPTS UTF8 ON" : "USER j\u00fcrgen");
+        for (const char *line :
+             {"USER j\u00fcrgen", "PASS gro\u00dfe Stra\u00dfe", "CWD /caf\u00e9", "STOR \u00fcber.jpg",
+              "RNFR \u00fcber.jpg", "RNTO \u00e4rger.jpg", "DELE \u00e4rger.jpg"})
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+    }
+}
+
+// A server that uses UTF-8 names its current folder: as the profile's bytes when the profile can hold it, else no
+// folder and the reason in ErrorMessage (the folder is only shown; the upload goes on).
+TEST_F(FtpSession, AFolderNameTheProfileCannotHoldIsToldNotShown)
+{
+    const struct {
+        std::string reply, dir, why;
+    } cases[] = {
+        {"257 \"/caf\u00e9\" is the current directory.", "/caf\xe9", ""},
+        {"257 \"/caf\xe9\" is the current directory.", "",
+         "The name of the server's current folder is not UTF-8, which the server said it uses"},
+        {"257 \"/\u65e5\u672c\" is the current directory.", "",
+         "The name of the server's current folder has letters the profile's code page cannot hold: U+65E5 U+672C"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reply);
+        FtpTestServer srv;
+        FtpTestServer::Options options;
+        options.pwdReply = c.reply;
+        std::string error;
+        ASSERT_TRUE(srv.start(error, {{"cam", "secret"}}, options)) << error;
+        UsePort(srv.port());
+        Login();
+        EXPECT_TRUE(up.RunFtpRequest(0, &TFtpClient::Pwd));
+        ExpectDone(TFtpRequest::Pwd, 0, 257);
+        EXPECT_EQ(client.DirResult(), c.dir);
+        EXPECT_EQ(client.ErrorMessage(), c.why);
+        EXPECT_TRUE(up.RunFtpRequest(0, &TFtpClient::TypeSet));
+        ExpectDone(TFtpRequest::TypeSet, 0, 200);
+        client.Drop();
+    }
 }
 
 // What the server refuses comes back as its code in Error, the connection stays usable.
@@ -519,9 +620,10 @@ TEST(FtpClientTls, TheLogInAndThePicturesGoEncryptedWhenTheServerOffersIt)
     client.Quit();
     next();
     const std::vector<std::string> commands = server.commands();
-    ASSERT_GE(commands.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + 5),
-              (std::vector<std::string>{"AUTH TLS", "PBSZ 0", "PROT P", "USER cam", "PASS secret"}));
+    ASSERT_GE(commands.size(), 7u);
+    EXPECT_EQ(
+        std::vector<std::string>(commands.begin(), commands.begin() + 7),
+        (std::vector<std::string>{"AUTH TLS", "PBSZ 0", "PROT P", "FEAT", "OPTS UTF8 ON", "USER cam", "PASS secret"}));
 
     // A stranger's certificate: no log-in is tried.
     QTemporaryDir other;

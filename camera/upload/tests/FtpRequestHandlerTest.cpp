@@ -166,11 +166,11 @@ TEST_F(UploadTest, ACaptureUploadRunsItsRequestsInOrder)
     Seed("pics/webcam.jpg", "old main");
     Seed("pics/webcam_1.jpg", "older main");
     ASSERT_TRUE(Upload());
-    EXPECT_EQ(Commands(), (std::vector<std::string>{"USER cam", "PASS secret", "PWD", "CWD pics", "NLST", "TYPE I",
-                                                    "RNFR webcam_1.jpg", "RNTO webcam_2.jpg", "RNFR webcam.jpg",
-                                                    "RNTO webcam_1.jpg", "STOR t_webcam.jpg", "RNFR t_webcam.jpg",
-                                                    "RNTO webcam.jpg", "STOR t_webcam_thumb.jpg",
-                                                    "RNFR t_webcam_thumb.jpg", "RNTO webcam_thumb.jpg", "QUIT"}));
+    EXPECT_EQ(Commands(), (std::vector<std::string>{
+                              "FEAT", "OPTS UTF8 ON", "USER cam", "PASS secret", "PWD", "CWD pics", "NLST", "TYPE I",
+                              "RNFR webcam_1.jpg", "RNTO webcam_2.jpg", "RNFR webcam.jpg", "RNTO webcam_1.jpg",
+                              "STOR t_webcam.jpg", "RNFR t_webcam.jpg", "RNTO webcam.jpg", "STOR t_webcam_thumb.jpg",
+                              "RNFR t_webcam_thumb.jpg", "RNTO webcam_thumb.jpg", "QUIT"}));
     EXPECT_EQ(FileBytes(Root() + "/pics/webcam.jpg"), Sent(false));
     EXPECT_EQ(FileBytes(Root() + "/pics/webcam_thumb.jpg"), Sent(true));
     EXPECT_EQ(FileBytes(Root() + "/pics/webcam_1.jpg"), "old main");
