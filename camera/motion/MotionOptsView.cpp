@@ -3,8 +3,10 @@
 #include "ui_MotionOptsView.h"
 
 #include "camera/motion/AlertMail.h"
+#include "camera/profiles/FormUtilsView.h"
 #include "camera/profiles/FtpServerList.h"
 #include "platform/Prompter.h"
+#include "platform/TypedText.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -32,6 +35,7 @@ QString Q(const std::string &s)
     return QString::fromStdString(s);
 }
 
+// The mail log-in's password as typed: a secret for the server and the keyring, never a text of the code page.
 std::string S(const QString &s)
 {
     return s.toStdString();
@@ -141,6 +145,9 @@ TMotionOptsFrm::TMotionOptsFrm(int mode, QWidget *parent) : QDialog(parent), mod
     connect(TestMailButton, &QPushButton::clicked, this, [this] { SendTestMail(); });
     // A certificate is trusted for one server: another name drops it.
     connect(Host, &QLineEdit::textEdited, this, [this] { ShowTrustedCertificate({}); });
+    // The mail's texts are kept in the profile's code page: a letter it lacks is refused as it is typed.
+    for (QWidget *box : std::initializer_list<QWidget *>{Host, Subject, Recipient, Sender, MailUser, Message})
+        WatchTypedText(box);
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -168,14 +175,15 @@ TMotionOptsFrm::TMotionOptsFrm(int mode, QWidget *parent) : QDialog(parent), mod
     WizardUser = ui.WizardUser;
     WizardPassword = ui.WizardPassword;
     WizardHint = ui.WizardHint;
+    for (QLineEdit *box : {WizardHost, WizardRecipient, WizardUser})
+        WatchTypedText(box);
     connect(ui.WizardIntro, &QLabel::linkActivated, this,
             [this](const QString &link) { WizardHint->setText(QString(MailClientHint(link)).replace("&&", "&")); });
-    connect(WizardHost, &QLineEdit::textChanged, this, [this](const QString &text) {
-        wizard_.Host = S(text);
+    connect(WizardHost, &QLineEdit::textChanged, this, [this] {
+        wizard_.Host = Kept(WizardHost);
         ShowWizardPage();
     });
-    connect(WizardRecipient, &QLineEdit::textChanged, this,
-            [this](const QString &text) { wizard_.Recipient = S(text); });
+    connect(WizardRecipient, &QLineEdit::textChanged, this, [this] { wizard_.Recipient = Kept(WizardRecipient); });
     connect(BackButton, &QPushButton::clicked, this, [this] {
         wizard_.Back();
         ShowWizardPage();
@@ -209,19 +217,19 @@ void TMotionOptsFrm::LoadFrom(const TMotionSettings &s)
     RecordTime->setValue(s.RecordTime);
     Email->setChecked(s.Email);
     AttachImage->setChecked(s.EmailAttachImage);
-    Host->setText(Q(s.EmailHost));
-    Subject->setText(Q(s.EmailSubject));
-    Recipient->setText(Q(s.EmailTo));
-    Sender->setText(Q(s.EmailFrom));
-    MailUser->setText(Q(s.EmailUser));
+    ShowKept(Host, s.EmailHost);
+    ShowKept(Subject, s.EmailSubject);
+    ShowKept(Recipient, s.EmailTo);
+    ShowKept(Sender, s.EmailFrom);
+    ShowKept(MailUser, s.EmailUser);
     MailPassword->setText(Q(RecallPassword(s.EmailPassword)));
-    MailCaFile->setText(Q(s.EmailCAFile));
+    MailCaFile->setText(LocalNameText(s.EmailCAFile));
     ShowTrustedCertificate(s.EmailCertificate);
-    Message->setPlainText(Q(s.EmailMessage));
+    ShowKept(Message, s.EmailMessage);
     if (WizardHost) {
-        WizardHost->setText(Q(s.EmailHost));
-        WizardRecipient->setText(Q(s.EmailTo));
-        WizardUser->setText(MailUser->text());
+        ShowKept(WizardHost, s.EmailHost);
+        ShowKept(WizardRecipient, s.EmailTo);
+        ShowKept(WizardUser, s.EmailUser);
         WizardPassword->setText(MailPassword->text());
     }
     WatchArea->Area = {s.WatchAreaLeft, s.WatchAreaTop, s.WatchAreaRight, s.WatchAreaBottom};
@@ -238,19 +246,19 @@ void TMotionOptsFrm::StoreTo(TMotionSettings &s) const
     s.RecordTime = RecordTime->value();
     s.Email = Email->isChecked();
     s.EmailAttachImage = AttachImage->isChecked();
-    s.EmailHost = S(WizardHost ? WizardHost->text() : Host->text());
-    s.EmailSubject = S(Subject->text());
-    s.EmailTo = S(WizardRecipient ? WizardRecipient->text() : Recipient->text());
-    s.EmailFrom = S(Sender->text());
+    s.EmailHost = Kept(WizardHost ? WizardHost : Host);
+    s.EmailSubject = Kept(Subject);
+    s.EmailTo = Kept(WizardRecipient ? WizardRecipient : Recipient);
+    s.EmailFrom = Kept(Sender);
     // A server that wants a log-in refuses the first alert without one, so the wizard asks for it too.
-    s.EmailUser = S((WizardUser ? WizardUser : MailUser)->text().trimmed());
+    s.EmailUser = Kept(WizardUser ? WizardUser : MailUser, true);
     s.EmailPassword = KeepPassword(S((WizardPassword ? WizardPassword : MailPassword)->text()), s.EmailPassword,
-                                   "Vigilo mail server password for " + s.EmailHost);
-    s.EmailMessage = S(Message->toPlainText());
-    s.EmailCAFile = S(MailCaFile->text().trimmed());
+                                   "Vigilo mail server password for " + MailText(s.EmailHost));
+    s.EmailMessage = Kept(Message);
+    s.EmailCAFile = LocalName(MailCaFile->text().trimmed());
     // The wizard's server may differ from the one the certificate was trusted for.
     if (!WizardHost || WizardHost->text() == Host->text())
-        s.EmailCertificate = S(MailCertificate->text());
+        s.EmailCertificate = certificate_;
     else
         s.EmailCertificate.clear();
     // The wizard asked for a mail server and a recipient: a user who typed both wants the alert mailed, with its
@@ -290,14 +298,15 @@ void TMotionOptsFrm::ChooseCaFile()
     plat::FileRequest request;
     request.title = "CA certificates file";
     request.filter = "Certificates (*.pem *.crt)|*.pem;*.crt|All files|*";
-    request.fileName = S(MailCaFile->text());
+    request.fileName = LocalName(MailCaFile->text());
     const std::vector<std::string> chosen = plat::prompter().files(request);
     if (!chosen.empty())
-        MailCaFile->setText(Q(chosen.front()));
+        MailCaFile->setText(LocalNameText(chosen.front()));
 }
 
 void TMotionOptsFrm::ShowTrustedCertificate(const std::string &fingerprint)
 {
+    certificate_ = fingerprint;
     MailCertificate->setText(Q(fingerprint));
     MailCertificate->setCursorPosition(0); // the fingerprint from its start; the whole as the tip
     MailCertificate->setToolTip(Q(fingerprint));
@@ -306,15 +315,17 @@ void TMotionOptsFrm::ShowTrustedCertificate(const std::string &fingerprint)
 
 void TMotionOptsFrm::SendTestMail()
 {
+    // The mail the alert would send once the boxes are kept.
+    const auto line = [this](const QWidget *box) { return MailText(Kept(box, true)); };
     TAlertMail mail;
-    mail.Host = S(Host->text().trimmed());
-    mail.To = S(Recipient->text().trimmed());
-    mail.From = S(Sender->text().trimmed());
-    mail.User = S(MailUser->text().trimmed());
+    mail.Host = line(Host);
+    mail.To = line(Recipient);
+    mail.From = line(Sender);
+    mail.User = line(MailUser);
     mail.Password = S(MailPassword->text());
-    mail.Subject = S(Subject->text());
-    mail.CaFile = S(MailCaFile->text().trimmed());
-    mail.TrustedCertificate = S(MailCertificate->text());
+    mail.Subject = MailText(Kept(Subject));
+    mail.CaFile = LocalName(MailCaFile->text().trimmed());
+    mail.TrustedCertificate = certificate_;
     if (mail.Host.empty() || mail.To.empty()) {
         plat::prompter().message({"Test Mail", "Enter the outgoing mail server and the address to send to first.",
                                   plat::MsgIcon::Information, plat::MsgButtons::Ok});
@@ -324,8 +335,32 @@ void TMotionOptsFrm::SendTestMail()
     TestMailButton->setEnabled(false);
     cam::SendTestMail(mail);
     TestMailButton->setEnabled(true);
-    if (mail.TrustedCertificate != S(MailCertificate->text()))
+    if (mail.TrustedCertificate != certificate_)
         ShowTrustedCertificate(mail.TrustedCertificate);
+}
+
+void TMotionOptsFrm::ShowKept(QWidget *box, const std::string &kept)
+{
+    shown_[box] = kept;
+    const QString text = ProfileTextOrOlderUtf8(kept);
+    if (auto *line = qobject_cast<QLineEdit *>(box)) {
+        line->setText(text);
+        return;
+    }
+    // A memo's watcher looks at every change: the kept text is shown past it, as a line's is.
+    const QSignalBlocker quiet(box);
+    static_cast<QPlainTextEdit *>(box)->setPlainText(text);
+}
+
+std::string TMotionOptsFrm::Kept(const QWidget *box, bool trimmed) const
+{
+    const QString text = trimmed ? plat::boxText(box).trimmed() : plat::boxText(box);
+    const auto shown = shown_.find(box);
+    if (shown != shown_.end() && text == ProfileTextOrOlderUtf8(shown->second))
+        return shown->second;
+    plat::CodePageText kept = ProfileBytes(text);
+    // The watcher let no such letter in; a text that still has one keeps what was shown.
+    return kept.ok() ? std::move(kept.bytes) : shown != shown_.end() ? shown->second : std::string();
 }
 
 void TMotionOptsFrm::reject()

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <map>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -88,8 +90,15 @@ private:
     // "Send Test Mail": the mail as the boxes say now, a certificate trusted there kept in its box.
     void SendTestMail();
     void ShowWizardPage();
+    // Shows a kept mail text in Box; Kept gives it back as kept: the bytes shown while the box still shows them
+    // (an older build's UTF-8 included), else the box's text in the profile's code page, whose watcher refused
+    // every letter the code page lacks as it was typed. Trimmed: without the blanks at its ends.
+    void ShowKept(QWidget *box, const std::string &kept);
+    std::string Kept(const QWidget *box, bool trimmed = false) const;
     int mode_;
     std::string soundFile_;
+    std::string certificate_; // the fingerprint MailCertificate shows
+    std::map<const QWidget *, std::string> shown_;
     TMotionWizard wizard_;
     QScrollArea *watchScroll_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "camera/motion/MotionSettings.h"
 
+#include "camera/profiles/ProfileText.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 
@@ -127,6 +128,13 @@ void TMotionSettings::Load()
         {"WatchAreaRight", &WatchAreaRight, nullptr, 50, nullptr},
         {"WatchAreaBottom", &WatchAreaBottom, nullptr, 50, nullptr},
     };
+    for (std::string *text : {&EmailHost, &EmailSubject, &EmailTo, &EmailFrom, &EmailMessage, &EmailUser}) {
+        if (!OlderUtf8Text(*text))
+            continue;
+        plat::CodePageText kept = ProfileBytes(QString::fromStdString(*text));
+        if (kept.ok())
+            *text = std::move(kept.bytes);
+    }
     for (const Start &s : starts) {
         if (s.text && s.text->empty())
             *s.text = s.textValue; // an empty text is never a choice the dialog can make
@@ -166,6 +174,11 @@ void TMotionSettings::Assign(const TMotionSettings &source)
     WatchAreaRight = source.WatchAreaRight;
     WatchAreaBottom = source.WatchAreaBottom;
     storageKind_ = source.storageKind_;
+}
+
+std::string MailText(const std::string &kept)
+{
+    return ProfileTextOrOlderUtf8(kept).toStdString();
 }
 
 TMotionSettings &SecuritySettings()

@@ -14,6 +14,11 @@ inline constexpr const char *kMotionKey = "\\Software\\Brindle Software\\VerEda\
 // The recipient an empty setting starts with: a reserved example domain, so nothing is ever sent to a stranger.
 inline constexpr const char *kPlaceholderRecipient = "you@example.com";
 
+// The mail's texts (server, subject, addresses, log-in, message) are kept as the profile's texts are: bytes of its
+// code page (camera/profiles/ProfileText.h), which the registry writes as the same letters. Older builds kept them
+// as UTF-8: Load turns such a text into the code page's bytes where the code page holds it, and one it cannot hold
+// stays as it was and reads right through MailText. The sound file and the authorities' file are names of this
+// computer, kept as the system spells them.
 class TMotionSettings : public TPublishedObject {
 public:
     // Kind 0 keeps the settings in the registry under KeyPath; any other kind keeps them nowhere.
@@ -65,6 +70,9 @@ private:
     std::string keyPath_;
     int storageKind_ = 0;
 };
+
+// A kept mail text as the mail carries it (UTF-8), an older build's UTF-8 text included.
+std::string MailText(const std::string &kept);
 
 // The process's one instance (in the services), made and loaded on first use.
 TMotionSettings &SecuritySettings();

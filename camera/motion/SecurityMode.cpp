@@ -39,7 +39,7 @@ std::string ArmingText(int seconds)
 std::optional<std::string> AskUntilGiven(const std::string &caption)
 {
     while (true) {
-        // The answer goes into the mail as typed: the alert's settings and the mail keep UTF-8.
+        // The answer goes into the mail as typed (the mail carries UTF-8); it is not kept.
         plat::InputRequest ask{caption, "Please select the " + caption, ""};
         ask.utf8 = true;
         std::optional<std::string> answer = plat::prompter().input(ask);
@@ -249,10 +249,10 @@ void TSecurityMode::SendAlertEmail()
     }
     AddToEventsList({"Security:Sending Security alert email..."});
     TAlertMail mail;
-    mail.Host = Settings.EmailHost;
-    mail.To = Settings.EmailTo;
-    mail.From = Settings.EmailFrom;
-    mail.User = Settings.EmailUser;
+    mail.Host = MailText(Settings.EmailHost);
+    mail.To = MailText(Settings.EmailTo);
+    mail.From = MailText(Settings.EmailFrom);
+    mail.User = MailText(Settings.EmailUser);
     mail.Password = RecallPassword(Settings.EmailPassword);
     mail.CaFile = Settings.EmailCAFile;
     mail.TrustedCertificate = Settings.EmailCertificate;
@@ -268,8 +268,8 @@ void TSecurityMode::SendAlertEmail()
         }
         *field = *answer;
     }
-    mail.Subject = Settings.EmailSubject;
-    mail.Message = Settings.EmailMessage;
+    mail.Subject = MailText(Settings.EmailSubject);
+    mail.Message = MailText(Settings.EmailMessage);
     const std::string alertFile = SecurityFolder + AlertFileName();
     if (Settings.EmailAttachImage && QFile::exists(QString::fromStdString(alertFile)))
         mail.Attachment = alertFile;

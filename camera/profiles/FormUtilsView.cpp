@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -92,12 +93,18 @@ QString BoxText(const QWidget *edit, std::string_view kept)
     return IsLocalNameBox(edit) ? LocalNameText(kept) : ProfileText(kept);
 }
 
+plat::TypedText *WatchTypedText(QWidget *box)
+{
+    const auto codePage = [] { return ProfileCodec().CodePage(); };
+    const auto refused = [](const QString &lacking) { ShowLettersRefused(lacking, "They were not typed."); };
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(box))
+        return plat::TypedText::Watch(memo, codePage, refused);
+    return plat::TypedText::Watch(qobject_cast<QLineEdit *>(box), codePage, refused);
+}
+
 void KeepTypedText(QLineEdit *edit, std::function<void(const std::string &kept)> store)
 {
-    plat::TypedText *watch = plat::TypedText::Watch(
-        edit, [] { return ProfileCodec().CodePage(); },
-        [](const QString &lacking) { ShowLettersRefused(lacking, "They were not typed."); });
-    QObject::connect(watch, &plat::TypedText::Held, edit, std::move(store));
+    QObject::connect(WatchTypedText(edit), &plat::TypedText::Held, edit, std::move(store));
 }
 
 plat::CodePageText ControlText(QWidget *control)

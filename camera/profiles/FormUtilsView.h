@@ -19,6 +19,10 @@ class QPushButton;
 class QScrollArea;
 class QWidget;
 
+namespace plat {
+class TypedText;
+}
+
 namespace cam {
 
 void ShowTabPanel(QFrame *panel);
@@ -45,6 +49,8 @@ QString BoxText(const QWidget *edit, std::string_view kept);
 // platform/TypedText.h): every change the code page holds goes to Store as its kept form; an edit with a letter it
 // lacks is taken back at once and the user is told ("... They were not typed.").
 void KeepTypedText(QLineEdit *edit, std::function<void(const std::string &kept)> store);
+// The same watcher on a line or a memo whose text the caller reads when it needs it.
+plat::TypedText *WatchTypedText(QWidget *box);
 
 // "OK" (the default button, accepting) and "Cancel" (rejecting) at the end of a dialog's layout; returns OK.
 QPushButton *AddOkCancelButtons(QDialog *dialog, QBoxLayout *layout, QPushButton **cancel);

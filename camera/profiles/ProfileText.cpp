@@ -1,5 +1,7 @@
 #include "camera/profiles/ProfileText.h"
 
+#include <QStringDecoder>
+
 #include <array>
 
 namespace cam {
@@ -13,6 +15,29 @@ const plat::TextCodec &ProfileCodec()
 QString ProfileText(std::string_view stored)
 {
     return ProfileCodec().Decode(stored);
+}
+
+bool OlderUtf8Text(std::string_view stored)
+{
+    bool beyondAscii = false;
+    for (const char c : stored)
+        beyondAscii = beyondAscii || static_cast<unsigned char>(c) >= 0x80;
+    if (!beyondAscii)
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(QByteArrayView(stored.data(), static_cast<qsizetype>(stored.size())));
+    if (utf8.hasError())
+        return false;
+    for (const QChar ch : text)
+        if (ch.unicode() >= 0x80 && ch.unicode() <= 0x9f)
+            return false;
+    return true;
+}
+
+QString ProfileTextOrOlderUtf8(std::string_view stored)
+{
+    return OlderUtf8Text(stored) ? QString::fromUtf8(stored.data(), static_cast<qsizetype>(stored.size()))
+                                 : ProfileText(stored);
 }
 
 plat::CodePageText ProfileBytes(const QString &text)

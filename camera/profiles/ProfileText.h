@@ -21,6 +21,14 @@ namespace cam {
 const plat::TextCodec &ProfileCodec();
 // A kept text as the user reads it.
 QString ProfileText(std::string_view stored);
+// A kept text that an older build may have kept as UTF-8 (the security settings' mail texts did), as the user
+// reads it: such bytes are read as UTF-8 (OlderUtf8Text), any other as the profile's code page.
+QString ProfileTextOrOlderUtf8(std::string_view stored);
+// Whether Stored is a text kept as UTF-8 rather than in the profile's code page: well-formed UTF-8 with at least
+// one letter beyond ASCII and none of the control characters U+0080 to U+009F. A Windows-1252 text passes only
+// when each of its letters beyond ASCII is one from "Â" to "ô" followed by one to three signs from "€" to "¿"
+// ("Ã©"), which no word of the languages that code page serves is.
+bool OlderUtf8Text(std::string_view stored);
 // The kept form of a user's text: its bytes, or the letters the code page lacks and no bytes.
 plat::CodePageText ProfileBytes(const QString &text);
 // The words that refuse Lacking letters: "<Holder> cannot hold these letters: Ł ź.\nIts code page, windows-1252,

@@ -10,7 +10,8 @@ the sources of both lines (tests and test support aside) and reports, by kind:
 - replacing: the conversion that turns a letter the code page lacks into another character
   (plat::fromQString or plat::utf8ToCp1252 given a replacement character);
 - utf8-stored: a widget's text (text(), toPlainText(), currentText(), displayText()) taken as its UTF-8 bytes
-  (toStdString(), toUtf8()) and assigned to a field;
+  (toStdString(), toUtf8()) and assigned to a field, also through a small function of the same file that does
+  nothing else (std::string S(const QString &s) { return s.toStdString(); } and then Field = S(box->text()));
 - utf8-shown: a model's field shown as if its bytes were UTF-8 (QString::fromStdString(Model.X)).
 
 A place where the loss is right (a search key, a file name, a log line) is named in ALLOWED with the number of
@@ -34,6 +35,14 @@ KINDS = {
                               r'(?:\s*\.\s*(?:trimmed|simplified)\(\))*\s*\.\s*(?:toStdString|toUtf8)\(\)'),
     'utf8-shown': re.compile(r'\bfromStdString\s*\(\s*(?:Model|model_|m)\s*(?:\.|->)\s*\w+\s*\)'),
 }
+# A function whose whole work is a QString's UTF-8 bytes, and a widget's text given to it on the way to a field.
+UTF8_WRAPPER = re.compile(r'\b(\w+)\s*\(\s*const\s+QString\s*&\s*(\w+)\s*\)\s*(?:const\s*)?\{\s*return\s+\2\s*\.\s*'
+                          r'(?:toStdString|toUtf8)\(\)\s*;\s*\}')
+
+
+def wrapped_utf8_stored(name):
+    return re.compile(r'(?:[\w\]\)]\s*(?:\.|->)\s*\w+|\b\w+_)\s*=\s*[^;=]*?\b' + re.escape(name) + r'\s*\([^;]*?' +
+                      WIDGET_TEXT)
 
 # (path, kind, count, reason): the uses that are right where they are.
 ALLOWED = [
@@ -62,6 +71,8 @@ ALLOWED = [
      'EngineText: numbers typed, a server picked from the list the profile filled, a host name to look up (ASCII)'),
     ('camera/options/VastoWizardView.cpp', 'replacing', 1, "a link's target in the wizard's own pages"),
     ('camera/app/VigiloFeatures.cpp', 'utf8-stored', 1, "a movie's file name: the file system is UTF-8"),
+    ('camera/motion/MotionOptsView.cpp', 'utf8-stored', 2,
+     "the mail log-in's password as typed: a secret for the server and the keyring, never a text of the code page"),
     ('writer/dialogs/choosers/ChoosersView.cpp', 'utf8-stored', 3, 'a file name and folder: the file system is UTF-8'),
     ('writer/dialogs/convert/ExportDialogView.cpp', 'utf8-stored', 3, 'file names and folders'),
     ('writer/dialogs/convert/ImportDialogView.cpp', 'utf8-stored', 1, 'the first page typed as a number'),
@@ -79,7 +90,9 @@ def scan(root):
         if not rel.replace(os.sep, '/').startswith(FOLDERS) and rel != 'a.cpp':
             continue
         text = blank_comments(text)
-        for kind, pattern in KINDS.items():
+        patterns = list(KINDS.items())
+        patterns += [('utf8-stored', wrapped_utf8_stored(m.group(1))) for m in UTF8_WRAPPER.finditer(text)]
+        for kind, pattern in patterns:
             for m in pattern.finditer(text):
                 hits.append((rel.replace(os.sep, '/'), kind, text.count('\n', 0, m.start()) + 1))
     return hits
@@ -115,6 +128,14 @@ SELF_TEST = [
     ('title_ = edit->text().trimmed().toStdString();', ['utf8-stored']),
     ('SearchFileList(list, EditFileAI->text().toStdString());', []),
     ('if (a == edit->text().toStdString()) {}', []),
+    ('std::string S(const QString &s)\n{\n    return s.toStdString();\n}\n'
+     'void F(T &s) { s.EmailSubject = S(Subject->text()); s.EmailUser = S(box->text().trimmed()); }',
+     ['utf8-stored', 'utf8-stored']),
+    ('QByteArray U(const QString &t) { return t.toUtf8(); }\nvoid F() { field_ = U(Message->toPlainText()); }',
+     ['utf8-stored']),
+    ('std::string S(const QString &s) { return s.toStdString(); }\nvoid F() { s.Host = S(host); S(box->text()); }', []),
+    ('std::string K(const QString &s) { return Codec().Encode(s).bytes; }\nvoid F() { s.Subject = K(box->text()); }',
+     []),
     ('AltText->setText(QString::fromStdString(Model.AltText));', ['utf8-shown']),
     ('label->setText(QString::fromStdString(path));', []),
     ("// Model.Title = plat::fromQString(ETitolo->text(), '?');", []),

@@ -14,6 +14,7 @@
 #include "camera/capture/CaptureCommands.h"
 #include "camera/capture/CaptureDialogsView.h"
 #include "camera/gallery/GalleryView.h"
+#include "camera/motion/MotionOptsView.h"
 #include "camera/motion/MotionSettings.h"
 #include "camera/options/ImageOptionsView.h"
 #include "camera/options/OptionsView.h"
@@ -39,6 +40,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -299,6 +301,89 @@ TEST_F(VigiloProgram, ANewServersNameIsKeptAsTypedOrRefusedWithTheLettersNamed)
     ASSERT_TRUE(OpenUserProfileFile(CurrentProfile().FileName()));
     const std::vector<std::string> &reread = CurrentProfile().FTPServerList;
     EXPECT_NE(std::find(reread.begin(), reread.end(), "<Caf\xe9>"), reread.end());
+}
+
+// The alert mail's texts typed into Security Cam Settings are kept in the profile's code page, which the registry's
+// file writes as the same letters (they were kept as UTF-8 and the file read "Ã©" for "é"): each letter the code
+// page lacks is refused as it is typed (the box takes back what it held), named in the message, and the rest is
+// kept as typed; read again as a restart reads it, the dialog shows what was typed. A subject an older build kept
+// as UTF-8 is shown as its letters and OK leaves it as it was.
+TEST_F(VigiloProgram, SecurityMailTextsAreKeptAsTypedOrRefusedWithTheLettersNamed)
+{
+    TMotionSettings &s = SecuritySettings();
+    s.EmailSubject = "Alerte";
+    using Box = std::function<QWidget *(TMotionOptsFrm &)>;
+    const Box subject = [](TMotionOptsFrm &f) { return f.Subject; };
+    const Box message = [](TMotionOptsFrm &f) { return f.Message; };
+    const Box recipient = [](TMotionOptsFrm &f) { return f.Recipient; };
+    const struct {
+        Box box;
+        std::string *field;
+        const char *typed;
+        std::vector<std::string> refused; // one message for each key with a letter the code page lacks
+        std::string stored;               // the settings' bytes after OK
+        const char *hiveLine;             // the value as the registry's file spells it
+    } cases[] = {
+        {subject, &s.EmailSubject, "Тревога", {"Т", "р", "е", "в", "о", "г", "а"}, "Alerte", nullptr},
+        {message, &s.EmailMessage, "Ruch: Łódź", {"Ł", "ź"}, "Ruch: \xf3" "d", nullptr},
+        {subject, &s.EmailSubject, "Alerte : café crème €", {}, "Alerte : caf\xe9 cr\xe8me \x80",
+         "\"EmailSubject\"=sz:\"Alerte : café crème €\""},
+        {message, &s.EmailMessage, "Mouvement détecté.", {}, "Mouvement d\xe9tect\xe9.",
+         "\"EmailMessage\"=sz:\"Mouvement détecté.\""},
+        {recipient, &s.EmailTo, "andré@example.com", {}, "andr\xe9@example.com",
+         "\"EmailTo\"=sz:\"andré@example.com\""},
+    };
+    const auto openOptions = [&](const std::function<void(TMotionOptsFrm &)> &act) {
+        bool ran = false;
+        vigilo_test::WhenShown<TMotionOptsFrm>(
+            [&](TMotionOptsFrm &dlg) {
+                act(dlg);
+                QTest::mouseClick(dlg.OkButton, Qt::LeftButton);
+            },
+            ran);
+        ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Settings", "Security &Cam Settings"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ran && !QApplication::activeModalWidget(); }, 20000));
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (std::size_t i = 0; i < c.refused.size(); ++i)
+            prompts->expect({.kind = testing_support::ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Warning});
+        const std::size_t before = prompts->seen().size();
+        openOptions([&](TMotionOptsFrm &dlg) { vigilo_test::RetypeLetters(c.box(dlg), QString::fromUtf8(c.typed)); });
+        EXPECT_TRUE(prompts->finished());
+        EXPECT_EQ(prompts->seen().size(), before + c.refused.size());
+        for (std::size_t i = 0; i < c.refused.size() && before + i < prompts->seen().size(); ++i) {
+            const std::string said = prompts->seen()[before + i].text;
+            EXPECT_TRUE(said.starts_with("The profile cannot hold these letters: " + c.refused[i] +
+                                         ".\nIts code page, windows-1252, holds only "))
+                << said;
+            EXPECT_TRUE(said.ends_with(" They were not typed.")) << said;
+        }
+        EXPECT_EQ(*c.field, c.stored);
+        if (c.hiveLine) {
+            QFile hive(QString::fromStdString(plat::Registry::hiveFile(plat::RegRoot::CurrentUser)));
+            ASSERT_TRUE(hive.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(hive.readAll());
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.hiveLine))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QString::fromUtf8("Ã"))) << text.toStdString();
+        }
+    }
+
+    // Read again from the registry as the next start reads it: the boxes show what was typed. A subject kept as
+    // UTF-8 by an older build is shown as its letters and kept as it was.
+    plat::Registry(plat::RegRoot::CurrentUser).writeString(kMotionKey, "EmailSubject", "Тревога в саду");
+    s.Load();
+    QString shownSubject, shownMessage, shownRecipient;
+    openOptions([&](TMotionOptsFrm &dlg) {
+        shownSubject = dlg.Subject->text();
+        shownMessage = dlg.Message->toPlainText();
+        shownRecipient = dlg.Recipient->text();
+    });
+    EXPECT_EQ(shownSubject, QString::fromUtf8("Тревога в саду"));
+    EXPECT_EQ(shownMessage, QString::fromUtf8("Mouvement détecté."));
+    EXPECT_EQ(shownRecipient, QString::fromUtf8("andré@example.com"));
+    EXPECT_EQ(s.EmailSubject, "Тревога в саду");
+    EXPECT_EQ(MailText(s.EmailSubject), "Тревога в саду");
 }
 
 TEST_F(VigiloProgram, TheCameraChoiceListsTheCameras)

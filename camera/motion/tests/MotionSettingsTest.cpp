@@ -72,3 +72,33 @@ TEST(MotionSettingsTest, AssignCopiesEveryPropertyAndTheStorageKind)
     EXPECT_EQ(to.StorageKind(), 1);
     EXPECT_EQ(&SecuritySettings(), &SecuritySettings());
 }
+
+// The mail's texts are kept in the profile's code page, which the hive file writes as the same letters. An older
+// build kept them as UTF-8: read again, such a text becomes the code page's bytes where the code page holds its
+// letters, and one it cannot hold stays as it was and reaches the mail as its letters. A Windows-1252 text that
+// happens to be well-formed UTF-8 only through a control character ("Â€") stays Windows-1252.
+TEST(MotionSettingsTest, AnOlderBuildsUtf8MailTextsReadAsTheirLetters)
+{
+    const struct {
+        const char *stored; // the hive's bytes, as an older build or this one wrote them
+        std::string kept;   // the field after reading
+        const char *mailed; // the mail's UTF-8
+    } cases[] = {
+        {"Alerte : café crème", "Alerte : caf\xe9 cr\xe8me", "Alerte : café crème"},
+        {"Тревога в саду", "Тревога в саду", "Тревога в саду"},
+        {"Łódź", "Łódź", "Łódź"},
+        {"Alerte : caf\xe9", "Alerte : caf\xe9", "Alerte : café"},
+        {"Prix 5\xc2\x80", "Prix 5\xc2\x80", "Prix 5Â€"},
+        {"Plain alert", "Plain alert", "Plain alert"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        {
+            plat::Registry hive(plat::RegRoot::CurrentUser);
+            hive.writeString(kMotionKey, "EmailSubject", c.stored);
+        }
+        TMotionSettings s;
+        EXPECT_EQ(s.EmailSubject, c.kept);
+        EXPECT_EQ(MailText(s.EmailSubject), c.mailed);
+    }
+}

@@ -285,6 +285,27 @@ TEST_F(SecurityTest, OneMailAtATimeAndACancelledQuestionDropsTheMail)
     EXPECT_FALSE(mode.MailBusy);
 }
 
+// The settings keep the mail's texts in the profile's code page (an older build's UTF-8 where it cannot hold them);
+// the mail carries every one of them as its letters, in UTF-8.
+TEST_F(SecurityTest, TheMailCarriesTheKeptTextsAsTheirLetters)
+{
+    settings.EmailHost = "courrier.example.com";
+    settings.EmailTo = "garde@example.com";
+    settings.EmailFrom = "cam\xe9ra@example.com";
+    settings.EmailUser = "Andr\xe9";
+    settings.EmailSubject = "Alerte : caf\xe9 \x80 5";
+    settings.EmailMessage = "Тревога в саду";
+    mode.SendAlertEmail();
+    ASSERT_EQ(Mails.size(), 1u);
+    EXPECT_EQ(Mails[0].Host, "courrier.example.com");
+    EXPECT_EQ(Mails[0].To, "garde@example.com");
+    EXPECT_EQ(Mails[0].From, "caméra@example.com");
+    EXPECT_EQ(Mails[0].User, "André");
+    EXPECT_EQ(Mails[0].Subject, "Alerte : café € 5");
+    EXPECT_EQ(Mails[0].Message, "Тревога в саду");
+    Pending(true, "");
+}
+
 TEST_F(SecurityTest, LosingTheCameraEndsTheModeAndTheTickCounterWraps)
 {
     Arm();
