@@ -45,7 +45,7 @@ void TVekCustomFrameSet::SetMainPageNumber(int value)
 {
     if (Broken)
         return;
-    if (value == mainPageNumber_ && !IsShowingTmpFrameSet()) {
+    if (value == mainPageNumber_ && !IsShowingTmpFrameSet() && !ShowsClosedPage()) {
         FocusCurrentBox();
         return;
     }
@@ -164,6 +164,14 @@ void TVekCustomFrameSet::Clear()
     SetMainPageNumber(-1);
     Navigator.History.clear();
     SetCurrentControl(nullptr);
+}
+
+bool TVekCustomFrameSet::ShowsClosedPage() const
+{
+    for (const TVekpage *view : PageViews())
+        if (const TVektesto *copy = view ? view->WorkingCopy() : nullptr; copy && copy->ShowsStandInText())
+            return true;
+    return false;
 }
 
 TVektesto *TVekCustomFrameSet::MainPageObject() const
