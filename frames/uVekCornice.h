@@ -213,9 +213,6 @@ public:
     void Clear();
     void ClearFrames();
     TVektesto *MainPageObject() const;
-    // Whether a page view shows what stands in for a page that could not be opened (a protected page left closed
-    // by a wrong or missing password): choosing the page shown again then opens it anew, which asks again.
-    bool ShowsClosedPage() const;
     QObject *MainPageBox() const;
     void Unselect();
     // A link a control asks for is posted to the navigator.
