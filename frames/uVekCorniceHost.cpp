@@ -31,6 +31,16 @@ namespace {
 
 constexpr const char *BrokenMessage = "Unknown error. Better to save and exit. You might have to reboot.";
 
+// Whether a page view shows what stands in for a page that could not be opened (a protected page left closed by a
+// wrong or missing password): choosing the page shown again then opens it anew, which asks again.
+bool showsClosedPage(const TVekCustomFrameSet &frameSet)
+{
+    for (const TVekpage *view : frameSet.PageViews())
+        if (const TVektesto *copy = view ? view->WorkingCopy() : nullptr; copy && copy->ShowsStandInText())
+            return true;
+    return false;
+}
+
 } // namespace
 
 TVektesto *PageNumbered(TVekset *document, std::int64_t number)
@@ -45,7 +55,7 @@ void TVekCustomFrameSet::SetMainPageNumber(int value)
 {
     if (Broken)
         return;
-    if (value == mainPageNumber_ && !IsShowingTmpFrameSet()) {
+    if (value == mainPageNumber_ && !IsShowingTmpFrameSet() && !showsClosedPage(*this)) {
         FocusCurrentBox();
         return;
     }

@@ -31,6 +31,7 @@ public:
         std::string text;      // the box's label or message, UTF-8
         bool hidden = false;   // an input box that hides what is typed
         std::string typedLine; // what the input box's line held when it was entered
+        std::string caption;   // the box's window title, UTF-8
     };
 
     explicit RealPrompts(std::vector<QString> typed = {}) : typed_(typed.begin(), typed.end())
@@ -74,7 +75,8 @@ private:
             if (!line)
                 return;
             last_ = box;
-            Seen seen{true, box->labelText().toStdString(), line->echoMode() != QLineEdit::Normal, {}};
+            Seen seen{true, box->labelText().toStdString(), line->echoMode() != QLineEdit::Normal, {},
+                      box->windowTitle().toStdString()};
             line->setFocus();
             if (typed_.empty()) {
                 seen_.push_back(seen);
@@ -89,7 +91,7 @@ private:
         } else if (auto *message = qobject_cast<QMessageBox *>(modal)) {
             last_ = message;
             const std::string text = message->text().toStdString();
-            seen_.push_back({false, text, false, {}});
+            seen_.push_back({false, text, false, {}, message->windowTitle().toStdString()});
             const QMessageBox::StandardButton chosen = reply ? reply(text) : QMessageBox::NoButton;
             if (QAbstractButton *button = message->button(chosen))
                 QTest::mouseClick(button, Qt::LeftButton);

@@ -441,6 +441,40 @@ TEST(ReaderProgram, EveryItemTheDesignNamesIsInItsPlaceInTheRunningWindow)
     SetIdentity(ProgramIdentity::writer());
 }
 
+namespace {
+
+// Book as the author saved it: a cover (the secret) under password 1, kept as Kept, and a page "Harbour", the
+// contents page when HarbourIsContents. Its writer's store is gone, as it is where a reader gets the book.
+void saveProtectedBook(const std::string &book, const std::string &secret, const std::string &kept,
+                       bool harbourIsContents = false)
+{
+    SetIdentity(ProgramIdentity::writer());
+    std::filesystem::remove_all(std::filesystem::path(book).parent_path());
+    std::filesystem::create_directories(std::filesystem::path(book).parent_path());
+    testing_support::DocumentBuilder b;
+    b.page("Cover", secret);
+    TVekoggetto *harbour = b.page("Harbour", "Words of Harbour.");
+    if (harbourIsContents)
+        b.doc.Header().setContentsPage(harbour->Number);
+    SetPagePassword(1, book, kept);
+    b.doc.PrivateFolder().SetPasswordStoreName(PagePasswordStoreName(book));
+    vek::PageEdit(*b.doc.Objects().GetObject(testoHtml, 0)).SetProtection(129);
+    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+    std::filesystem::remove(PagePasswordStoreName(book));
+}
+
+// The words of the page the reader's window shows, a paragraph a line.
+std::string shownWords(TMainFormReader &form)
+{
+    std::string all;
+    if (TVekbox *box = testing_support::CurrentEditBox(*form.EditorHost()))
+        for (const auto &p : box->Model().Paragraphs)
+            all += p->Text + "\n";
+    return all;
+}
+
+} // namespace
+
 // A protected cover opened in Glassleaf: the password is asked for in the program's own box, typed characters
 // hidden, and compared as Windows-1252 bytes, the code page the password is kept in. An answer with a letter that
 // code page lacks is a wrong password, said so with the letters named, and the page stays closed, even where the
@@ -463,18 +497,7 @@ TEST(ReaderProgram, APagePasswordIsTypedInWindows1252AndALackingLetterIsNamed)
     const std::string book = testing_support::testRoot() + "/protected/book.vek";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        // The book as the author saved it, the cover under password 1.
-        SetIdentity(ProgramIdentity::writer());
-        std::filesystem::remove_all(std::filesystem::path(book).parent_path());
-        std::filesystem::create_directories(std::filesystem::path(book).parent_path());
-        testing_support::DocumentBuilder b;
-        b.page("Cover", secret);
-        b.page("Harbour", "Words of Harbour.");
-        SetPagePassword(1, book, c.kept);
-        b.doc.PrivateFolder().SetPasswordStoreName(PagePasswordStoreName(book));
-        vek::PageEdit(*b.doc.Objects().GetObject(testoHtml, 0)).SetProtection(129);
-        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
-        std::filesystem::remove(PagePasswordStoreName(book));
+        ASSERT_NO_FATAL_FAILURE(saveProtectedBook(book, secret, c.kept));
 
         InstallReaderProgram(plat::services());
         testing_support::RealPrompts answers({c.typed});
@@ -487,12 +510,7 @@ TEST(ReaderProgram, APagePasswordIsTypedInWindows1252AndALackingLetterIsNamed)
         ASSERT_GE(answers.seen().size(), 1u) << answers.said();
         EXPECT_EQ(answers.seen()[0].text, "Please insert password #1");
         EXPECT_TRUE(answers.seen()[0].hidden) << "the password box hides what is typed";
-        TVekbox *box = testing_support::CurrentEditBox(*form->EditorHost());
-        bool shown = false;
-        if (box)
-            for (const auto &p : box->Model().Paragraphs)
-                shown = shown || p->Text.find("water the roses") != std::string::npos;
-        EXPECT_EQ(shown, c.opens) << answers.said();
+        EXPECT_EQ(shownWords(*form).find("water the roses") != std::string::npos, c.opens) << answers.said();
         const std::vector<std::string> said = answers.messages();
         if (c.opens) {
             EXPECT_TRUE(said.empty()) << answers.said();
@@ -504,6 +522,79 @@ TEST(ReaderProgram, APagePasswordIsTypedInWindows1252AndALackingLetterIsNamed)
                 << said.front();
             EXPECT_NE(said.front().find("windows-1252"), std::string::npos) << said.front();
         }
+        form.reset();
+    }
+    SetIdentity(ProgramIdentity::writer());
+}
+
+// A protected cover left closed by a wrong answer, as the message says, opens again through the reader's own
+// commands: opening the page again asks again in the reader's own box (also when the page is the one shown),
+// the right answer opens it, Cancel leaves it closed. What a closed page shows speaks to the reader, not to the
+// author about a password file.
+TEST(ReaderProgram, APageLeftClosedByAWrongPasswordAsksAgainWhenOpenedAgain)
+{
+    const struct {
+        const char *what;
+        bool harbourIsContents; // else the cover is
+        std::vector<std::pair<QString, QString>> reopen;
+        std::vector<QString> typed; // the answers typed into the boxes in turn; Escape after the last
+        bool opens;
+    } cases[] = {
+        {"Cover while the closed cover shows", true, {{"&Ebook", "&Cover"}}, {"WRONG", "marigold"}, true},
+        {"Contents naming the closed cover", false, {{"&Ebook", "&Contents"}}, {"WRONG", "MARIGOLD"}, true},
+        {"another page, then Cover", true, {{"&Ebook", "&Contents"}, {"&Ebook", "&Cover"}}, {"WRONG", "MARIGOLD"},
+         true},
+        {"Cancel in the second box", true, {{"&Ebook", "&Cover"}}, {"WRONG"}, false},
+    };
+    const std::string book = testing_support::testRoot() + "/closed/book.vek";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(
+            saveProtectedBook(book, "Secret tips: water the roses at dawn", "MARIGOLD", c.harbourIsContents));
+
+        InstallReaderProgram(plat::services());
+        testing_support::RealPrompts answers(c.typed);
+        auto form = std::make_unique<TMainFormReader>();
+        form->WindowStepDelay = 60000;
+        form->resize(640, 480);
+        ASSERT_TRUE(testing_support::ShowActive(*form));
+        form->Start({book}, false);
+        const auto settled = [&](std::size_t inputs) {
+            return QTest::qWaitFor(
+                [&] {
+                    std::size_t asked = 0;
+                    for (const auto &s : answers.seen())
+                        asked += s.input;
+                    return asked >= inputs && !QApplication::activeModalWidget();
+                },
+                30000);
+        };
+        ASSERT_TRUE(settled(1)) << answers.said();
+        ASSERT_EQ(answers.messages().size(), 1u) << answers.said();
+        EXPECT_EQ(answers.messages()[0].rfind("Wrong password: the page stays closed.", 0), 0u) << answers.said();
+        const std::string closed = shownWords(*form);
+        EXPECT_EQ(closed.find("water the roses"), std::string::npos) << closed;
+        EXPECT_EQ(closed.find(".vpx"), std::string::npos) << "the reader has no password file to restore: " << closed;
+        EXPECT_NE(closed.find("Open the page again to type the password"), std::string::npos) << closed;
+
+        for (const auto &[menu, item] : c.reopen)
+            ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), menu, item));
+        if (!settled(2)) {
+            ADD_FAILURE() << "opening the page again asks again: " << answers.said();
+            continue;
+        }
+        std::vector<testing_support::RealPrompts::Seen> boxes;
+        for (const auto &s : answers.seen())
+            if (s.input)
+                boxes.push_back(s);
+        ASSERT_EQ(boxes.size(), 2u) << answers.said();
+        for (const auto &box : boxes) {
+            EXPECT_EQ(box.caption, "Glassleaf");
+            EXPECT_EQ(box.text, "Please insert password #1");
+        }
+        const std::string shown = shownWords(*form);
+        EXPECT_EQ(shown.find("water the roses") != std::string::npos, c.opens) << shown;
+        EXPECT_EQ(answers.messages().size(), 1u) << "a right answer or Cancel says nothing more: " << answers.said();
         form.reset();
     }
     SetIdentity(ProgramIdentity::writer());
