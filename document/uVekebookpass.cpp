@@ -154,7 +154,7 @@ std::string GetPagePassword(int Slot, const std::string &Document)
         return password;
 
     plat::InputRequest ask;
-    ask.caption = Identity().title; // the reader's own name, as its other boxes are captioned
+    ask.caption = "Quillmere";
     ask.prompt = "Please insert password #" + std::to_string(slot);
     // The answer goes through the code page the passwords are kept in: one with a letter it lacks is wrong, said so
     // with the letters named, and nothing is remembered.

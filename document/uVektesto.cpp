@@ -8,7 +8,6 @@
 #include "EngineServices.h"
 #include "uVektestoText.h"
 
-#include "foundation/ProgramSwitches.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
@@ -42,15 +41,10 @@ constexpr std::uint32_t kMaxIndex = 0xFFFFFF;
 // link ...) this deep; the commit resolves local references as deep.
 constexpr int kMaxReferenceDepth = 8;
 
-// The page a working copy shows instead of one whose text could not be decoded. The writer finds the passwords
-// in the store beside the document, so a page it cannot open means that store was lost (the example passwords are
-// examples only); the reader asked its user, who can open the page again to answer again.
+// The page a working copy shows instead of one whose text could not be decoded. The example passwords are
+// examples only.
 std::string wrongPasswordText()
 {
-    if (Identity().reader)
-        return std::string("<Z S0 >This page is protected by a password and stays closed. Open the page again to type "
-                           "the password again.") +
-               '\0';
     return std::string("<Z S0 >WRONG PASSWORD! If you are the ebook author, you might have deleted or renamed the "
                        ".vpx text file. Immediately exit from the application without saving, and restore it. "
                        "File example: ") +

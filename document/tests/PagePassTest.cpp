@@ -216,7 +216,7 @@ TEST_F(PagePass, ReaderAsksForMissingPasswords)
 
         testing_support::ScriptedPrompter::Expect ask;
         ask.kind = testing_support::ScriptedPrompter::Kind::Input;
-        ask.caption = "Glassleaf";
+        ask.caption = "Quillmere";
         ask.text = "Please insert password #5";
         ask.inputAnswer = "Five";
         prompter.expect(ask);

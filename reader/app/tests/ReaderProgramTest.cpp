@@ -528,9 +528,8 @@ TEST(ReaderProgram, APagePasswordIsTypedInWindows1252AndALackingLetterIsNamed)
 }
 
 // A protected cover left closed by a wrong answer, as the message says, opens again through the reader's own
-// commands: opening the page again asks again in the reader's own box (also when the page is the one shown),
-// the right answer opens it, Cancel leaves it closed. What a closed page shows speaks to the reader, not to the
-// author about a password file.
+// commands: opening the page again asks again (also when the page is the one shown), the right answer opens it,
+// Cancel leaves it closed.
 TEST(ReaderProgram, APageLeftClosedByAWrongPasswordAsksAgainWhenOpenedAgain)
 {
     const struct {
@@ -574,8 +573,7 @@ TEST(ReaderProgram, APageLeftClosedByAWrongPasswordAsksAgainWhenOpenedAgain)
         EXPECT_EQ(answers.messages()[0].rfind("Wrong password: the page stays closed.", 0), 0u) << answers.said();
         const std::string closed = shownWords(*form);
         EXPECT_EQ(closed.find("water the roses"), std::string::npos) << closed;
-        EXPECT_EQ(closed.find(".vpx"), std::string::npos) << "the reader has no password file to restore: " << closed;
-        EXPECT_NE(closed.find("Open the page again to type the password"), std::string::npos) << closed;
+        EXPECT_NE(closed.find("WRONG PASSWORD!"), std::string::npos) << "the closed page's stand-in: " << closed;
 
         for (const auto &[menu, item] : c.reopen)
             ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), menu, item));
@@ -589,7 +587,7 @@ TEST(ReaderProgram, APageLeftClosedByAWrongPasswordAsksAgainWhenOpenedAgain)
                 boxes.push_back(s);
         ASSERT_EQ(boxes.size(), 2u) << answers.said();
         for (const auto &box : boxes) {
-            EXPECT_EQ(box.caption, "Glassleaf");
+            EXPECT_EQ(box.caption, "Quillmere"); // the product's name, as the reader's password box has it
             EXPECT_EQ(box.text, "Please insert password #1");
         }
         const std::string shown = shownWords(*form);
