@@ -102,12 +102,14 @@ void TMyyVisual::RequestRelayout(bool markModified)
     TVekoggetto *object = Obj();
     if (!object)
         return;
-    RelayoutLineOf(*this);
     // The byte after ControlMade: the object changed since the page was shown.
     if (markModified)
         object->Flag = true;
-    move(-20000, y());
     object->ControlMade = true;
+    // The layout of the line places the control where the line puts it now. The control is never moved off the
+    // page for a layout to come: the line is laid out here and now, and a box in the middle of an update leaves it
+    // where it stood (still shown and clickable) until the layout that follows the update places it.
+    RelayoutLineOf(*this);
 }
 
 void TMyyVisual::UpdateSize(int width)
