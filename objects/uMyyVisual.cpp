@@ -12,8 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <optional>
-
 namespace {
 
 TMyyMouseButton buttonOf(Qt::MouseButton button)
@@ -90,30 +88,13 @@ TVekbackup *TMyyVisual::CreateUndoBackup()
     return plat::CallSlot("ObjectEditingHooks::CreateUndoBackup", ObjectEditing().CreateUndoBackup, *this);
 }
 
-namespace {
-
-// The paragraph of its box that holds Control, found by where the control stands; none outside a box.
-std::optional<int> paragraphOf(TMyyVisual &control)
+void RelayoutLineOf(TMyyVisual &control)
 {
     TVekoggetto *object = control.Obj();
     TVekbox *box = control.ParentBox();
     TVekTextPos at;
     if (object && box && box->Model().FindControlPosition(object, control.x(), control.y(), at) && at.ParaIndex >= 0)
-        return at.ParaIndex;
-    return std::nullopt;
-}
-
-void relayoutParagraph(TMyyVisual &control, std::optional<int> paragraph)
-{
-    if (paragraph)
-        control.ParentBox()->Model().RelayoutParagraphsOnly(*paragraph, *paragraph);
-}
-
-} // namespace
-
-void RelayoutLineOf(TMyyVisual &control)
-{
-    relayoutParagraph(control, paragraphOf(control));
+        box->Model().RelayoutParagraphsOnly(at.ParaIndex, at.ParaIndex);
 }
 
 void TMyyVisual::RequestRelayout(bool markModified)
@@ -125,12 +106,10 @@ void TMyyVisual::RequestRelayout(bool markModified)
     if (markModified)
         object->Flag = true;
     object->ControlMade = true;
-    // Off the page until the new layout of its line places it again (it does so at once, or when the box ends
-    // holding its layout back); parked after that layout, the control was neither drawn nor clickable until the
-    // page was laid out anew.
-    const std::optional<int> paragraph = paragraphOf(*this);
-    move(-20000, y());
-    relayoutParagraph(*this, paragraph);
+    // The layout of the line places the control where the line puts it now. The control is never moved off the
+    // page for a layout to come: the line is laid out here and now, and a box in the middle of an update leaves it
+    // where it stood (still shown and clickable) until the layout that follows the update places it.
+    RelayoutLineOf(*this);
 }
 
 void TMyyVisual::UpdateSize(int width)

@@ -320,18 +320,28 @@ TEST_F(PageObject, LeavesTheRegistryEntryOfItsOwnIndexOnly)
     EXPECT_EQ(page->registry.Get(count), other.data());
 }
 
-TEST_F(PageObject, ARelayoutPlacesTheControlAnew)
+// The line laid out again at once places the control where its line puts it (the page shows it there and a click
+// there reaches it); a box in the middle of an update lays nothing out, and the control stays where it stood, still
+// shown, until the layout that follows the update.
+TEST_F(PageObject, ARelayoutPlacesTheControlAnewAtOnce)
 {
     const QPoint placed = control->pos();
+    ASSERT_GE(placed.x(), 0);
+    control->move(placed + QPoint(50, 40));
     control->RequestRelayout(false);
-    EXPECT_EQ(control->pos(), placed) << "the new layout of its line placed it, never parked off the page after it";
+    EXPECT_EQ(control->pos(), placed);
+    EXPECT_FALSE(control->isHidden());
     EXPECT_TRUE(object->ControlMade);
     EXPECT_FALSE(object->Flag);
-    object->ControlMade = false;
-    box->Model().LayoutAll(400);
+    control->move(placed + QPoint(50, 40));
+    {
+        TVekboxModel::UpdateScope update(box->Model());
+        control->RequestRelayout(true);
+        EXPECT_EQ(control->pos(), placed + QPoint(50, 40)) << "nothing laid out while the box updates";
+        EXPECT_TRUE(object->Flag) << "marked changed";
+    }
+    control->RequestRelayout(false);
     EXPECT_EQ(control->pos(), placed);
-    control->RequestRelayout(true);
-    EXPECT_TRUE(object->Flag) << "marked changed";
 }
 
 TEST_F(PageObject, AnUndoEntryPutsTheObjectBackAndLaysItsParagraphOutAgain)
