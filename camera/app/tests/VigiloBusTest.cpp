@@ -1067,12 +1067,13 @@ TEST_F(VigiloBusProgram, UploadNowOverTheBusAsksNothingAndAnswersWhyTheUploadFai
         fault.make(p);
         const std::string before = ServerSettings(p);
         const QDBusMessage reply = App("UploadNow");
-        ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage) << camera_test::EventLines();
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage) << camera_test::EventLines();
         for (const std::string &part : fault.said)
             EXPECT_TRUE(reply.errorMessage().contains(QString::fromStdString(part)))
                 << reply.errorMessage().toStdString();
         EXPECT_FALSE(window->Handler.Uploading());
-        // Whatever the upload would have shown later shows now.
+        // Whatever the upload would have shown later shows by now.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Handler.Uploading(); }, 20000));
         QTest::qWait(200);
         EXPECT_EQ(shown->shown, QStringList{});
         EXPECT_TRUE(prompts->seen().empty());
