@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +111,28 @@ public:
     std::optional<std::string> input(const InputRequest &request) override;
     std::vector<std::string> files(const FileRequest &request) override;
     std::optional<std::string> folder(const FolderRequest &request) override;
+};
+
+// Answers for a command that runs with nobody at the screen (started from outside the program): every question is
+// answered as cancelled (No, Abort) and named to Refused ("the message \"...\"", "the question \"...\"", "the file
+// chooser \"...\""...); a box that only tells (its one button is OK) goes to Told with its text, and whether it
+// tells of a warning or an error, and is answered OK. Texts are UTF-8.
+class RefusingPrompter final : public Prompter {
+public:
+    RefusingPrompter(std::function<void(const std::string &what)> refused,
+                     std::function<void(const std::string &text, bool failure)> told)
+        : refused_(std::move(refused)), told_(std::move(told))
+    {
+    }
+    int message(const MessageRequest &request) override;
+    std::optional<std::string> input(const InputRequest &request) override;
+    std::vector<std::string> files(const FileRequest &request) override;
+    std::optional<std::string> folder(const FolderRequest &request) override;
+    std::optional<std::uint32_t> color(const ColorRequest &request) override;
+
+private:
+    std::function<void(const std::string &)> refused_;
+    std::function<void(const std::string &, bool)> told_;
 };
 
 } // namespace plat

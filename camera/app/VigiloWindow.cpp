@@ -292,6 +292,10 @@ TVigiloWindow::TVigiloWindow(const std::vector<std::string> &args, QWidget *pare
     // A quit that ended hangs up the dial-up line; the upload's end shows on the buttons and status icons.
     Handler.HangUp = [this] { Dialer.HangUp(); };
     Handler.OnUploadEnded = [this] { UpdateStateIcons(); };
+    // An upload a call over the bus starts asks nobody; the call hears how it ended.
+    Handler.RemoteCaller = [this]() -> std::function<void(const std::string &)> {
+        return Automation ? Automation->RemoteWorkStarted() : nullptr;
+    };
     TCaptureHooks &capture = CaptureHooks();
     capture.UpdateCameraSelection = [this](bool) {
         BuildCameraMenu();

@@ -1,12 +1,11 @@
 // The host's refusal of what a remote call would show: a prompter that answers without a window while the call
-// runs, and the window's own refusal of its windows.
+// runs, and the window's own refusal of its windows; and the work a call leaves running, whose end its caller hears.
 #include "camera/automation/AutomationHost.h"
 
 #include "camera/profiles/uEventsList.h"
 #include "platform/Com.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
-#include "platform/Win1252.h"
 
 #include <QFileInfo>
 
@@ -14,71 +13,18 @@
 
 namespace cam {
 
-namespace {
-
-std::string Utf8(const plat::MessageRequest &request)
-{
-    return request.utf8 ? request.text : plat::cp1252ToUtf8(request.text);
-}
-
-std::string Quoted(const std::string &engineText)
-{
-    return "\"" + plat::cp1252ToUtf8(engineText) + "\"";
-}
-
-// Answers every question as cancelled and tells the host what it was; a box that only tells (its one button is OK)
-// goes to the host as a notice and is answered OK.
-class TRefusingPrompter final : public plat::Prompter {
-public:
-    explicit TRefusingPrompter(TAutomationHost &host) : host_(host) {}
-    int message(const plat::MessageRequest &request) override
-    {
-        // Told, not asked: the command goes on as it would once the user pressed OK.
-        if (request.buttons == plat::MsgButtons::Ok) {
-            host_.Noticed(Utf8(request),
-                          request.icon == plat::MsgIcon::Warning || request.icon == plat::MsgIcon::Error);
-            return plat::IdOk;
-        }
-        host_.Refused("the message \"" + Utf8(request) + "\"");
-        switch (request.buttons) {
-        case plat::MsgButtons::YesNo:
-        case plat::MsgButtons::YesNoAll: return plat::IdNo;
-        case plat::MsgButtons::AbortRetryIgnore: return plat::IdAbort;
-        default: return plat::IdCancel;
-        }
-    }
-    std::optional<std::string> input(const plat::InputRequest &request) override
-    {
-        host_.Refused("the question " + Quoted(request.prompt));
-        return std::nullopt;
-    }
-    std::vector<std::string> files(const plat::FileRequest &request) override
-    {
-        host_.Refused("the file chooser " + Quoted(request.title));
-        return {};
-    }
-    std::optional<std::string> folder(const plat::FolderRequest &request) override
-    {
-        host_.Refused("the folder chooser " + Quoted(request.caption));
-        return std::nullopt;
-    }
-    std::optional<std::uint32_t> color(const plat::ColorRequest &request) override
-    {
-        host_.Refused("the colour chooser " + Quoted(request.caption));
-        return std::nullopt;
-    }
-
-private:
-    TAutomationHost &host_;
-};
-
-} // namespace
-
 struct TAutomationHost::TRemote {
+    struct TWork {
+        bool ended = false;
+        std::string failure;
+        std::function<void(const std::string &failure)> done;
+    };
     int depth = 0;
     std::string refused;
     std::string failure;
-    std::unique_ptr<TRefusingPrompter> prompter;
+    std::unique_ptr<plat::RefusingPrompter> prompter;
+    // The work the running call started that goes on after it answers, and that of the call that ended last.
+    std::shared_ptr<TWork> work, lastWork;
     std::unique_ptr<plat::ScopedPrompter> installed;
     // The shell's own opener and starter, put back at the end: another program's window is a window too.
     plat::ShellService shell;
@@ -94,7 +40,11 @@ void TAutomationHost::BeginRemoteCall()
         return;
     remote_->refused.clear();
     remote_->failure.clear();
-    remote_->prompter = std::make_unique<TRefusingPrompter>(*this);
+    remote_->work.reset();
+    remote_->lastWork.reset();
+    remote_->prompter = std::make_unique<plat::RefusingPrompter>(
+        [this](const std::string &what) { Refused(what); },
+        [this](const std::string &text, bool failure) { Noticed(text, failure); });
     remote_->installed = std::make_unique<plat::ScopedPrompter>(*remote_->prompter);
     plat::ShellService &shell = plat::services().Get<plat::ShellService>();
     remote_->shell.Open = std::exchange(shell.Open, [this](const std::string &address) {
@@ -122,8 +72,36 @@ TAutomationHost::TRemoteCallEnd TAutomationHost::EndRemoteCall()
         shell.Start = std::move(remote_->shell.Start);
         remote_->installed.reset();
         remote_->prompter.reset();
+        remote_->lastWork = std::move(remote_->work);
     }
     return end;
+}
+
+std::function<void(const std::string &failure)> TAutomationHost::RemoteWorkStarted()
+{
+    if (!InRemoteCall())
+        return nullptr;
+    if (!remote_->work)
+        remote_->work = std::make_shared<TRemote::TWork>();
+    return [work = remote_->work](const std::string &failure) {
+        if (std::exchange(work->ended, true))
+            return;
+        work->failure = failure;
+        if (auto done = std::move(work->done))
+            done(failure);
+    };
+}
+
+bool TAutomationHost::AwaitRemoteWork(std::function<void(const std::string &failure)> done)
+{
+    const std::shared_ptr<TRemote::TWork> work = std::move(remote_->lastWork);
+    if (!work)
+        return false;
+    if (work->ended)
+        done(work->failure);
+    else
+        work->done = std::move(done);
+    return true;
 }
 
 bool TAutomationHost::InRemoteCall() const

@@ -6,7 +6,7 @@
 // refuses every question and window (a question is answered as cancelled, a window closed at once, another program
 // not started) and keeps what it refused, for the caller's error. A box that only tells something (its one button
 // is OK) asks nothing: its text goes to the events list instead, and a warning or an error told so is the call's
-// failure.
+// failure. Work the call starts that ends later (an upload) asks nothing either; the caller hears how it ended.
 #pragma once
 
 #include "camera/automation/MenuTree.h"
@@ -16,6 +16,7 @@
 #include <QSize>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,13 @@ public:
     // A box with only an OK button during a remote call: the events list gets its text (UTF-8), and a warning or
     // an error becomes the call's failure.
     void Noticed(const std::string &text, bool failure);
+    // Work a remote call starts that goes on after the call's body (an upload) and asks nothing meanwhile. Asked as
+    // it starts: during a remote call, what the work calls once as it ends, with why it failed ("" when it went
+    // through); null outside one, for work of the user or the timers.
+    std::function<void(const std::string &failure)> RemoteWorkStarted();
+    // Right after the outermost EndRemoteCall: Done hears the end of the work that call started, at once when it
+    // has ended already; false (Done is dropped) when the call started none.
+    bool AwaitRemoteWork(std::function<void(const std::string &failure)> done);
 
     virtual TMenuTree &MainMenu() = 0;
     // The window itself, parent of add-ins' windows; null without widgets.

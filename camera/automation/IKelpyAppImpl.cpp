@@ -420,4 +420,11 @@ QString TZintraApp::EndRemoteCall(QString &failure)
     return QString::fromStdString(end.Refused);
 }
 
+bool TZintraApp::AwaitRemoteWork(std::function<void(const QString &failure)> done)
+{
+    return host_ && host_->AwaitRemoteWork([done = std::move(done)](const std::string &failure) {
+        done(QString::fromStdString(failure));
+    });
+}
+
 } // namespace cam

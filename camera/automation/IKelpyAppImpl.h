@@ -93,6 +93,7 @@ public:
     // IRemoteCalls
     void BeginRemoteCall() override;
     QString EndRemoteCall(QString &failure) override;
+    bool AwaitRemoteWork(std::function<void(const QString &failure)> done) override;
 
 protected:
     bool QueryExtra(const com::Guid &iid, void **object) override;

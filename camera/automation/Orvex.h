@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -208,6 +209,9 @@ struct IRemoteCalls : IUnknown {
     static inline const Guid IID = Guid::FromString("{5B7C1E94-2D3A-4F60-9E18-A4C7D2B36F51}");
     virtual void BeginRemoteCall() = 0;
     virtual QString EndRemoteCall(QString &failure) = 0;
+    // Right after EndRemoteCall: Done hears how the work the call started and left running (an upload) ended, with
+    // why it failed ("" when it went through); false when the call started none.
+    virtual bool AwaitRemoteWork(std::function<void(const QString &failure)> done) = 0;
 };
 
 } // namespace orvex

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <functional>
@@ -39,29 +40,6 @@ QString Refusal(const QString &member, const QString &refused)
     return QStringLiteral("%1 would have shown %2; a call over the bus shows nothing on the screen")
         .arg(member, refused);
 }
-
-// The lines a command adds to the events list from now on: its own report of what it did. A line whose category
-// is an error ("Camera Error:", "Error:") says that it failed.
-class TEventsWatch {
-public:
-    TEventsWatch() : from_(EventsList().Lines.size()) {}
-    // The text of the first error line added since, "" when none was.
-    QString FirstError() const
-    {
-        const std::vector<std::string> &lines = EventsList().Lines;
-        // A full list is emptied before a line is added: then every line is new.
-        for (std::size_t i = lines.size() >= from_ ? from_ : 0; i < lines.size(); ++i) {
-            const std::string &line = lines[i];
-            const std::size_t colon = line.find(':');
-            if (colon != std::string::npos && std::string_view(line).substr(0, colon).ends_with("Error"))
-                return QString::fromStdString(line.substr(colon + 1));
-        }
-        return {};
-    }
-
-private:
-    std::size_t from_;
-};
 
 // The settings object's properties as bus values: numbers and colours "i", switches "b", texts "s", the caption
 // font as its text form "s", lists "as".
@@ -446,8 +424,8 @@ public slots:
     {
         const TEventsWatch watch;
         Remote([&] { Reply(item_->Click()); });
-        if (const QString error = watch.FirstError(); !error.isEmpty())
-            Fail(QDBusError::Failed, error);
+        if (const std::string error = watch.FirstError(); !error.empty())
+            Fail(QDBusError::Failed, QString::fromStdString(error));
     }
     // Only for items added through the interface: from now on each click is the Clicked signal.
     void SetClickHandler()
@@ -632,8 +610,8 @@ bool TBusObject::Reply(HRESULT hr, IUnknown *object)
 
 void TBusObject::Fail(QDBusError::ErrorType type, const QString &message)
 {
-    // The first failure is the answer.
-    if (failed_ || !calledFromDBus())
+    // The first failure is the answer; one given for the call's work was the answer.
+    if (failed_ || !calledFromDBus() || (answered_ && std::exchange(*answered_, true)))
         return;
     failed_ = true;
     sendErrorReply(type, message);
@@ -642,11 +620,12 @@ void TBusObject::Fail(QDBusError::ErrorType type, const QString &message)
 void TBusObject::Begin()
 {
     failed_ = false;
+    answered_.reset();
     if (auto calls = app_.As<orvex::IRemoteCalls>())
         calls->BeginRemoteCall();
 }
 
-void TBusObject::End()
+void TBusObject::End(const QVariantList &answer)
 {
     auto calls = app_.As<orvex::IRemoteCalls>();
     QString failure;
@@ -655,6 +634,20 @@ void TBusObject::End()
         Fail(QDBusError::AccessDenied, Refusal(message().member(), refused));
     else if (!failure.isEmpty())
         Fail(QDBusError::Failed, failure);
+    if (failed_ || !calls || !calledFromDBus())
+        return;
+    // The work goes on from the event loop; its end (or the time limit) answers the call.
+    auto answered = std::make_shared<bool>(false);
+    const auto give = [answered, call = message(), bus = connection(), answer](const QString &failure) {
+        if (std::exchange(*answered, true))
+            return;
+        bus.send(failure.isEmpty() ? call.createReply(answer) : call.createErrorReply(QDBusError::Failed, failure));
+    };
+    if (!calls->AwaitRemoteWork(give))
+        return;
+    setDelayedReply(true);
+    answered_ = answered;
+    QTimer::singleShot(kWorkAnswerMs, this, [give] { give({}); });
 }
 
 QDBusObjectPath TZintraBusAdapter::MenuItemPath(com::ComPtr<orvex::IIntfMenuItem> item)

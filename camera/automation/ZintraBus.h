@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <map>
 #include <memory>
@@ -43,16 +44,18 @@ class TBusObject : public QObject, protected QDBusContext {
 
 protected:
     TBusObject(com::ComPtr<orvex::IZintraApp2> app, QObject *parent) : QObject(parent), app_(std::move(app)) {}
-    // Runs a member's body as a call from outside the program.
+    // Runs a member's body as a call from outside the program. Work the body started that goes on (an upload)
+    // holds the answer until it ends, at most kWorkAnswerMs: then its failure is the error; the value answered
+    // meanwhile is the one the body returned. (A member with out-arguments starts no such work.)
     template <typename F> auto Remote(F &&body)
     {
         Begin();
         if constexpr (std::is_void_v<decltype(body())>) {
             body();
-            End();
+            End({});
         } else {
             auto result = body();
-            End();
+            End({QVariant::fromValue(result)});
             return result;
         }
     }
@@ -64,9 +67,15 @@ protected:
 
 private:
     void Begin();
-    void End();
+    void End(const QVariantList &answer);
     bool failed_ = false;
+    // Set while the answer waits for the call's work; true once it is given.
+    std::shared_ptr<bool> answered_;
 };
+
+// How long a call waits for the work it started before it answers that the work goes on (its outcome then in the
+// events list): under the 25 seconds a bus client waits for an answer by default.
+inline constexpr int kWorkAnswerMs = 20000;
 
 class TZintraBusAdapter : public TBusObject {
     Q_OBJECT
@@ -93,6 +102,7 @@ public slots:
     void SendToBack();
     // True with the chosen folder in Chosen; False (Chosen is Path) when the user cancelled.
     bool BrowseForFolderDlg(const QString &path, const QString &title, QString &chosen);
+    // Answers once the upload it starts has ended (at most kWorkAnswerMs later): an error says why it failed.
     void UploadNow();
     QString AppPath();
     int DeviceIndex();
@@ -119,6 +129,7 @@ public slots:
     QByteArray ImageBuffer();
     bool OpenUserProfileFile(const QString &fileName);
     bool NewUserProfile(const QString &fileName);
+    // As UploadNow, with the one file.
     bool UploadFile(const QString &fileName);
     void AddToEventsList(const QString &message);
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace cam {
@@ -111,6 +112,21 @@ void ReportError(const std::string &prefix, const std::string &text)
     SetStatusText(text, kStepPanel, kCodeError);
     AddToEventsList({prefix + text});
     WriteEventsLog({prefix + text}, false);
+}
+
+TEventsWatch::TEventsWatch() : from_(EventsList().Lines.size()) {}
+
+std::string TEventsWatch::FirstError() const
+{
+    const std::vector<std::string> &lines = EventsList().Lines;
+    // A full list is emptied before a line is added: then every line is new.
+    for (std::size_t i = lines.size() >= from_ ? from_ : 0; i < lines.size(); ++i) {
+        const std::string &line = lines[i];
+        const std::size_t colon = line.find(':');
+        if (colon != std::string::npos && std::string_view(line).substr(0, colon).ends_with("Error"))
+            return line.substr(colon + 1);
+    }
+    return {};
 }
 
 } // namespace cam

@@ -3,6 +3,7 @@
 // the automation object all add to the same one.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,18 @@ public:
     virtual ~TStatusLine() = default;
     virtual int PanelCount() const = 0;
     virtual void SetPanel(int panel, const std::string &text, int code) = 0;
+};
+
+// The lines added to the events list from now on: a command's own report of what it did. A line whose category is
+// an error ("Camera Error:", "Upload Error:") says that it failed.
+class TEventsWatch {
+public:
+    TEventsWatch();
+    // The text after the category of the first error line added since, "" when none was.
+    std::string FirstError() const;
+
+private:
+    std::size_t from_;
 };
 
 // The first text, then " - " and each further one; line feeds removed, carriage returns made blanks, and one

@@ -74,13 +74,18 @@ void TFtpRequestHandler::StartFileUpload(const std::string &remoteName, const st
     uploading_ = true;
     ++uploadsStarted_;
     askTrust_ = UserStarted;
+    remote_ = RemoteCaller ? RemoteCaller() : nullptr;
+    refused_.clear();
+    events_ = TEventsWatch();
     if (Client.Busy()) {
         // The client still ends an aborted request: the upload starts when it has.
-        deferredStart_ = [this, remoteName, localName, kind, asks = askTrust_] {
+        deferredStart_ = [this, remoteName, localName, kind, asks = askTrust_, caller = remote_] {
             uploading_ = false;
             const bool before = std::exchange(UserStarted, asks);
+            auto remoteCaller = std::exchange(RemoteCaller, [caller] { return caller; });
             StartFileUpload(remoteName, localName, kind);
             UserStarted = before;
+            RemoteCaller = std::move(remoteCaller);
         };
         return;
     }
@@ -269,7 +274,11 @@ void TFtpRequestHandler::Failed(const TFtpRequestDone &done)
         }
         const int requestKind = static_cast<int>(done.Request);
         Prompt([this, requestKind, upload = uploadsStarted_] {
-            const int answer = LoginRetryWizard ? LoginRetryWizard(requestKind) : plat::IdCancel;
+            int answer = plat::IdCancel;
+            if (remote_)
+                refused_ += std::string(refused_.empty() ? "" : "; ") + "the setup wizard's login page";
+            else if (LoginRetryWizard)
+                answer = LoginRetryWizard(requestKind);
             // The upload ended while the user answered (a profile switch ends it): nothing is left to log in to,
             // and an upload begun since is not this answer's to cancel.
             if (!uploading_ || uploadsStarted_ != upload)
@@ -450,8 +459,11 @@ void TFtpRequestHandler::AskTrust(const TCertificateRefusal &refusal)
 
 void TFtpRequestHandler::Cancelled()
 {
-    Status(kCancelledText, kCodeInfo);
-    AddToEventsList({std::string("Upload Info:") + kCancelledText});
+    // Nobody answered an upload started from outside the program: its failure says what it would have asked.
+    const std::string text =
+        remote_ ? "File upload cancelled: nobody is asked during an upload started from outside" : kCancelledText;
+    Status(text, kCodeInfo);
+    AddToEventsList({"Upload Info:" + text});
 }
 
 void TFtpRequestHandler::Prompt(std::function<void()> ask)
@@ -465,6 +477,17 @@ void TFtpRequestHandler::Prompt(std::function<void()> ask)
         prompts_.pop_front();
         // No time-out while the user answers; the request the answer starts arms it again.
         Up.TimerTimeout.setEnabled(false);
+        if (!remote_) {
+            next();
+            continue;
+        }
+        // Nobody is asked: each question is answered as cancelled and kept for the upload's failure.
+        plat::RefusingPrompter refusing(
+            [this](const std::string &what) { refused_ += (refused_.empty() ? "" : "; ") + what; },
+            [](const std::string &text, bool failure) {
+                AddToEventsList({(failure ? "Upload Error:" : "Upload Info:") + text});
+            });
+        const plat::ScopedPrompter installed(refusing);
         next();
     }
     prompting_ = false;
@@ -620,6 +643,13 @@ void TFtpRequestHandler::EndUpload()
     if (!uploading_)
         return;
     uploading_ = false;
+    if (auto caller = std::exchange(remote_, nullptr)) {
+        std::string failure = events_.FirstError();
+        if (!refused_.empty())
+            failure += (failure.empty() ? "The upload" : "; the upload") + std::string(" would have shown ") +
+                       std::exchange(refused_, {}) + ", and an upload started from outside the program asks nobody";
+        caller(failure);
+    }
     if (OnUploadEnded)
         OnUploadEnded();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "camera/profiles/CertificateTrust.h"
+#include "camera/profiles/uEventsList.h"
 #include "camera/upload/FtpRequests.h"
 
 #include <deque>
@@ -65,6 +66,12 @@ public:
     // Raised when an upload is over, whichever way.
     std::function<void()> OnUploadEnded;
 
+    // Asked as an upload starts: for one a call from outside the program starts (over the bus), what hears the
+    // upload's end, with why it failed ("" when it went through); null for the user's and the timers' uploads.
+    // Such an upload asks nobody: each of its questions is answered as cancelled and named in its failure, the
+    // login is not offered to be retried.
+    std::function<std::function<void(const std::string &failure)>()> RemoteCaller;
+
     // The next upload is one the user asked for at the window: a server certificate it meets that no authority
     // vouches for may be offered for trust. An upload of a timer or of a remote call never asks: it is skipped
     // with the reason in the events.
@@ -123,6 +130,11 @@ private:
     unsigned long uploadsStarted_ = 0;
     // This upload was started by the user at the window (UserStarted when it began).
     bool askTrust_ = false;
+    // This upload was started from outside the program: it hears the end (RemoteCaller when it began); what its
+    // questions would have asked, and the events since it began, whose first error is its failure.
+    std::function<void(const std::string &failure)> remote_;
+    std::string refused_;
+    TEventsWatch events_;
     // A quit of our own (the end of an upload or the window closing), not one before a change of host.
     bool finishing_ = false;
     // The delete of a failed store's temporary file is under way.

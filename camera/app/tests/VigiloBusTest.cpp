@@ -494,10 +494,11 @@ TEST_F(VigiloBusTest, UploadNowClickedOverTheBusNeverAsksToTrustACertificate)
     testing_support::ScriptedPrompter prompts; // any question fails the test
 
     const QString item = ObjectPath(App("Menu", {QStringLiteral("Tools|Upload Now")}));
-    Value(Call(item, kBusMenuItemInterface, "Click"));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [] { return camera_test::AnyLineStartsWith("Upload Info:The upload is skipped. To trust this certificate"); },
-        20000));
+    // The click answers once the upload is skipped, with the server's refusal.
+    const QDBusMessage reply = Call(item, kBusMenuItemInterface, "Click");
+    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(reply.errorMessage().contains("certificate")) << reply.errorMessage().toStdString();
+    EXPECT_TRUE(camera_test::AnyLineStartsWith("Upload Info:The upload is skipped. To trust this certificate"));
     EXPECT_EQ(CurrentServerValue(p, kCertificateKey), "");
     p.SetFTPPort("21");
     p.FTPUploadEnable = uploading;
@@ -1010,6 +1011,114 @@ TEST_F(VigiloBusProgram, AProfileSwitchQuitsTheKeptConnection)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Client.Connected() && !window->Client.Busy(); }, 20000));
     // The socket is closed on this side: a QUIT dropped on the way would never reach the server's log now.
     EXPECT_TRUE(QTest::qWaitFor([&] { return quits() == 1; }, 60000));
+}
+
+// The faults an upload meets that the program asks the user about: a log-in the server refuses (the setup wizard's
+// log-in page), a folder the server lacks ("Folder Not Found": make it, or type another) and a server name that
+// names none ("Host Server Not Found"); and a server that takes no connection, which asks nothing.
+struct TUploadFault {
+    const char *name;
+    std::function<void(TUserProfile &)> make;
+    // Found in the error of Upload Now over the bus.
+    std::vector<std::string> said;
+    // What the user's own Upload Now shows: the window's title or the prompt's caption; "" for nothing.
+    std::string asks;
+};
+
+std::vector<TUploadFault> UploadFaults()
+{
+    return {
+        {"wrong password",
+         [](TUserProfile &p) { p.SetFTPPassword(ScramblePassword("wrong")); },
+         {"530 ", "would have shown the setup wizard's login page"},
+         "wizard"},
+        {"missing folder",
+         [](TUserProfile &p) { p.SetFTPDirectory("/missing"); },
+         {"550 ",
+          R"(would have shown the message "The folder "/missing" is not on 127.0.0.1. Do you want to create it?")"},
+         "Folder Not Found"},
+        {"unknown server",
+         [](TUserProfile &p) { p.SetFTPServer("no-such-host.invalid"); },
+         {R"(would have shown the question "Please enter the name of your upload server")"},
+         "Host Server Not Found"},
+        {"dead server", [](TUserProfile &p) { p.SetFTPPort(std::to_string(ClosedPort())); }, {"refused"}, ""},
+    };
+}
+
+// What an upload could have changed in the profile when it asked: the server, its folder, the log-in.
+std::string ServerSettings(const TUserProfile &p)
+{
+    return p.FTPServer() + " " + p.FTPPort() + " " + p.FTPDirectory() + " " + p.FTPUserName() + " " + p.FTPPassword();
+}
+
+// Upload Now over the bus with each fault: nothing shows on the screen, neither while the call runs nor after, when
+// the upload meets the fault (the call used to answer at once, and the upload then opened the log-in wizard and the
+// "Folder Not Found" and "Host Server Not Found" boxes on the screen of a program nobody may be sitting at); the
+// call answers when the upload has ended, with the error that names the fault and what it would have asked, and the
+// profile keeps its server settings. The server's own picture goes through and answers with no error.
+TEST_F(VigiloBusProgram, UploadNowOverTheBusAsksNothingAndAnswersWhyTheUploadFailed)
+{
+    FtpTestServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(error, {{"cam", "secret"}})) << error;
+    for (const TUploadFault &fault : UploadFaults()) {
+        SCOPED_TRACE(fault.name);
+        TUserProfile &p = camera_test::UploadToLoopback(server.port());
+        fault.make(p);
+        const std::string before = ServerSettings(p);
+        const QDBusMessage reply = App("UploadNow");
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage) << camera_test::EventLines();
+        for (const std::string &part : fault.said)
+            EXPECT_TRUE(reply.errorMessage().contains(QString::fromStdString(part)))
+                << reply.errorMessage().toStdString();
+        EXPECT_FALSE(window->Handler.Uploading());
+        // Whatever the upload would have shown later shows by now.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Handler.Uploading(); }, 20000));
+        QTest::qWait(200);
+        EXPECT_EQ(shown->shown, QStringList{});
+        EXPECT_TRUE(prompts->seen().empty());
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            EXPECT_TRUE(w == window.get() || !w->isVisible()) << w->windowTitle().toStdString();
+        EXPECT_EQ(ServerSettings(p), before);
+    }
+    EXPECT_EQ(QDir(server.root()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
+
+    camera_test::UploadToLoopback(server.port());
+    EXPECT_EQ(App("UploadNow").type(), QDBusMessage::ReplyMessage) << camera_test::EventLines();
+    EXPECT_TRUE(QFile::exists(server.root() + "/webcam.jpg"));
+}
+
+// The user's own Upload Now, clicked on the toolbar, with the same faults asks as it did: the upload waits for the
+// user's answer (here Cancel), and the profile keeps its server settings.
+TEST_F(VigiloBusProgram, TheUsersUploadNowStillAsksAboutTheSameFaults)
+{
+    FtpTestServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(error, {{"cam", "secret"}})) << error;
+    QWidget *button = window->MainToolbar()->widgetForAction(window->Action("tbn_actToolsUploadCapture"));
+    ASSERT_TRUE(button);
+    for (const TUploadFault &fault : UploadFaults()) {
+        SCOPED_TRACE(fault.name);
+        TUserProfile &p = camera_test::UploadToLoopback(server.port());
+        fault.make(p);
+        const std::string before = ServerSettings(p);
+        shown->shown.clear();
+        // The one before puts its own back first.
+        prompts.reset();
+        prompts = std::make_unique<testing_support::ScriptedPrompter>();
+        if (fault.asks == "Folder Not Found")
+            prompts->expect({.caption = fault.asks, .result = plat::IdCancel});
+        else if (fault.asks == "Host Server Not Found")
+            prompts->expect({.kind = testing_support::ScriptedPrompter::Kind::Input, .caption = fault.asks});
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Handler.Uploading(); }, 20000)) << camera_test::EventLines();
+        EXPECT_TRUE(prompts->finished());
+        if (fault.asks == "wizard")
+            EXPECT_EQ(shown->shown.size(), 1) << shown->shown.join(", ").toStdString();
+        else
+            EXPECT_EQ(shown->shown, QStringList{});
+        EXPECT_EQ(ServerSettings(p), before);
+    }
 }
 
 // A profile switched from outside shows in the window as a whole: the new profile's upload off with its timer,

@@ -436,6 +436,64 @@ TEST_F(UploadTest, AHostThatCannotBeFoundIsAskedForAndKept)
     EXPECT_EQ(FileBytes(Root() + "/webcam.jpg"), Sent(false));
 }
 
+// An upload started from outside the program asks nobody: the log-in is not offered to be retried, the offer to make
+// a missing folder and the question for another server are answered as cancelled, and the upload's end hears the
+// server's refusal and what it would have asked; the profile keeps its settings. One that goes through hears "".
+TEST_F(UploadTest, AnUploadStartedFromOutsideAsksNobodyAndItsEndHearsWhy)
+{
+    Serve();
+    const struct {
+        const char *fault;
+        std::function<void()> make;
+        std::vector<std::string> heard; // in the failure, in order
+    } cases[] = {
+        {"none", [] {}, {}},
+        {"wrong password",
+         [&] { profile.SetFTPPassword(ScramblePassword("wrong")); },
+         {"530 ", " - Rq:5; the upload would have shown the setup wizard's login page"}},
+        {"missing folder",
+         [&] { profile.SetFTPDirectory("missing"); },
+         {"550 No such file or directory.",
+          R"(; the upload would have shown the message "The folder "missing" is not on 127.0.0.1. Do you want to create it?")"}},
+        {"unknown server",
+         [&] { profile.SetFTPServer("no-such-host.invalid"); },
+         {R"(the upload would have shown the question "Please enter the name of your upload server")"}},
+    };
+    testing_support::ScriptedPrompter prompter; // any question fails the test
+    handler.LoginRetryWizard = [](int) {
+        ADD_FAILURE() << "the login wizard was opened";
+        return static_cast<int>(plat::IdCancel);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fault);
+        profile.SetFTPServer("127.0.0.1");
+        profile.SetFTPPassword(ScramblePassword("secret"));
+        profile.SetFTPDirectory("");
+        QFile::remove(Root() + "/webcam.jpg");
+        c.make();
+        const std::string settings = profile.FTPServer() + " " + profile.FTPDirectory() + " " + profile.FTPPassword();
+        std::vector<std::string> ends;
+        handler.RemoteCaller = [&ends]() -> std::function<void(const std::string &)> {
+            return [&ends](const std::string &failure) { ends.push_back(failure); };
+        };
+        const int before = ended;
+        ASSERT_TRUE(pipe.CaptureAndDeliver(ctUpload));
+        // Only the upload that starts while the call runs is the caller's.
+        handler.RemoteCaller = nullptr;
+        ASSERT_TRUE(WaitForEnd(before));
+        ASSERT_EQ(ends.size(), 1u);
+        std::size_t at = 0;
+        for (const std::string &part : c.heard) {
+            at = ends[0].find(part, at);
+            ASSERT_NE(at, std::string::npos) << "\"" << part << "\" in " << ends[0];
+        }
+        EXPECT_EQ(c.heard.empty(), ends[0].empty()) << ends[0];
+        EXPECT_EQ(QFile::exists(Root() + "/webcam.jpg"), c.heard.empty());
+        EXPECT_EQ(profile.FTPServer() + " " + profile.FTPDirectory() + " " + profile.FTPPassword(), settings);
+    }
+    EXPECT_TRUE(prompter.seen().empty());
+}
+
 // A server that accepts the connection and never says a word: the upload ends at FTPTimeout.
 TEST_F(UploadTest, ASilentServerTimesOut)
 {
