@@ -398,8 +398,8 @@ int LinesWith(const std::string &text)
 }
 
 // While A's login page is open, another profile on the same server is opened and a file sent over the bus: an
-// upload of its own, which the answer for A (given after it began) neither cancels nor logs in. It goes on, its
-// log-in is refused in turn and asked for, and the file goes up.
+// upload of its own, which the answer for A (given after it began) neither cancels nor logs in. Begun from outside,
+// it asks nobody: with its own right log-in it goes on, the file goes up, and the call answers once it has.
 TEST_F(VigiloLoginRetry, AnUploadBegunSinceIsNotEndedByTheAnswerForA)
 {
     const std::string local = ProgramFolder() + "User/OtherLocal.wcp";
@@ -407,6 +407,7 @@ TEST_F(VigiloLoginRetry, AnUploadBegunSinceIsNotEndedByTheAnswerForA)
     profile.SetFTPServer("127.0.0.1");
     profile.SetFTPPort(std::to_string(ftp.port()));
     profile.SetFTPUserName("other");
+    profile.SetFTPPassword(ScramblePassword("pw"));
     profile.SetFTPDirectory("");
     profile.FTPTimeout = 10;
     TStorageCfg(local).Save(profile);
@@ -415,35 +416,32 @@ TEST_F(VigiloLoginRetry, AnUploadBegunSinceIsNotEndedByTheAnswerForA)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("picture") == 7);
     file.close();
 
-    bool first = false, second = false, runningWhenAsked = false;
-    int cancelledWhenAsked = -1;
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+    ASSERT_TRUE(client.isConnected());
+    std::unique_ptr<QDBusPendingCallWatcher> sent;
+    bool first = false, runningWhenAnswered = false;
     vigilo_test::WhenShown<TVastoWizardFrm>(
         [&](TVastoWizardFrm &wizard) {
             EXPECT_TRUE(OpenProfileOverTheBus(local));
-            const QDBusMessage sent = CallOverTheBus(kBusPath, kBusInterface, "UploadFile", {picture});
-            EXPECT_EQ(sent.type(), QDBusMessage::ReplyMessage) << sent.errorMessage().toStdString();
-            EXPECT_TRUE(window->Handler.Uploading());
+            QDBusMessage call = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusInterface, "UploadFile");
+            call.setArguments({picture});
+            sent = std::make_unique<QDBusPendingCallWatcher>(client.asyncCall(call));
+            runningWhenAnswered = QTest::qWaitFor([&] { return window->Handler.Uploading(); }, 10000);
             vigilo_test::Retype(wizard.txtFTPPassword, "right");
             QTest::mouseClick(wizard.btnBack, Qt::LeftButton); // "OK"
-            // The other profile's log-in, asked for once this page is gone.
-            vigilo_test::WhenShown<TVastoWizardFrm>(
-                [&](TVastoWizardFrm &asked) {
-                    runningWhenAsked = window->Handler.Uploading();
-                    cancelledWhenAsked = LinesWith("cancelled by user");
-                    EXPECT_EQ(asked.txtFTPUserName->text(), "other");
-                    vigilo_test::Retype(asked.txtFTPPassword, "pw");
-                    QTest::mouseClick(asked.btnBack, Qt::LeftButton);
-                },
-                second);
         },
         first);
     ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Tools", "&Upload Now"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return second && !QApplication::activeModalWidget() && !window->Handler.Uploading(); }, 30000));
-    EXPECT_TRUE(runningWhenAsked);
-    EXPECT_EQ(cancelledWhenAsked, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first && sent && sent->isFinished(); }, 30000));
+    EXPECT_TRUE(runningWhenAnswered);
+    EXPECT_EQ(sent->reply().type(), QDBusMessage::ReplyMessage) << sent->reply().errorMessage().toStdString();
+    EXPECT_EQ(LinesWith("cancelled by user"), 0);
     EXPECT_TRUE(QFile::exists(ftp.root() + "/sent.jpg"));
+    const std::vector<std::string> heard = ftp.commands();
+    EXPECT_EQ(std::find(heard.begin(), heard.end(), "PASS right"), heard.end()) << "A's answer logs nothing in";
     EXPECT_EQ(PasswordOfA(), Wrong);
+    sent.reset();
+    QDBusConnection::disconnectFromBus("client");
 }
 
 // Runs alone (a keyring of its own, see CMakeLists.txt): the keyring locked, as after the desktop locked it, with
