@@ -475,15 +475,24 @@ std::string TVektoHtml::ownSiteName(const std::string &stored) const
     return htmlout::SiteFileName(stored, CodePageOf(LinkedVekset), htmlout::NameSpelling::FileSystem);
 }
 
-std::vector<std::string> TVektoHtml::numberedNames() const
+std::vector<TVekoggetto *> TVektoHtml::pictureFiles() const
 {
-    std::vector<std::string> names;
+    std::vector<TVekoggetto *> objects;
     for (const int kind : {immagine, genLink}) {
         const int count = LinkedVekset->Objects().SlotCount(kind);
         for (int n = 0; n < count; ++n)
-            if (const TVekoggetto *o = LinkedVekset->Objects().GetObject(kind, n); isLive(o) && !keptUnderOwnName(*o))
-                names.push_back(numberedName(*o));
+            if (TVekoggetto *o = LinkedVekset->Objects().GetObject(kind, n); isLive(o))
+                objects.push_back(o);
     }
+    return objects;
+}
+
+std::vector<std::string> TVektoHtml::numberedNames() const
+{
+    std::vector<std::string> names;
+    for (const TVekoggetto *o : pictureFiles())
+        if (!keptUnderOwnName(*o))
+            names.push_back(numberedName(*o));
     return names;
 }
 
@@ -547,18 +556,14 @@ const htmlout::KeptFileNames &TVektoHtml::keptNames()
     }
     // Every picture and file of the book claims its name, those of pages not exported too.
     std::vector<htmlout::KeptFileNames::Claim> claims;
-    for (const int kind : {immagine, genLink}) {
-        const int count = LinkedVekset->Objects().SlotCount(kind);
-        for (int n = 0; n < count; ++n) {
-            TVekoggetto *o = LinkedVekset->Objects().GetObject(kind, n);
-            if (!isLive(o) || !keptUnderOwnName(*o))
-                continue;
-            const std::string stored = o->FileName();
-            const std::size_t sep = stored.find_last_of("/\\");
-            std::string name = ownSiteName(stored);
-            const bool exact = name == (sep == std::string::npos ? stored : stored.substr(sep + 1));
-            claims.push_back({o, std::move(name), exact});
-        }
+    for (TVekoggetto *o : pictureFiles()) {
+        if (!keptUnderOwnName(*o))
+            continue;
+        const std::string stored = o->FileName();
+        const std::size_t sep = stored.find_last_of("/\\");
+        std::string name = ownSiteName(stored);
+        const bool exact = name == (sep == std::string::npos ? stored : stored.substr(sep + 1));
+        claims.push_back({o, std::move(name), exact});
     }
     keptNames_.Assign(claims, reserved);
     keptBasis_ = basis;

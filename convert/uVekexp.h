@@ -301,6 +301,8 @@ private:
     // The name of a picture or file named by its number, without its folder; those of the whole book.
     std::string numberedName(const TVekoggetto &object) const;
     std::vector<std::string> numberedNames() const;
+    // The book's live pictures and files (every one, of pages not exported too).
+    std::vector<TVekoggetto *> pictureFiles() const;
     bool keptUnderOwnName(const TVekoggetto &object) const;
     // The stored name of an object's file as the site's file system spells it (before it is made unique).
     std::string ownSiteName(const std::string &stored) const;

@@ -53,18 +53,17 @@ std::string joinLines(const std::vector<std::string> &lines)
     return out;
 }
 
-// The leading block of a secondary stream: an int32 length, then that many bytes (cut at the end of the data).
-std::size_t attributeTextStart(const std::string &secondary)
+} // namespace
+
+std::size_t LeadingBlockEnd(const std::string &stream)
 {
-    if (secondary.size() < 4)
-        return secondary.size();
-    const auto n = static_cast<std::int32_t>(plat::getU32(reinterpret_cast<const unsigned char *>(secondary.data())));
+    if (stream.size() < 4)
+        return stream.size();
+    const auto n = static_cast<std::int32_t>(plat::getU32(reinterpret_cast<const unsigned char *>(stream.data())));
     if (n <= 0)
         return 4;
-    return std::min<std::size_t>(secondary.size(), 4 + static_cast<std::size_t>(n));
+    return std::min<std::size_t>(stream.size(), 4 + static_cast<std::size_t>(n));
 }
-
-} // namespace
 
 int NextUntitledNumber()
 {
@@ -643,7 +642,7 @@ std::string TVekoggetto::AttributeText() const
     if (!secondary_)
         return {};
     const std::string &s = secondary_->data();
-    return s.substr(attributeTextStart(s));
+    return s.substr(LeadingBlockEnd(s));
 }
 
 std::string TVekoggetto::FindAttribute(const std::string &name, bool &found) const
@@ -679,7 +678,7 @@ bool TVekoggetto::SetAttribute(const std::string &name, const std::string &value
         return true;
     }
     std::string &data = secondary_->data();
-    const std::size_t start = attributeTextStart(data);
+    const std::size_t start = LeadingBlockEnd(data);
     std::vector<std::string> lines = splitLines(std::string_view(data).substr(start));
     bool replaced = false;
     for (auto &line : lines) {

@@ -390,6 +390,9 @@ std::string DecodeLineBreaks(const std::string &text);
 
 // The global running number of "Untitled " page titles.
 int NextUntitledNumber();
+// Where a stream's leading block ends: an int32 length, then that many bytes (cut at the end of the data). What
+// follows it in a secondary stream is the object's attribute text; in a component's primary stream, its properties.
+std::size_t LeadingBlockEnd(const std::string &stream);
 
 // A text page under a password, whether its text is still encoded or decoded in memory (255 only when it was
 // decoded from slot 127: it is also the byte of a page saved unprotected).

@@ -17,12 +17,11 @@
 
 namespace fs = std::filesystem;
 
-TVekoggetto *TVeksetEditor::FindByDisplayName(TVekoggetto &object) const
+TVekoggetto *TVeksetEditor::FindByDisplayName(TOggettiHel kind, const std::string &name) const
 {
-    if (object.Kind >= KindCount)
+    if (kind >= KindCount)
         return nullptr;
-    const std::string name = object.DisplayName();
-    for (const auto &o : s_.Objects().objects(object.Kind))
+    for (const auto &o : s_.Objects().objects(kind))
         if (o && !o->IsFree() && plat::sameText(o->DisplayName(), name))
             return o.get();
     return nullptr;
@@ -141,16 +140,6 @@ struct ComponentTexts {
     bool hasSecondary = false;
 };
 
-// Where the stream's leading block (a 32-bit length, then that many bytes) ends.
-std::size_t afterLeadingBlock(const std::string &data)
-{
-    if (data.size() < 4)
-        return data.size();
-    plat::ByteReader r(data);
-    const std::int32_t n = r.readI32();
-    return 4 + static_cast<std::size_t>(std::clamp<std::int32_t>(n, 0, static_cast<std::int32_t>(data.size() - 4)));
-}
-
 // Source's texts written from its own document's code page into To's; the letters To lacks added to Lacking.
 ComponentTexts componentTextsFor(TVekoggetto &source, const plat::TextCodec &to, QString &lacking)
 {
@@ -168,7 +157,7 @@ ComponentTexts componentTextsFor(TVekoggetto &source, const plat::TextCodec &to,
         t.secondary.replace(start, std::string::npos, html);
     }
     t.primary = source.PrimaryBytes();
-    const std::size_t definitions = afterLeadingBlock(t.primary);
+    const std::size_t definitions = LeadingBlockEnd(t.primary);
     if (t.primary.size() >= definitions + 4) {
         // Past the definitions' count: lines of one byte per letter, so the count stays true.
         std::string lines = t.primary.substr(definitions + 4);
@@ -187,12 +176,7 @@ int TVeksetEditor::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result,
         result = nullptr;
         return -1;
     }
-    TVekoggetto *existing = nullptr;
-    for (const auto &o : s_.Objects().objects(custom))
-        if (o && !o->IsFree() && plat::sameText(o->DisplayName(), texts.name)) {
-            existing = o.get();
-            break;
-        }
+    TVekoggetto *existing = FindByDisplayName(custom, texts.name);
     if (existing && !force) {
         result = existing;
         return 1;

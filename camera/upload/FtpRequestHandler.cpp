@@ -276,7 +276,7 @@ void TFtpRequestHandler::Failed(const TFtpRequestDone &done)
         Prompt([this, requestKind, upload = uploadsStarted_] {
             int answer = plat::IdCancel;
             if (remote_)
-                refused_ += std::string(refused_.empty() ? "" : "; ") + "the setup wizard's login page";
+                Refused("the setup wizard's login page");
             else if (LoginRetryWizard)
                 answer = LoginRetryWizard(requestKind);
             // The upload ended while the user answered (a profile switch ends it): nothing is left to log in to,
@@ -466,6 +466,11 @@ void TFtpRequestHandler::Cancelled()
     AddToEventsList({"Upload Info:" + text});
 }
 
+void TFtpRequestHandler::Refused(const std::string &what)
+{
+    refused_ += (refused_.empty() ? "" : "; ") + what;
+}
+
 void TFtpRequestHandler::Prompt(std::function<void()> ask)
 {
     prompts_.push_back(std::move(ask));
@@ -483,7 +488,7 @@ void TFtpRequestHandler::Prompt(std::function<void()> ask)
         }
         // Nobody is asked: each question is answered as cancelled and kept for the upload's failure.
         plat::RefusingPrompter refusing(
-            [this](const std::string &what) { refused_ += (refused_.empty() ? "" : "; ") + what; },
+            [this](const std::string &what) { Refused(what); },
             [](const std::string &text, bool failure) {
                 AddToEventsList({(failure ? "Upload Error:" : "Upload Info:") + text});
             });

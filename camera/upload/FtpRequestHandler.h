@@ -134,6 +134,8 @@ private:
     // questions would have asked, and the events since it began, whose first error is its failure.
     std::function<void(const std::string &failure)> remote_;
     std::string refused_;
+    // Names What among the questions an upload started from outside would have asked.
+    void Refused(const std::string &what);
     TEventsWatch events_;
     // A quit of our own (the end of an upload or the window closing), not one before a change of host.
     bool finishing_ = false;

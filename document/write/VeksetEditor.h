@@ -16,7 +16,7 @@ public:
     explicit TVeksetEditor(TVekset &set) : s_(set) {}
 
     // ---- objects
-    TVekoggetto *FindByDisplayName(TVekoggetto &object) const;
+    TVekoggetto *FindByDisplayName(TOggettiHel kind, const std::string &name) const;
     void CustomObjectsUsing(TVekoggetto &object, std::vector<TVekoggetto *> &list) const;
     std::string EditPassword() const;
 
